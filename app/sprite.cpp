@@ -1,0 +1,95 @@
+#include "app/sprite.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+int ButtonCode(Qt::MouseButtons buttons)
+{
+    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
+        | (buttons & Qt::MiddleButton ? 4 : 0);
+}
+
+int ModifierCode(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+        | (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+} // namespace
+
+ImageSprite::ImageSprite(int index, QWidget *parent) : QWidget(parent), spriteIndex(index)
+{
+    setAttribute(Qt::WA_NoMousePropagation);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void ImageSprite::setPicture(const QPixmap &picture)
+{
+    pixmap = picture;
+    update();
+}
+
+void ImageSprite::setLeft(float left)
+{
+    spriteLeft = left;
+    place();
+}
+
+void ImageSprite::setTop(float top)
+{
+    spriteTop = top;
+    place();
+}
+
+void ImageSprite::moveTo(float left, float top)
+{
+    spriteLeft = left;
+    spriteTop = top;
+    place();
+}
+
+void ImageSprite::setSpriteWidth(int width)
+{
+    resize(width, height());
+}
+
+void ImageSprite::setSpriteHeight(int height)
+{
+    resize(width(), height);
+}
+
+void ImageSprite::place()
+{
+    move(int(std::lround(spriteLeft)), int(std::lround(spriteTop)));
+}
+
+void ImageSprite::paintEvent(QPaintEvent *)
+{
+    if (pixmap.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, pixmap);
+}
+
+void ImageSprite::mousePressEvent(QMouseEvent *event)
+{
+    emit mouseDown(spriteIndex, ButtonCode(event->button()), ModifierCode(event->modifiers()),
+                   event->position().x(), event->position().y());
+}
+
+void ImageSprite::mouseMoveEvent(QMouseEvent *event)
+{
+    emit mouseMove(spriteIndex, ButtonCode(event->buttons()), ModifierCode(event->modifiers()),
+                   event->position().x(), event->position().y());
+}
+
+void ImageSprite::mouseReleaseEvent(QMouseEvent *event)
+{
+    emit mouseUp(spriteIndex, ButtonCode(event->button()), ModifierCode(event->modifiers()),
+                 event->position().x(), event->position().y());
+}

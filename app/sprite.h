@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+// A picture sprite: the picture is drawn at its own size from the sprite's top-left corner and cut
+// off at the sprite's width and height; what the icon leaves transparent shows what lies behind.
+// Left and top are real numbers (pixels of the client area); the widget stands at the nearest
+// whole pixel.
+class ImageSprite : public QWidget {
+    Q_OBJECT
+
+public:
+    ImageSprite(int index, QWidget *parent);
+
+    int index() const { return spriteIndex; }
+
+    const QPixmap &picture() const { return pixmap; }
+    void setPicture(const QPixmap &picture);
+
+    float left() const { return spriteLeft; }
+    float top() const { return spriteTop; }
+    void setLeft(float left);
+    void setTop(float top);
+    void moveTo(float left, float top);
+    void setSpriteWidth(int width);
+    void setSpriteHeight(int height);
+
+    // The orientation tag: the sprite's code as text.
+    QString tag;
+
+signals:
+    // button: 1 left, 2 right, 4 middle (on a move, the sum of the buttons held);
+    // modifiers: 1 Shift, 2 Ctrl, 4 Alt; x, y: pixels from the sprite's top-left corner.
+    void mouseDown(int index, int button, int modifiers, double x, double y);
+    void mouseMove(int index, int button, int modifiers, double x, double y);
+    void mouseUp(int index, int button, int modifiers, double x, double y);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void place();
+
+    int spriteIndex;
+    QPixmap pixmap;
+    float spriteLeft = 0;
+    float spriteTop = 0;
+};

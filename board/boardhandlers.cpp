@@ -1,0 +1,221 @@
+// The window's match board: templates and sprites, the home pile, dragging and turning, capture,
+// and laying out a trick and its solution.
+
+#include "app/form1.h"
+#include "app/prompter.h"
+#include "app/sprite.h"
+#include "board/homepile.h"
+#include "board/int16.h"
+#include "board/orientation.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace sparvel;
+
+void Form1::InitMatches()
+{
+    for (int code = 0; code < NumOrientations; ++code)
+        IconFile[code] = QString::fromLatin1(Orientations[code].iconFile);
+
+    for (int code = 1; code < NumOrientations; ++code)
+        Image1[code] = new ImageSprite(code, surface);
+    for (int code = 0; code < NumOrientations; ++code) {
+        // A missing or unreadable icon file leaves the template, and the matches that take its
+        // picture, without a picture; the program goes on.
+        Image1[code]->setPicture(QPixmap(IconFile[code]));
+        Image1[code]->setSpriteWidth(Orientations[code].width);
+        Image1[code]->setSpriteHeight(Orientations[code].height);
+        Image1[code]->hide();
+    }
+
+    for (int n = NumSprites - 1; n >= 1; --n) {
+        Image2[n] = new ImageSprite(n, surface);
+        Image2[n]->show();
+        Image2[n]->raise();
+    }
+    for (ImageSprite *sprite : Image2) {
+        connect(sprite, &ImageSprite::mouseDown, this, [this](int i, int b, int s, double x, double y) {
+            Image2_MouseDown(i, b, s, x * TwipsPerPixelX(), y * TwipsPerPixelY());
+        });
+        connect(sprite, &ImageSprite::mouseMove, this, [this](int i, int b, int s, double x, double y) {
+            Image2_MouseMove(i, b, s, x * TwipsPerPixelX(), y * TwipsPerPixelY());
+        });
+        connect(sprite, &ImageSprite::mouseUp, this, [this](int i, int b, int s, double x, double y) {
+            Image2_MouseUp(i, b, s, x * TwipsPerPixelX(), y * TwipsPerPixelY());
+        });
+    }
+    ResetMatches();
+}
+
+void Form1::ResetMatches()
+{
+    for (int i = 0; i < NumSprites; ++i) {
+        const SpritePlace home = HomePlace(i);
+        ImageSprite *sprite = Image2[i];
+        sprite->setPicture(Image1[home.code]->picture());
+        sprite->tag = OrientationTag(home.code);
+        sprite->setSpriteWidth(Orientations[home.code].width);
+        sprite->setSpriteHeight(Orientations[home.code].height);
+        sprite->moveTo(home.left, home.top);
+    }
+}
+
+void Form1::cmdResetMatches_Click()
+{
+    HidePanels();
+    ResetMatches();
+}
+
+void Form1::Image2_MouseDown(int index, int button, int shift, double x, double y)
+{
+    HidePanels();
+    if (button == 1) {
+        GrabX = ToInt16(x).value_or(GrabX);
+        GrabY = ToInt16(y).value_or(GrabY);
+    } else if (button == 2) {
+        ImageSprite *sprite = Image2[index];
+        const qint16 code = TurnedCode(TagCode(sprite->tag), shift != 0);
+        sprite->setPicture(Image1[code]->picture());
+        sprite->setSpriteWidth(Image1[code]->width());
+        sprite->setSpriteHeight(Image1[code]->height());
+        sprite->tag = OrientationTag(code);
+    }
+}
+
+void Form1::Image2_MouseMove(int index, int button, int, double x, double y)
+{
+    if (button != 1)
+        return;
+    // A pointer more than about 2,000 pixels from the grab point lies outside the 16-bit twips
+    // of a displacement; such a move is passed over.
+    const auto dx = ToInt16(x - GrabX);
+    const auto dy = ToInt16(y - GrabY);
+    if (!dx || !dy)
+        return;
+    ImageSprite *sprite = Image2[index];
+    sprite->moveTo(float(sprite->left() + *dx / TwipsPerPixelX()),
+                   float(sprite->top() + *dy / TwipsPerPixelY()));
+}
+
+void Form1::Image2_MouseUp(int, int, int, double, double)
+{
+    Shape1->repaint();
+    Shape2->repaint();
+}
+
+bool Form1::InRectangle(float xp, float yp, float x1, float y1, float x2, float y2) const
+{
+    return sparvel::InRectangle(xp, yp, x1, y1, x2, y2);
+}
+
+qint16 Form1::CountMatchesInBox(const BoxShape *box) const
+{
+    const BoxGeometry b = box->geometryF();
+    const float x2 = b.left + b.width - 1;
+    const float y2 = b.top + b.height - 1;
+    qint16 count = 0;
+    for (const ImageSprite *sprite : Image2) {
+        if (InRectangle(sprite->left(), sprite->top(), b.left, b.top, x2, y2))
+            ++count;
+    }
+    return count;
+}
+
+void Form1::CaptureMatchesInBox(const BoxShape *box, QVector<qint16> &x, QVector<qint16> &y,
+                                QVector<qint16> &orientation) const
+{
+    const BoxGeometry b = box->geometryF();
+    const float x2 = b.left + b.width - 1;
+    const float y2 = b.top + b.height - 1;
+    int j = 0;
+    for (const ImageSprite *sprite : Image2) {
+        if (!InRectangle(sprite->left(), sprite->top(), b.left, b.top, x2, y2))
+            continue;
+        x[j] = *ToInt16(sprite->left() - b.left);
+        y[j] = *ToInt16(sprite->top() - b.top);
+        orientation[j] = TagCode(sprite->tag.trimmed());
+        ++j;
+    }
+}
+
+bool Form1::PlaceMatch(const Placement &p, int s, const BoxShape *box)
+{
+    const LayoutPlace place = PlaceInBox(p, s, box->geometryF());
+    if (place.fault != LayoutFault::None)
+        return false;
+    ImageSprite *sprite = Image2[s];
+    sprite->tag = OrientationTag(p.o);
+    sprite->setPicture(Image1[p.o]->picture());
+    const qint16 code = TagCode(sprite->tag);
+    sprite->setSpriteWidth(Orientations[code].width);
+    sprite->setSpriteHeight(Orientations[code].height);
+    sprite->setTop(place.top);
+    sprite->setLeft(place.left);
+    return true;
+}
+
+bool Form1::ShowTrick()
+{
+    Text1->setText(TrickDesc.value(TrickNum - 1));
+    // The box breaks lines at LF alone; the module state keeps CR LF after each line.
+    Text2->setPlainText(QString(TrickInstr).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    cmdResetMatches_Click();
+    for (int i = 1; i <= NumTrickMatches; ++i) {
+        if (!PlaceMatch({TrickX[i - 1], TrickY[i - 1], TrickOr[i - 1]}, i, Shape1))
+            return false;
+    }
+    repaint();
+    return true;
+}
+
+void Form1::cmdShowSolution_Click()
+{
+    HidePanels();
+    // A solution that cannot be laid out in full (more matches than sprites 1 to 63 can carry
+    // after the trick's, a code without a picture, a place outside 16 bits) is refused before any
+    // match moves.
+    for (int i = 1; i <= NumSolMatches; ++i) {
+        const Placement p{SolX[i - 1], SolY[i - 1], SolOr[i - 1]};
+        if (PlaceInBox(p, NumTrickMatches + i, Shape2->geometryF()).fault != LayoutFault::None) {
+            prompter.notify(QStringLiteral("This solution cannot be shown:\r\n"
+                                           "match %1 of it does not fit on the board.")
+                                .arg(i));
+            return;
+        }
+    }
+    for (int i = 1; i <= NumSolMatches; ++i)
+        PlaceMatch({SolX[i - 1], SolY[i - 1], SolOr[i - 1]}, NumTrickMatches + i, Shape2);
+    repaint();
+}
+
+void Form1::cmdCopy_Click()
+{
+    HidePanels();
+    const qint16 count = CountMatchesInBox(Shape1);
+    if (count == 0) {
+        NumTrickMatches = 0;
+        prompter.notify(QStringLiteral("No Trick matches"));
+        return;
+    }
+    // The copy goes on sprites count + 1 to 2 x count, so the pool holds a copy of 31 matches at
+    // the most; a larger arrangement is refused before anything changes.
+    if (2 * count > LastLayoutSprite) {
+        prompter.notify(QStringLiteral("Too many Trick matches to copy:\r\n"
+                                       "at most %1 fit twice on the board.")
+                            .arg(LastLayoutSprite / 2));
+        return;
+    }
+    NumTrickMatches = count;
+    TrickX.resize(count);
+    TrickY.resize(count);
+    TrickOr.resize(count);
+    CaptureMatchesInBox(Shape1, TrickX, TrickY, TrickOr);
+    TrickNum = 1;
+    ShowTrick();
+    NumSolMatches = NumTrickMatches;
+    SolX = TrickX;
+    SolY = TrickY;
+    SolOr = TrickOr;
+    cmdShowSolution_Click();
+}

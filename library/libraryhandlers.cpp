@@ -1,0 +1,214 @@
+// The window's trick library: the list, loading a trick, adding and deleting one. The library
+// file is opened, read or written and closed within each handler.
+
+#include "app/form1.h"
+#include "app/prompter.h"
+#include "library/libraryfile.h"
+#include "library/trickfile.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace sparvel;
+
+namespace {
+
+const QString LibraryFile = QString::fromLatin1(LibraryFileName);
+
+void SplitPlacements(const QVector<Placement> &placements, QVector<qint16> &x, QVector<qint16> &y,
+                     QVector<qint16> &o)
+{
+    x.resize(placements.size());
+    y.resize(placements.size());
+    o.resize(placements.size());
+    for (qsizetype j = 0; j < placements.size(); ++j) {
+        x[j] = placements[j].x;
+        y[j] = placements[j].y;
+        o[j] = placements[j].o;
+    }
+}
+
+QVector<Placement> JoinPlacements(const QVector<qint16> &x, const QVector<qint16> &y,
+                                  const QVector<qint16> &o)
+{
+    QVector<Placement> placements(x.size());
+    for (qsizetype j = 0; j < x.size(); ++j)
+        placements[j] = {x[j], y[j], o[j]};
+    return placements;
+}
+
+QString Unchanged(const QString &what, const QString &reason)
+{
+    return QStringLiteral("%1 'Sparvel.txt': %2\r\nThe file was left as it was.").arg(what, reason);
+}
+
+} // namespace
+
+bool Form1::LoadTrickList()
+{
+    TrickDesc = QStringList{QString()};
+    const std::optional<QByteArray> bytes = ReadWholeFile(LibraryFile);
+    const TrickList list = bytes ? ReadTrickList(*bytes) : TrickList{};
+    if (!bytes || list.tooMany) {
+        EndProgram(QStringLiteral("Error or 'Sparvel.txt' missing\r\nCheck file"));
+        return false;
+    }
+    NumTricks = qint16(list.tricks.size());
+    QStringList descriptions;
+    descriptions.reserve(list.tricks.size());
+    for (const DescriptionLine &trick : list.tricks)
+        descriptions.append(trick.text);
+    if (!descriptions.isEmpty())
+        TrickDesc = descriptions;
+
+    refilling = true;
+    ListTricks->clear();
+    ListTricks->addItems(descriptions);
+    ListTricks->setCurrentRow(-1);
+    refilling = false;
+    SelIndex = -1;
+    return true;
+}
+
+void Form1::ListTricks_Click()
+{
+    SelIndex = qint16(ListTricks->currentRow());
+    TrickNum = qint16(SelIndex + 1);
+    const QString readError = QStringLiteral("Error in 'Sparvel.txt' missing\r\nCheck file");
+    const std::optional<QByteArray> bytes = ReadWholeFile(LibraryFile);
+    if (!bytes) {
+        EndProgram(readError);
+        return;
+    }
+    const TrickLoad load = ReadTrick(*bytes, TrickNum);
+    if (!load.ok()) {
+        EndProgram(readError);
+        return;
+    }
+    TrickInstr = load.instructions;
+    NumTrickMatches = qint16(load.trick.size());
+    SplitPlacements(load.trick, TrickX, TrickY, TrickOr);
+    NumSolMatches = qint16(load.solution.size());
+    SplitPlacements(load.solution, SolX, SolY, SolOr);
+    if (!ShowTrick())
+        EndProgram(readError);
+}
+
+void Form1::AddTrick_Click()
+{
+    HidePanels();
+    if (!prompter.confirm(QStringLiteral("Add Trick"),
+                          QStringLiteral("Make sure the Description, Instructions, the Trick\r\n"
+                                         "Matches and the Solution Matches are\r\n"
+                                         "filled in.\r\n"
+                                         "Continue ?")))
+        return;
+
+    const QString description = Text1->text();
+    if (description.isEmpty()) {
+        prompter.notify(QStringLiteral("No description"));
+        return;
+    }
+    // A line break in the description would split the trick in two in the file.
+    if (description.contains(u'\r') || description.contains(u'\n')) {
+        prompter.notify(QStringLiteral("The description must be a single line"));
+        return;
+    }
+    TrickInstr = Text2->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    if (TrickInstr.isEmpty()) {
+        prompter.notify(QStringLiteral("No instructions"));
+        return;
+    }
+    const qint16 trickCount = CountMatchesInBox(Shape1);
+    if (trickCount == 0) {
+        prompter.notify(QStringLiteral("No Trick matches"));
+        return;
+    }
+    const qint16 solutionCount = CountMatchesInBox(Shape2);
+    if (solutionCount == 0) {
+        prompter.notify(QStringLiteral("No Solution matches"));
+        return;
+    }
+    // The file stores one byte per character; rather than change a character silently, say so.
+    const auto [firstLine, secondLine] = InstructionLines(TrickInstr);
+    if (!StorableText(description)) {
+        prompter.notify(QStringLiteral("The description holds characters that 'Sparvel.txt' "
+                                       "cannot store.\r\nNothing was saved."));
+        return;
+    }
+    if (!StorableText(firstLine) || !StorableText(secondLine)) {
+        prompter.notify(QStringLiteral("The instructions hold characters that 'Sparvel.txt' "
+                                       "cannot store.\r\nNothing was saved."));
+        return;
+    }
+
+    NumTrickMatches = trickCount;
+    TrickX.resize(trickCount);
+    TrickY.resize(trickCount);
+    TrickOr.resize(trickCount);
+    CaptureMatchesInBox(Shape1, TrickX, TrickY, TrickOr);
+    NumSolMatches = solutionCount;
+    SolX.resize(solutionCount);
+    SolY.resize(solutionCount);
+    SolOr.resize(solutionCount);
+    CaptureMatchesInBox(Shape2, SolX, SolY, SolOr);
+
+    // Appending is done by writing the whole new content in one step, so that a failure leaves
+    // the old file whole. A missing file is created.
+    QString reason;
+    QByteArray content;
+    if (QFileInfo::exists(LibraryFile) || QFileInfo(LibraryFile).isSymLink()) {
+        const std::optional<QByteArray> old = ReadWholeFile(LibraryFile, &reason);
+        if (!old) {
+            prompter.notify(Unchanged(QStringLiteral("The trick was not saved: cannot read"), reason));
+            return;
+        }
+        content = *old;
+    }
+    content += LineEndBeforeAppending(content);
+    content += TrickRecord(description, TrickInstr, JoinPlacements(TrickX, TrickY, TrickOr),
+                           JoinPlacements(SolX, SolY, SolOr));
+    if (!ReplaceWholeFile(LibraryFile, content, &reason)) {
+        prompter.notify(Unchanged(QStringLiteral("The trick was not saved: cannot write"), reason));
+        return;
+    }
+    LoadTrickList();
+}
+
+void Form1::DeleteTrick_Click()
+{
+    HidePanels();
+    if (!prompter.confirm(QStringLiteral("Delete Trick"),
+                          QStringLiteral("Will delete the selected Trick\r\nContinue ?")))
+        return;
+    if (SelIndex < 0)
+        return;
+
+    QString reason;
+    const std::optional<QByteArray> bytes = ReadWholeFile(LibraryFile, &reason);
+    if (!bytes) {
+        prompter.notify(Unchanged(QStringLiteral("The trick was not deleted: cannot read"), reason));
+        return;
+    }
+    // The list was read earlier; another program may have changed the file since. Delete only
+    // when the file still holds the selected trick under the same description.
+    const TrickList list = ReadTrickList(*bytes);
+    const std::optional<QByteArray> rest = SelIndex < list.tricks.size()
+            && list.tricks[SelIndex].text == TrickDesc.value(SelIndex)
+        ? WithoutTrick(*bytes, SelIndex + 1)
+        : std::nullopt;
+    if (!rest) {
+        prompter.notify(QStringLiteral("'Sparvel.txt' has changed since the list was read and no "
+                                       "longer holds the selected trick.\r\nNothing was deleted; "
+                                       "the list now shows the file as it is."));
+        LoadTrickList();
+        return;
+    }
+    if (!ReplaceWholeFile(LibraryFile, *rest, &reason)) {
+        prompter.notify(Unchanged(QStringLiteral("The trick was not deleted: cannot write"), reason));
+        return;
+    }
+    LoadTrickList();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/form1.h"
+#include "app/prompter.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Stands in for the person in front of the message boxes: records every box and answers
+// confirmations from a script (Yes when the script runs out).
+class ScriptedPrompter : public Prompter {
+public:
+    struct Box {
+        QString title; // empty for a notice under the program's title
+        QString text;
+        bool confirmation;
+    };
+
+    bool confirm(const QString &title, const QString &text) override;
+    void notify(const QString &text) override;
+    void endProgram() override { ended = true; }
+
+    QList<bool> answers; // answers to the next confirmations, first first
+    QList<Box> boxes;    // every box shown, in order
+    bool ended = false;
+
+    QStringList notices() const; // the texts of the notices, in order
+};
+
+// A temporary working folder holding the icon files and a library file, with the window started
+// in it. The folder becomes the current directory for the fixture's lifetime.
+class WindowFixture {
+public:
+    // Starts the window on a library file with these bytes; no file at all when `library` is null.
+    explicit WindowFixture(const QByteArray &library = QByteArray("\r\n"), bool writeLibrary = true);
+    ~WindowFixture();
+
+    Form1 &form() { return *window; }
+    ScriptedPrompter prompter;
+    QString path(const QString &name) const;
+    QByteArray libraryBytes() const;
+    void writeLibrary(const QByteArray &bytes) const;
+
+    // Moves sprite i so that its top-left corner is at (left, top) in client pixels, as a drag
+    // would leave it.
+    void putSprite(int i, float left, float top);
+
+private:
+    QTemporaryDir dir;
+    QString previous;
+    std::unique_ptr<Form1> window;
+};

@@ -231,9 +231,10 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
             [this](int buttons, int modifiers, double x, double y) {
                 Form_MouseMove(buttons, modifiers, float(x), float(y));
             });
-    // A selection by mouse or keyboard is a click; emptying the list is none.
-    connect(ListTricks, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && !refilling)
+    // A selection by mouse or keyboard is a click; emptying the list is none, and so is the
+    // focus frame that the list puts on an entry when it is reached with Tab.
+    connect(ListTricks, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!refilling && !ListTricks->selectedItems().isEmpty())
             ListTricks_Click();
     });
 }

@@ -9,38 +9,65 @@
 
 namespace sparvel {
 
+namespace {
+
+constexpr double StickWidth = 3.0;
+constexpr double HeadAcross = 2.8; // half the head's width
+constexpr double HeadAlong = 3.6;  // half the head's length
+
+// The bounding box of a match of centre-line length `length` running from the origin towards
+// `along`: the stick with its rounded end, and the head around the far end.
+QRectF MatchExtent(const QPointF &along, double length)
+{
+    const QPointF head = along * length;
+    const QPointF across(-along.y(), along.x());
+    double left = -StickWidth / 2, right = StickWidth / 2;
+    double top = -StickWidth / 2, bottom = StickWidth / 2;
+    for (int i = 0; i < 72; ++i) {
+        const double t = i * M_PI / 36;
+        const QPointF rim = head + along * (HeadAlong * std::cos(t)) + across * (HeadAcross * std::sin(t));
+        left = std::min(left, rim.x());
+        right = std::max(right, rim.x());
+        top = std::min(top, rim.y());
+        bottom = std::max(bottom, rim.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+} // namespace
+
 void DrawMatch(QPainter &painter, int code, const QRectF &bounds)
 {
     const double angle = qDegreesToRadians(code * 22.5);
     const QPointF along(std::sin(angle), -std::cos(angle)); // towards the head
-    const double headRadius = std::min(bounds.width(), bounds.height()) >= 12 ? 2.9 : 2.7;
-    const double stickWidth = 2.6;
 
-    // Half the length of the stick's centre line, as long as the rectangle allows with the head's
-    // thickness kept inside on every side.
-    double half = 1e9;
-    if (std::abs(along.x()) > 1e-6)
-        half = std::min(half, (bounds.width() / 2 - headRadius) / std::abs(along.x()));
-    if (std::abs(along.y()) > 1e-6)
-        half = std::min(half, (bounds.height() / 2 - headRadius) / std::abs(along.y()));
-    const QPointF centre = bounds.center();
-    const QPointF tail = centre - along * half;
-    const QPointF head = centre + along * half;
+    // The longest match whose whole extent fits inside the bounds, centred in them.
+    double low = 0;
+    double high = bounds.width() + bounds.height();
+    for (int i = 0; i < 30; ++i) {
+        const double mid = (low + high) / 2;
+        const QRectF extent = MatchExtent(along, mid);
+        if (extent.width() <= bounds.width() - 0.2 && extent.height() <= bounds.height() - 0.2)
+            low = mid;
+        else
+            high = mid;
+    }
+    const QRectF extent = MatchExtent(along, low);
+    const QPointF tail = bounds.center() - extent.center();
+    const QPointF head = tail + along * low;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen wood(QColor(0xC8, 0x94, 0x4A), stickWidth, Qt::SolidLine, Qt::RoundCap);
-    painter.setPen(wood);
-    painter.drawLine(tail, head - along * 1.5);
-    QPen grain(QColor(0xF0, 0xCF, 0x8E), 1.0, Qt::SolidLine, Qt::RoundCap);
-    painter.setPen(grain);
-    painter.drawLine(tail + along * 1.0, head - along * 3.0);
+    painter.setPen(QPen(QColor(0xC8, 0x94, 0x4A), StickWidth, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(tail, head);
+    painter.setPen(QPen(QColor(0xF2, 0xD3, 0x96), 1.0, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(tail + along * 1.0, head - along * 2.0);
 
-    painter.translate(head - along * (headRadius * 0.35));
+    painter.translate(head);
     painter.rotate(code * 22.5);
-    painter.setPen(QPen(QColor(0x80, 0x10, 0x10), 0.8));
+    painter.setPen(QPen(QColor(0x7A, 0x12, 0x10), 0.8));
     painter.setBrush(QColor(0xD8, 0x22, 0x1E));
-    painter.drawEllipse(QPointF(0, 0), headRadius * 0.92, headRadius * 1.25);
+    painter.drawEllipse(QPointF(0, 0), HeadAcross - 0.4, HeadAlong - 0.4);
     painter.restore();
 }
 

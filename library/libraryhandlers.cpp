@@ -74,7 +74,8 @@ bool Form1::LoadTrickList()
 
 void Form1::ListTricks_Click()
 {
-    SelIndex = qint16(ListTricks->currentRow());
+    const QList<QListWidgetItem *> selected = ListTricks->selectedItems();
+    SelIndex = qint16(selected.isEmpty() ? ListTricks->currentRow() : ListTricks->row(selected.first()));
     TrickNum = qint16(SelIndex + 1);
     const QString readError = QStringLiteral("Error in 'Sparvel.txt' missing\r\nCheck file");
     const std::optional<QByteArray> bytes = ReadWholeFile(LibraryFile);
@@ -111,11 +112,6 @@ void Form1::AddTrick_Click()
         prompter.notify(QStringLiteral("No description"));
         return;
     }
-    // A line break in the description would split the trick in two in the file.
-    if (description.contains(u'\r') || description.contains(u'\n')) {
-        prompter.notify(QStringLiteral("The description must be a single line"));
-        return;
-    }
     TrickInstr = Text2->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
     if (TrickInstr.isEmpty()) {
         prompter.notify(QStringLiteral("No instructions"));
@@ -129,6 +125,12 @@ void Form1::AddTrick_Click()
     const qint16 solutionCount = CountMatchesInBox(Shape2);
     if (solutionCount == 0) {
         prompter.notify(QStringLiteral("No Solution matches"));
+        return;
+    }
+    // A line break in the description would split the trick in two in the file.
+    if (description.contains(u'\r') || description.contains(u'\n')) {
+        prompter.notify(QStringLiteral("The description must be a single line.\r\n"
+                                       "Nothing was saved."));
         return;
     }
     // The file stores one byte per character; rather than change a character silently, say so.

@@ -294,19 +294,41 @@ void Form1::SetOuterSize(int widthTwips, int heightTwips)
     setFixedSize(clientWidth, clientHeight);
 }
 
+void Form1::CentreOnScreen()
+{
+    // On a screen smaller than the window the window sticks out on both sides; it is not clamped.
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->geometry();
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const int outerWidth = width() + frame.left() + frame.right();
+        const int outerHeight = height() + frame.top() + frame.bottom();
+        move(area.x() + int(std::floor((area.width() - outerWidth) / 2.0)),
+             area.y() + int(std::floor((area.height() - outerHeight) / 2.0)));
+    }
+}
+
+bool Form1::event(QEvent *event)
+{
+    // A window manager may put its frame round the window only after start-up has sized it; the
+    // outer size and place are then worked out once more with the frame that is now known.
+    if (loaded && !frameSettled && windowHandle()
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        const QMargins frame = windowHandle()->frameMargins();
+        if (!frame.isNull()) {
+            frameSettled = true;
+            SetOuterSize(5300, 7400);
+            CentreOnScreen();
+        }
+    }
+    return QMainWindow::event(event);
+}
+
 void Form1::Form_Load()
 {
     HidePanels();
     show();
     SetOuterSize(5300, 7400);
-
-    // Centred on the screen; on a screen smaller than the window it sticks out on both sides.
-    if (const QScreen *screen = this->screen()) {
-        const QRect area = screen->geometry();
-        const QRect outer = frameGeometry();
-        move(area.x() + int(std::floor((area.width() - outer.width()) / 2.0)),
-             area.y() + int(std::floor((area.height() - outer.height()) / 2.0)));
-    }
+    CentreOnScreen();
     setWindowTitle(ProgramTitle);
 
     Shape1->setGeometry(150, 140, 190, 130);
@@ -332,6 +354,7 @@ void Form1::Form_Load()
     SetCaption(LabHelp, HelpText());
     SetCaption(LabFormat, FormatText());
 
+    loaded = true;
     InitMatches();
     if (!LoadTrickList())
         return;

@@ -153,6 +153,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void Form_Unload(qint16 &cancel);
@@ -162,10 +163,13 @@ private:
     // Shows the message, closes the window and ends the program.
     void EndProgram(const QString &message);
     void SetOuterSize(int widthTwips, int heightTwips);
+    void CentreOnScreen();
 
     Prompter &prompter;
     bool ended = false;
     bool refilling = false;
+    bool loaded = false;       // Form_Load has laid the window out
+    bool frameSettled = false; // the outer size has been set with the frame known
 };
 
 // Sets a label's caption: CR LF breaks a line, "&&" shows as one "&".

@@ -4,7 +4,26 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace sparvel {
+
+namespace {
+
+// A full disk may show only when the data is synced, after every write has succeeded.
+bool SyncedToDisk(QFileDevice &file)
+{
+#ifdef Q_OS_UNIX
+    return ::fsync(file.handle()) == 0;
+#else
+    Q_UNUSED(file);
+    return true;
+#endif
+}
+
+} // namespace
 
 std::optional<QByteArray> ReadWholeFile(const QString &path, QString *error)
 {
@@ -25,23 +44,27 @@ std::optional<QByteArray> ReadWholeFile(const QString &path, QString *error)
 
 bool ReplaceWholeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    if (QFileInfo(path).isDir()) {
+    const auto failed = [error](const QString &reason) {
         if (error)
-            *error = QStringLiteral("a folder stands in its place");
+            *error = reason;
         return false;
-    }
+    };
+    if (QFileInfo(path).isDir())
+        return failed(QStringLiteral("a folder stands in its place"));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    // commit() renames the temporary file over the old one even when buffered bytes failed to
+    // reach the disk, so every byte is seen written, and synced, before it is called.
+    const bool written = file.write(bytes) == bytes.size() && file.flush()
+        && file.error() == QFileDevice::NoError && SyncedToDisk(file);
+    if (!written) {
         file.cancelWriting();
-        return false;
+        return failed(QStringLiteral("the new content could not be written in full "
+                                     "(is the disk full?)"));
     }
+    if (!file.commit())
+        return failed(file.errorString());
     return true;
 }
 

@@ -1,0 +1,1058 @@
+// The editor in the window: capture of the two boxes, "Copy Trick to Solution", adding a trick and
+// deleting one, with real files in a temporary folder. Faults are ones that stop root too (a folder
+// in the file's place, a file size limit, a file changed behind the program's back), so the tests
+// prove the same thing in CI as on a desk.
+
+#include "window/windowfixture.h"
+
+#include "app/sprite.h"
+#include "board/homepile.h"
+#include "board/orientation.h"
+#include "library/trickfile.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace sparvel;
+
+namespace {
+
+const QByteArray Alpha = "*Alpha\r\n+Take one away\r\n+ \r\n 2 \r\n 10 , 10 , 0 \r\n 30 , 10 , 4 \r\n"
+                         " 1 \r\n 10 , 10 , 0 \r\n";
+const QByteArray Beta = "*Beta\r\n+Turn one\r\n+so it points up\r\n 1 \r\n 50 , 50 , 2 \r\n"
+                        " 2 \r\n 50 , 50 , 0 \r\n 60 , 60 , 8 \r\n";
+const QByteArray Gamma = "*Gamma\r\n+Add one\r\n 1 \r\n 100 , 100 , 12 \r\n 1 \r\n 100 , 100 , 14 \r\n";
+
+// The trick of the format's example, as the add command must write it.
+const QByteArray ArrowRecord = QByteArray::fromHex(
+    "2A4172726F770D0A"
+    "2B4D6F7665206F6E65206D617463680D0A"
+    "2B200D0A"
+    "2032200D0A"
+    "203430202C203230202C2030200D0A"
+    "203430202C203436202C2034200D0A"
+    "2031200D0A"
+    "203430202C203230202C2038200D0A");
+
+const QString AddTitle = QStringLiteral("Add Trick");
+const QString AddText = QStringLiteral("Make sure the Description, Instructions, the Trick\r\n"
+                                       "Matches and the Solution Matches are\r\n"
+                                       "filled in.\r\n"
+                                       "Continue ?");
+const QString DeleteTitle = QStringLiteral("Delete Trick");
+const QString DeleteText = QStringLiteral("Will delete the selected Trick\r\nContinue ?");
+
+QString LibraryPath(const WindowFixture &f)
+{
+    return f.path(QString::fromLatin1(LibraryFileName));
+}
+
+// Turns sprite i by right clicks, one step clockwise each.
+void Turn(WindowFixture &f, int i, int steps)
+{
+    for (int n = 0; n < steps; ++n)
+        QTest::mouseClick(f.form().Image2[i], Qt::RightButton, {}, QPoint(2, 2));
+}
+
+// Drags sprite i by (dx, dy) pixels with the left button: press, one move, release.
+void Drag(WindowFixture &f, int i, int dx, int dy)
+{
+    ImageSprite *sprite = f.form().Image2[i];
+    const QPoint grab(2, 2);
+    QTest::mousePress(sprite, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(sprite, grab + QPoint(dx, dy));
+    QTest::mouseRelease(sprite, Qt::LeftButton, {}, grab + QPoint(dx, dy));
+}
+
+// A trick and a solution on the board, ready to be added: sprite 1 upright in the TRICK box, sprite
+// 33 (horizontal) in the SOLUTION box.
+void PutSmallTrick(WindowFixture &f)
+{
+    f.putSprite(1, 200, 150);
+    f.putSprite(33, 210, 300);
+}
+
+void FillTexts(WindowFixture &f, const QString &description, const QString &instructions)
+{
+    f.form().Text1->setText(description);
+    f.form().Text2->setPlainText(instructions);
+}
+
+void AddAnswering(WindowFixture &f, bool yes)
+{
+    f.prompter.answers = {yes};
+    f.form().AddTrick->trigger();
+}
+
+void DeleteAnswering(WindowFixture &f, bool yes)
+{
+    f.prompter.answers = {yes};
+    f.form().DeleteTrick->trigger();
+}
+
+QStringList ListEntries(Form1 &w)
+{
+    QStringList entries;
+    for (int i = 0; i < w.ListTricks->count(); ++i)
+        entries.append(w.ListTricks->item(i)->text());
+    return entries;
+}
+
+QString Numbers(const QVector<qint16> &values)
+{
+    QStringList parts;
+    for (qint16 v : values)
+        parts.append(QString::number(v));
+    return parts.join(u' ');
+}
+
+// Every sprite's place, tag and size, one line each.
+QStringList Board(Form1 &w)
+{
+    QStringList lines;
+    for (int i = 0; i < NumSprites; ++i) {
+        const ImageSprite *s = w.Image2[i];
+        lines.append(QStringLiteral("sprite %1 at %2,%3 tag %4 size %5x%6")
+                         .arg(i)
+                         .arg(s->left())
+                         .arg(s->top())
+                         .arg(s->tag)
+                         .arg(s->width())
+                         .arg(s->height()));
+    }
+    return lines;
+}
+
+// The module state of the current trick and the list, with the texts of the two boxes.
+QStringList Module(Form1 &w)
+{
+    return {
+        QStringLiteral("NumTricks %1").arg(w.NumTricks),
+        QStringLiteral("TrickDesc %1").arg(w.TrickDesc.join(u'|')),
+        QStringLiteral("SelIndex %1").arg(w.SelIndex),
+        QStringLiteral("TrickNum %1").arg(w.TrickNum),
+        QStringLiteral("TrickInstr %1").arg(w.TrickInstr),
+        QStringLiteral("NumTrickMatches %1").arg(w.NumTrickMatches),
+        QStringLiteral("TrickX %1").arg(Numbers(w.TrickX)),
+        QStringLiteral("TrickY %1").arg(Numbers(w.TrickY)),
+        QStringLiteral("TrickOr %1").arg(Numbers(w.TrickOr)),
+        QStringLiteral("NumSolMatches %1").arg(w.NumSolMatches),
+        QStringLiteral("SolX %1").arg(Numbers(w.SolX)),
+        QStringLiteral("SolY %1").arg(Numbers(w.SolY)),
+        QStringLiteral("SolOr %1").arg(Numbers(w.SolOr)),
+        QStringLiteral("Text1 %1").arg(w.Text1->text()),
+        QStringLiteral("Text2 %1").arg(w.Text2->toPlainText()),
+        QStringLiteral("list %1 row %2").arg(ListEntries(w).join(u'|')).arg(w.ListTricks->currentRow()),
+    };
+}
+
+QStringList FolderEntries(const WindowFixture &f)
+{
+    return QDir(f.path(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                             | QDir::NoDotAndDotDot);
+}
+
+// The placements capture gives for one box, "x,y,o" each.
+QStringList Captured(Form1 &w, const BoxShape *box)
+{
+    const qint16 n = w.CountMatchesInBox(box);
+    QVector<qint16> x(n), y(n), o(n);
+    w.CaptureMatchesInBox(box, x, y, o);
+    QStringList entries;
+    for (int j = 0; j < n; ++j)
+        entries.append(QStringLiteral("%1,%2,%3").arg(x[j]).arg(y[j]).arg(o[j]));
+    return entries;
+}
+
+// While alive, no file of this process may grow past `bytes`; a write past it fails with EFBIG
+// instead of killing the process, as a full disk would make it fail.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    bool active = false;
+
+private:
+    rlimit saved{};
+    void (*previous)(int) = SIG_DFL;
+};
+
+} // namespace
+
+class TestEditor : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Capture
+    void captureTakesTheTopLeftCornerInTheInclusiveRectangle_data();
+    void captureTakesTheTopLeftCornerInTheInclusiveRectangle();
+    void captureRunsInSpriteIndexOrder();
+    void captureTakesAllSixtyFourMatchesOfOneBox();
+
+    // Copy Trick to Solution
+    void copyRebuildsTheTrickAndLaysItsCopyInTheSolution();
+    void copyOfAnEmptyTrickBoxOnlySaysSo();
+    void copyOfThirtyOneMatchesUsesSpritesOneToSixtyTwo();
+    void copyOfThirtyTwoOrMoreMatchesIsRefusedWithNothingChanged_data();
+    void copyOfThirtyTwoOrMoreMatchesIsRefusedWithNothingChanged();
+    void secondCopyStraightAfterChangesNothing();
+
+    // Add && Save New Trick
+    void addAsksFirstAndNoChangesNothing();
+    void addChecksInOrderAndOnlyTakesTheInstructions_data();
+    void addChecksInOrderAndOnlyTakesTheInstructions();
+    void addWritesTheArrowTrickDraggedOntoTheBoard();
+    void addAppendsAfterEverythingTheFileHolds_data();
+    void addAppendsAfterEverythingTheFileHolds();
+    void addCreatesAMissingFile();
+    void addStoresLatin1AsOneByteAndLoadsItBack();
+
+    // Delete Trick && Resave
+    void deleteAsksFirstAndNoChangesNothing();
+    void deleteWithoutSelectionTouchesNothing();
+    void deleteWritesTheOtherLinesBackWithCrLf_data();
+    void deleteWritesTheOtherLinesBackWithCrLf();
+    void deleteWorksOnFilesOfMoreThan32767Lines();
+
+    // Nothing lost
+    void folderInPlaceOfTheFileIsReportedAndChangesNothing_data();
+    void folderInPlaceOfTheFileIsReportedAndChangesNothing();
+    void writeFailingMidwayLeavesTheFileWhole_data();
+    void writeFailingMidwayLeavesTheFileWhole();
+    void fileKeepsItsPermissions_data();
+    void fileKeepsItsPermissions();
+    void textLatin1CannotHoldIsNotSaved_data();
+    void textLatin1CannotHoldIsNotSaved();
+    void descriptionLineBreakNeverReachesTheFile_data();
+    void descriptionLineBreakNeverReachesTheFile();
+    void deleteRefusesWhenTheFileNoLongerHoldsTheTrick_data();
+    void deleteRefusesWhenTheFileNoLongerHoldsTheTrick();
+};
+
+// --- Capture --------------------------------------------------------------------------------------
+
+void TestEditor::captureTakesTheTopLeftCornerInTheInclusiveRectangle_data()
+{
+    QTest::addColumn<int>("sprite");
+    QTest::addColumn<float>("left");
+    QTest::addColumn<float>("top");
+    QTest::addColumn<QStringList>("trick");
+    QTest::addColumn<QStringList>("solution");
+
+    const QStringList none;
+    QTest::newRow("TRICK top-left corner") << 5 << 150.f << 140.f << QStringList{"0,0,0"} << none;
+    QTest::newRow("TRICK bottom-right corner") << 5 << 339.f << 269.f << QStringList{"189,129,0"}
+                                               << none;
+    QTest::newRow("TRICK top-right corner") << 5 << 339.f << 140.f << QStringList{"189,0,0"} << none;
+    QTest::newRow("TRICK bottom-left corner") << 5 << 150.f << 269.f << QStringList{"0,129,0"}
+                                              << none;
+    QTest::newRow("right of the TRICK box") << 5 << 340.f << 200.f << none << none;
+    QTest::newRow("below the TRICK box") << 5 << 200.f << 270.f << none << none;
+    QTest::newRow("in the gap between the boxes") << 5 << 200.f << 275.f << none << none;
+    QTest::newRow("SOLUTION top-left corner") << 5 << 150.f << 280.f << none
+                                              << QStringList{"0,0,0"};
+    QTest::newRow("SOLUTION bottom-right corner") << 5 << 339.f << 409.f << none
+                                                  << QStringList{"189,129,0"};
+    QTest::newRow("below the SOLUTION box") << 5 << 200.f << 410.f << none << none;
+    // Most of a match may cover the box; only its top-left corner counts.
+    QTest::newRow("crossing the left edge") << 40 << 149.5f << 200.f << none << none;
+    QTest::newRow("crossing the top edge") << 5 << 200.f << 139.f << none << none;
+    QTest::newRow("sticking out past the bottom-right") << 40 << 330.f << 265.f
+                                                        << QStringList{"180,125,4"} << none;
+    QTest::newRow("half pixels round to even, down") << 5 << 150.5f << 142.5f
+                                                     << QStringList{"0,2,0"} << none;
+    QTest::newRow("half pixels round to even, up") << 5 << 151.5f << 143.5f
+                                                   << QStringList{"2,4,0"} << none;
+    QTest::newRow("a quarter inside the near edges") << 5 << 150.25f << 140.75f
+                                                     << QStringList{"0,1,0"} << none;
+    QTest::newRow("a quarter past the far edge") << 5 << 339.25f << 200.f << none << none;
+    QTest::newRow("half past the far edge") << 5 << 339.5f << 200.f << none << none;
+}
+
+void TestEditor::captureTakesTheTopLeftCornerInTheInclusiveRectangle()
+{
+    QFETCH(int, sprite);
+    QFETCH(float, left);
+    QFETCH(float, top);
+    QFETCH(QStringList, trick);
+    QFETCH(QStringList, solution);
+
+    WindowFixture f;
+    Form1 &w = f.form();
+    QCOMPARE(w.CountMatchesInBox(w.Shape1), 0); // the home pile lies in neither box
+    QCOMPARE(w.CountMatchesInBox(w.Shape2), 0);
+    const QStringList board = Board(w);
+
+    f.putSprite(sprite, left, top);
+    QCOMPARE(Captured(w, w.Shape1), trick);
+    QCOMPARE(Captured(w, w.Shape2), solution);
+    f.putSprite(sprite, HomePlace(sprite).left, HomePlace(sprite).top);
+    QCOMPARE(Board(w), board); // capture moves and turns nothing
+}
+
+void TestEditor::captureRunsInSpriteIndexOrder()
+{
+    WindowFixture f;
+    Form1 &w = f.form();
+    Turn(f, 17, 3);
+    Turn(f, 63, 12); // from 4 round to 0, the code of sprite 0
+    f.putSprite(40, 160, 150);
+    f.putSprite(3, 180, 170);
+    f.putSprite(17, 200, 190);
+    f.putSprite(0, 220, 210);
+    f.putSprite(63, 220, 210); // two on one spot give two equal entries
+    QCOMPARE(Captured(w, w.Shape1),
+             (QStringList{"70,70,0", "30,30,0", "50,50,3", "10,10,4", "70,70,0"}));
+}
+
+void TestEditor::captureTakesAllSixtyFourMatchesOfOneBox()
+{
+    WindowFixture f;
+    Form1 &w = f.form();
+    QStringList expected;
+    for (int i = 0; i < NumSprites; ++i) {
+        f.putSprite(63 - i, 150 + 2 * (63 - i), 280 + 2 * (63 - i));
+    }
+    for (int i = 0; i < NumSprites; ++i)
+        expected.append(QStringLiteral("%1,%1,%2").arg(2 * i).arg(HomePlace(i).code));
+    QCOMPARE(w.CountMatchesInBox(w.Shape2), 64);
+    QCOMPARE(Captured(w, w.Shape2), expected);
+    QCOMPARE(w.CountMatchesInBox(w.Shape1), 0);
+}
+
+// --- Copy Trick to Solution -----------------------------------------------------------------------
+
+void TestEditor::copyRebuildsTheTrickAndLaysItsCopyInTheSolution()
+{
+    WindowFixture f(Alpha + Beta);
+    Form1 &w = f.form();
+    w.ListTricks->setCurrentRow(1); // Beta is the current trick
+    w.cmdResetMatches_Click();
+    Turn(f, 3, 2);
+    Turn(f, 17, 7);
+    Turn(f, 40, 8);
+    f.putSprite(40, 160, 160);
+    f.putSprite(3, 180, 180);
+    f.putSprite(17, 200, 200);
+    f.putSprite(50, 200, 300); // in the SOLUTION box: goes home
+    f.putSprite(20, 400, 100); // outside both boxes: goes home
+    w.Text1->setText(QStringLiteral("typed"));
+    w.Text2->setPlainText(QStringLiteral("typed too"));
+    w.HelpMatch_Click();
+    const QByteArray file = f.libraryBytes();
+
+    w.cmdCopy->click();
+
+    QVERIFY(f.prompter.boxes.isEmpty());
+    QVERIFY(w.LabHelp->isHidden());
+    const QStringList board = Board(w);
+    QStringList expected;
+    const struct {
+        float left, top;
+        int code;
+    } laid[] = {{180, 180, 2}, {200, 200, 7}, {160, 160, 12}, {180, 320, 2}, {200, 340, 7}, {160, 300, 12}};
+    for (int i = 0; i < NumSprites; ++i) {
+        const SpritePlace home = HomePlace(i);
+        const bool isLaid = i >= 1 && i <= 6;
+        const float left = isLaid ? laid[i - 1].left : home.left;
+        const float top = isLaid ? laid[i - 1].top : home.top;
+        const int code = isLaid ? laid[i - 1].code : home.code;
+        expected.append(QStringLiteral("sprite %1 at %2,%3 tag %4 size %5x%6")
+                            .arg(i)
+                            .arg(left)
+                            .arg(top)
+                            .arg(code)
+                            .arg(Orientations[code].width)
+                            .arg(Orientations[code].height));
+    }
+    QCOMPARE(board, expected);
+
+    QCOMPARE(w.NumTrickMatches, 3);
+    QCOMPARE(w.TrickX, (QVector<qint16>{30, 50, 10}));
+    QCOMPARE(w.TrickY, (QVector<qint16>{40, 60, 20}));
+    QCOMPARE(w.TrickOr, (QVector<qint16>{2, 7, 12}));
+    QCOMPARE(w.NumSolMatches, 3);
+    QCOMPARE(w.SolX, w.TrickX);
+    QCOMPARE(w.SolY, w.TrickY);
+    QCOMPARE(w.SolOr, w.TrickOr);
+    QCOMPARE(w.TrickNum, 1);
+    QCOMPARE(w.SelIndex, 1);
+    QCOMPARE(w.Text1->text(), QStringLiteral("Alpha")); // the first trick's description
+    QCOMPARE(w.TrickInstr, QStringLiteral("Turn one\r\nso it points up\r\n"));
+    QCOMPARE(w.Text2->toPlainText(), QStringLiteral("Turn one\nso it points up\n"));
+    QCOMPARE(f.libraryBytes(), file);
+}
+
+void TestEditor::copyOfAnEmptyTrickBoxOnlySaysSo()
+{
+    WindowFixture f(Alpha + Beta);
+    Form1 &w = f.form();
+    w.ListTricks->setCurrentRow(1);
+    w.cmdShowSolution_Click();
+    f.putSprite(1, 200, 275); // the trick's one match out of its box, into the gap
+    const QStringList board = Board(w);
+    QStringList module = Module(w);
+
+    w.cmdCopy->click();
+
+    QCOMPARE(f.prompter.notices(), QStringList{QStringLiteral("No Trick matches")});
+    QCOMPARE(f.prompter.boxes.first().title, QString()); // under the program's title
+    QCOMPARE(Board(w), board);
+    module[5] = QStringLiteral("NumTrickMatches 0"); // the count alone is set, to none
+    QCOMPARE(Module(w), module);
+}
+
+void TestEditor::copyOfThirtyOneMatchesUsesSpritesOneToSixtyTwo()
+{
+    WindowFixture f;
+    Form1 &w = f.form();
+    for (int n = 0; n < 31; ++n)
+        f.putSprite(10 + n, 150 + 6 * n, 140 + 4 * n);
+
+    w.cmdCopy_Click();
+
+    QVERIFY(f.prompter.boxes.isEmpty());
+    QCOMPARE(w.Text1->text(), QString()); // a library without tricks has one empty description
+    QCOMPARE(w.NumTrickMatches, 31);
+    QCOMPARE(w.NumSolMatches, 31);
+    for (int n = 0; n < 31; ++n) {
+        QCOMPARE(w.Image2[1 + n]->left(), 150.f + 6 * n);
+        QCOMPARE(w.Image2[1 + n]->top(), 140.f + 4 * n);
+        QCOMPARE(w.Image2[32 + n]->left(), 150.f + 6 * n);
+        QCOMPARE(w.Image2[32 + n]->top(), 280.f + 4 * n);
+    }
+    for (int i : {0, 63}) {
+        QCOMPARE(w.Image2[i]->left(), HomePlace(i).left);
+        QCOMPARE(w.Image2[i]->top(), HomePlace(i).top);
+    }
+}
+
+void TestEditor::copyOfThirtyTwoOrMoreMatchesIsRefusedWithNothingChanged_data()
+{
+    QTest::addColumn<int>("matches");
+    QTest::newRow("32, one too many for the copy") << 32;
+    QTest::newRow("all 64, too many for the trick itself") << 64;
+}
+
+void TestEditor::copyOfThirtyTwoOrMoreMatchesIsRefusedWithNothingChanged()
+{
+    QFETCH(int, matches);
+    WindowFixture f(Alpha + Beta);
+    Form1 &w = f.form();
+    w.ListTricks->setCurrentRow(1);
+    w.cmdResetMatches_Click();
+    for (int i = 0; i < matches; ++i)
+        f.putSprite(i, 150 + (i % 32) * 5, 140 + (i / 32) * 40);
+    const QStringList board = Board(w);
+    const QStringList module = Module(w);
+
+    w.cmdCopy_Click();
+
+    QCOMPARE(f.prompter.boxes.size(), 1);
+    const ScriptedPrompter::Box box = f.prompter.boxes.first();
+    QVERIFY(!box.confirmation);
+    QCOMPARE(box.title, QString());
+    QVERIFY2(box.text.contains(QStringLiteral("31")), qPrintable(box.text));
+    QCOMPARE(Board(w), board);
+    QCOMPARE(Module(w), module);
+    QVERIFY(!f.prompter.ended);
+}
+
+void TestEditor::secondCopyStraightAfterChangesNothing()
+{
+    WindowFixture f(Alpha);
+    Form1 &w = f.form();
+    Turn(f, 40, 5);
+    f.putSprite(40, 160, 160);
+    f.putSprite(3, 180, 180);
+    f.putSprite(17, 200, 200);
+    w.cmdCopy_Click();
+    const QStringList board = Board(w);
+    const QStringList module = Module(w);
+
+    w.cmdCopy_Click();
+
+    QVERIFY(f.prompter.boxes.isEmpty());
+    QCOMPARE(Board(w), board);
+    QCOMPARE(Module(w), module);
+}
+
+// --- Add && Save New Trick ------------------------------------------------------------------------
+
+void TestEditor::addAsksFirstAndNoChangesNothing()
+{
+    WindowFixture f(Alpha);
+    Form1 &w = f.form();
+    w.ListTricks->setCurrentRow(0);
+    w.cmdResetMatches_Click();
+    PutSmallTrick(f);
+    FillTexts(f, QStringLiteral("New"), QStringLiteral("New instructions"));
+    w.HelpMatch_Click();
+    const QStringList board = Board(w);
+    const QStringList module = Module(w);
+
+    AddAnswering(f, false);
+
+    QCOMPARE(f.prompter.boxes.size(), 1);
+    QCOMPARE(f.prompter.boxes[0].title, AddTitle);
+    QCOMPARE(f.prompter.boxes[0].text, AddText);
+    QVERIFY(f.prompter.boxes[0].confirmation);
+    QVERIFY(w.LabHelp->isHidden()); // hidden before the question
+    QCOMPARE(f.libraryBytes(), Alpha);
+    QCOMPARE(Board(w), board);
+    QCOMPARE(Module(w), module);
+
+    AddAnswering(f, true);
+    QCOMPARE(f.prompter.boxes.size(), 2);
+    QCOMPARE(f.prompter.notices(), QStringList());
+    QCOMPARE(ListEntries(w), (QStringList{"Alpha", "New"}));
+}
+
+void TestEditor::addChecksInOrderAndOnlyTakesTheInstructions_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("instructions");
+    QTest::addColumn<bool>("trickBox");
+    QTest::addColumn<bool>("solutionBox");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("instructionsTaken");
+
+    const QString i = QStringLiteral("Do this\nthen that");
+    QTest::newRow("no description") << "" << i << true << true << "No description" << false;
+    QTest::newRow("nothing at all") << "" << "" << false << false << "No description" << false;
+    QTest::newRow("no instructions") << "D" << "" << true << true << "No instructions" << true;
+    QTest::newRow("no instructions, no matches") << "D" << "" << false << false
+                                                 << "No instructions" << true;
+    QTest::newRow("no trick matches") << "D" << i << false << true << "No Trick matches" << true;
+    QTest::newRow("no matches at all") << "D" << i << false << false << "No Trick matches" << true;
+    QTest::newRow("no solution matches") << "D" << i << true << false << "No Solution matches"
+                                         << true;
+    // A line break in the description is no reason to skip the checks before it is looked at.
+    QTest::newRow("broken description, no instructions") << "D\nE" << "" << true << true
+                                                         << "No instructions" << true;
+}
+
+void TestEditor::addChecksInOrderAndOnlyTakesTheInstructions()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, instructions);
+    QFETCH(bool, trickBox);
+    QFETCH(bool, solutionBox);
+    QFETCH(QString, message);
+    QFETCH(bool, instructionsTaken);
+
+    WindowFixture f(Alpha + Beta);
+    Form1 &w = f.form();
+    w.ListTricks->setCurrentRow(1);
+    w.cmdResetMatches_Click();
+    if (trickBox)
+        f.putSprite(5, 200, 200);
+    if (solutionBox)
+        f.putSprite(6, 200, 350);
+    FillTexts(f, description, instructions);
+    const QStringList board = Board(w);
+    QStringList module = Module(w);
+
+    AddAnswering(f, true);
+
+    QCOMPARE(f.prompter.boxes.size(), 2);
+    QCOMPARE(f.prompter.boxes[1].text, message);
+    QCOMPARE(f.prompter.boxes[1].title, QString());
+    QVERIFY(!f.prompter.boxes[1].confirmation);
+    QCOMPARE(f.libraryBytes(), Alpha + Beta);
+    QCOMPARE(Board(w), board);
+    if (instructionsTaken)
+        module[4] = QStringLiteral("TrickInstr %1").arg(QString(instructions).replace(u'\n', "\r\n"));
+    QCOMPARE(Module(w), module);
+}
+
+void TestEditor::addWritesTheArrowTrickDraggedOntoTheBoard()
+{
+    WindowFixture f("My tricks\r\n" + Alpha);
+    Form1 &w = f.form();
+
+    // Home: sprite 1 upright at (176, 70), sprite 33 horizontal at (170, 76), sprite 2 at (192, 70).
+    Drag(f, 1, 14, 90);
+    Drag(f, 33, 20, 110);
+    Turn(f, 2, 8);
+    Drag(f, 2, -2, 230);
+    QCOMPARE(w.Image2[1]->left(), 190.f);
+    QCOMPARE(w.Image2[1]->top(), 160.f);
+    QCOMPARE(w.Image2[33]->left(), 190.f);
+    QCOMPARE(w.Image2[33]->top(), 186.f);
+    QCOMPARE(w.Image2[2]->left(), 190.f);
+    QCOMPARE(w.Image2[2]->top(), 300.f);
+    w.Text1->clear();
+    QTest::keyClicks(w.Text1, QStringLiteral("Arrow"));
+    w.Text2->clear();
+    QTest::keyClicks(w.Text2, QStringLiteral("Move one match"));
+    const QStringList board = Board(w);
+
+    AddAnswering(f, true);
+
+    QCOMPARE(f.prompter.notices(), QStringList());
+    QCOMPARE(f.libraryBytes(), "My tricks\r\n" + Alpha + ArrowRecord);
+    QCOMPARE(ListEntries(w), (QStringList{"Alpha", "Arrow"}));
+    QCOMPARE(w.ListTricks->currentRow(), -1);
+    QCOMPARE(w.SelIndex, -1);
+    QCOMPARE(w.NumTricks, 2);
+    QCOMPARE(w.TrickNum, 0);
+    QCOMPARE(w.TrickInstr, QStringLiteral("Move one match"));
+    QCOMPARE(w.NumTrickMatches, 2);
+    QCOMPARE(w.TrickX, (QVector<qint16>{40, 40}));
+    QCOMPARE(w.TrickY, (QVector<qint16>{20, 46}));
+    QCOMPARE(w.TrickOr, (QVector<qint16>{0, 4}));
+    QCOMPARE(w.NumSolMatches, 1);
+    QCOMPARE(w.SolX, QVector<qint16>{40});
+    QCOMPARE(w.SolY, QVector<qint16>{20});
+    QCOMPARE(w.SolOr, QVector<qint16>{8});
+    QCOMPARE(Board(w), board);
+    QCOMPARE(w.Text1->text(), QStringLiteral("Arrow"));
+
+    // The new trick is the list's last entry, and choosing it brings it back.
+    w.ListTricks->setCurrentRow(1);
+    w.cmdShowSolution_Click();
+    QVERIFY(!f.prompter.ended);
+    QCOMPARE(w.Text1->text(), QStringLiteral("Arrow"));
+    QCOMPARE(w.Text2->toPlainText(), QStringLiteral("Move one match\n\n"));
+    QCOMPARE(w.Image2[1]->left(), 190.f);
+    QCOMPARE(w.Image2[1]->top(), 160.f);
+    QCOMPARE(w.Image2[1]->tag, QStringLiteral("0"));
+    QCOMPARE(w.Image2[2]->left(), 190.f);
+    QCOMPARE(w.Image2[2]->top(), 186.f);
+    QCOMPARE(w.Image2[2]->tag, QStringLiteral("4"));
+    QCOMPARE(w.Image2[3]->left(), 190.f);
+    QCOMPARE(w.Image2[3]->top(), 300.f);
+    QCOMPARE(w.Image2[3]->tag, QStringLiteral("8"));
+}
+
+void TestEditor::addAppendsAfterEverythingTheFileHolds_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("before");
+
+    QTest::newRow("trailing remarks") << Alpha + "a remark\r\n\r\n" << Alpha + "a remark\r\n\r\n";
+    QTest::newRow("no final line end") << Alpha + "a remark" << Alpha + "a remark\r\n";
+    QTest::newRow("last placement without line end") << Alpha.chopped(2) << Alpha;
+    QTest::newRow("lone CR line ends") << QByteArray(Alpha).replace("\r\n", "\r")
+                                       << QByteArray(Alpha).replace("\r\n", "\r");
+    QTest::newRow("empty file") << QByteArray() << QByteArray();
+}
+
+void TestEditor::addAppendsAfterEverythingTheFileHolds()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, before);
+
+    WindowFixture f(file);
+    Form1 &w = f.form();
+    f.putSprite(1, 150, 140);
+    f.putSprite(33, 339, 409);
+    FillTexts(f, QStringLiteral("  Corner  "), QStringLiteral("Two\nlines\nand a third"));
+
+    AddAnswering(f, true);
+
+    QCOMPARE(f.prompter.notices(), QStringList());
+    QCOMPARE(f.libraryBytes(),
+             before + "*  Corner  \r\n+Two\r\n+lines\r\n 1 \r\n 0 , 0 , 0 \r\n 1 \r\n 189 , 129 , 4 \r\n");
+    QCOMPARE(ListEntries(w).last(), QStringLiteral("  Corner"));
+}
+
+void TestEditor::addCreatesAMissingFile()
+{
+    WindowFixture f(Alpha);
+    Form1 &w = f.form();
+    QVERIFY(QFile::remove(LibraryPath(f)));
+    PutSmallTrick(f);
+    FillTexts(f, QStringLiteral("First"), QStringLiteral("Go"));
+
+    AddAnswering(f, true);
+
+    QCOMPARE(f.prompter.notices(), QStringList());
+    QCOMPARE(f.libraryBytes(),
+             QByteArray("*First\r\n+Go\r\n+ \r\n 1 \r\n 50 , 10 , 0 \r\n 1 \r\n 60 , 20 , 4 \r\n"));
+    QCOMPARE(ListEntries(w), QStringList{"First"});
+    QVERIFY(!f.prompter.ended);
+}
+
+void TestEditor::addStoresLatin1AsOneByteAndLoadsItBack()
+{
+    WindowFixture f;
+    Form1 &w = f.form();
+    PutSmallTrick(f);
+    FillTexts(f, QStringLiteral("Caf\u00e9"), QStringLiteral("\u00bfQu\u00e9?"));
+
+    AddAnswering(f, true);
+
+    QVERIFY(f.libraryBytes().endsWith("*Caf\xe9\r\n+\xbfQu\xe9?\r\n+ \r\n 1 \r\n 50 , 10 , 0 \r\n"
+                                      " 1 \r\n 60 , 20 , 4 \r\n"));
+    w.ListTricks->setCurrentRow(0);
+    QCOMPARE(w.Text1->text(), QStringLiteral("Caf\u00e9"));
+    QCOMPARE(w.Text2->toPlainText(), QStringLiteral("\u00bfQu\u00e9?\n\n"));
+}
+
+// --- Delete Trick && Resave -----------------------------------------------------------------------
+
+void TestEditor::deleteAsksFirstAndNoChangesNothing()
+{
+    WindowFixture f(Alpha + Beta);
+    Form1 &w = f.form();
+    w.ListTricks->setCurrentRow(1);
+    w.HelpMatch_Click();
+    const QStringList board = Board(w);
+    const QStringList module = Module(w);
+
+    DeleteAnswering(f, false);
+
+    QCOMPARE(f.prompter.boxes.size(), 1);
+    QCOMPARE(f.prompter.boxes[0].title, DeleteTitle);
+    QCOMPARE(f.prompter.boxes[0].text, DeleteText);
+    QVERIFY(f.prompter.boxes[0].confirmation);
+    QVERIFY(w.LabHelp->isHidden());
+    QCOMPARE(f.libraryBytes(), Alpha + Beta);
+    QCOMPARE(Board(w), board);
+    QCOMPARE(Module(w), module);
+}
+
+void TestEditor::deleteWithoutSelectionTouchesNothing()
+{
+    WindowFixture f(Alpha + Beta + Gamma);
+    Form1 &w = f.form();
+    const QStringList module = Module(w);
+
+    DeleteAnswering(f, true); // nothing chosen since start-up
+    QCOMPARE(f.prompter.boxes.size(), 1);
+    QCOMPARE(f.libraryBytes(), Alpha + Beta + Gamma);
+    QCOMPARE(Module(w), module);
+
+    w.ListTricks->setCurrentRow(0);
+    DeleteAnswering(f, true);
+    QCOMPARE(f.libraryBytes(), Beta + Gamma);
+    DeleteAnswering(f, true); // right after a delete nothing is chosen either
+    QCOMPARE(f.prompter.boxes.size(), 3);
+    QCOMPARE(f.prompter.notices(), QStringList());
+    QCOMPARE(f.libraryBytes(), Beta + Gamma);
+}
+
+void TestEditor::deleteWritesTheOtherLinesBackWithCrLf_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QStringList>("entries");
+
+    const QByteArray remarks = "My tricks\r\n   indented remark   \r\n\r\n";
+    const QByteArray spacedBeta = QByteArray(Beta).replace("*Beta", "   *Beta  ");
+
+    QTest::newRow("first, on line 1") << Alpha + Beta << 0 << Beta << QStringList{"Beta"};
+    QTest::newRow("first, after remarks") << remarks + Alpha + Beta << 0 << remarks + Beta
+                                          << QStringList{"Beta"};
+    QTest::newRow("middle") << Alpha + Beta + Gamma << 1 << Alpha + Gamma
+                            << QStringList{"Alpha", "Gamma"};
+    QTest::newRow("last, with trailing remarks") << Alpha + Beta + "the end\r\n" << 1 << Alpha
+                                                 << QStringList{"Alpha"};
+    QTest::newRow("lines between go with the trick") << Alpha + "between\r\n" + Beta << 0 << Beta
+                                                     << QStringList{"Beta"};
+    QTest::newRow("only trick") << remarks + Gamma << 0 << remarks << QStringList();
+    QTest::newRow("only trick, on line 1") << Gamma << 0 << QByteArray() << QStringList();
+    QTest::newRow("lone CR line ends") << QByteArray(Alpha + Beta + Gamma).replace("\r\n", "\r") << 0
+                                       << Beta + Gamma << QStringList{"Beta", "Gamma"};
+    QTest::newRow("last line without line end") << Alpha + Beta.chopped(2) << 0 << Beta
+                                                << QStringList{"Beta"};
+    QTest::newRow("next trick only its description, on the last line")
+        << Alpha + "*Lone" << 0 << QByteArray("*Lone\r\n") << QStringList{"Lone"};
+    QTest::newRow("spaces before the star") << Alpha + spacedBeta + Gamma << 1 << Alpha + Gamma
+                                            << QStringList{"Alpha", "Gamma"};
+    QTest::newRow("spaced description kept as written") << Alpha + spacedBeta + Gamma << 2
+                                                        << Alpha + spacedBeta
+                                                        << QStringList{"Alpha", "Beta"};
+}
+
+void TestEditor::deleteWritesTheOtherLinesBackWithCrLf()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, row);
+    QFETCH(QByteArray, expected);
+    QFETCH(QStringList, entries);
+
+    WindowFixture f(file);
+    Form1 &w = f.form();
+    w.ListTricks->setCurrentRow(row);
+    QVERIFY(!f.prompter.ended);
+    const QStringList board = Board(w);
+    const QStringList module = Module(w);
+
+    DeleteAnswering(f, true);
+
+    QCOMPARE(f.prompter.notices(), QStringList());
+    QCOMPARE(f.libraryBytes(), expected);
+    QCOMPARE(ListEntries(w), entries);
+    QCOMPARE(w.ListTricks->currentRow(), -1);
+    QCOMPARE(w.SelIndex, -1);
+    // The deleted trick stays on the board and in the boxes.
+    QCOMPARE(Board(w), board);
+    const QStringList now = Module(w);
+    for (int i : {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14})
+        QCOMPARE(now[i], module[i]);
+}
+
+void TestEditor::deleteWorksOnFilesOfMoreThan32767Lines()
+{
+    QByteArray remarks;
+    for (int i = 1; i <= 40000; ++i)
+        remarks += "remark " + QByteArray::number(i) + "\r\n";
+    WindowFixture f(Alpha + remarks + Beta + Gamma);
+    Form1 &w = f.form();
+    w.ListTricks->setCurrentRow(1);
+    QCOMPARE(w.Text1->text(), QStringLiteral("Beta"));
+
+    DeleteAnswering(f, true);
+
+    QCOMPARE(f.prompter.notices(), QStringList());
+    QCOMPARE(f.libraryBytes(), Alpha + remarks + Gamma);
+    QCOMPARE(ListEntries(w), (QStringList{"Alpha", "Gamma"}));
+}
+
+// --- Nothing lost ---------------------------------------------------------------------------------
+
+void TestEditor::folderInPlaceOfTheFileIsReportedAndChangesNothing_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::newRow("add") << true;
+    QTest::newRow("delete") << false;
+}
+
+void TestEditor::folderInPlaceOfTheFileIsReportedAndChangesNothing()
+{
+    QFETCH(bool, add);
+    WindowFixture f(Alpha + Beta);
+    Form1 &w = f.form();
+    w.ListTricks->setCurrentRow(0);
+    w.cmdResetMatches_Click();
+    PutSmallTrick(f);
+    FillTexts(f, QStringLiteral("New"), QStringLiteral("Go"));
+    QVERIFY(QFile::remove(LibraryPath(f)));
+    QVERIFY(QDir().mkdir(LibraryPath(f)));
+    const QStringList board = Board(w);
+    const QStringList entries = ListEntries(w);
+
+    if (add)
+        AddAnswering(f, true);
+    else
+        DeleteAnswering(f, true);
+
+    QCOMPARE(f.prompter.boxes.size(), 2);
+    const ScriptedPrompter::Box notice = f.prompter.boxes[1];
+    QVERIFY(!notice.confirmation);
+    QCOMPARE(notice.title, QString());
+    QVERIFY2(notice.text.contains(QStringLiteral("'Sparvel.txt'")), qPrintable(notice.text));
+    QVERIFY(!f.prompter.ended);
+    QVERIFY(w.isVisible());
+    QVERIFY(QFileInfo(LibraryPath(f)).isDir());
+    QVERIFY(QDir(LibraryPath(f)).isEmpty());
+    QCOMPARE(Board(w), board);
+    QCOMPARE(ListEntries(w), entries);
+}
+
+void TestEditor::writeFailingMidwayLeavesTheFileWhole_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::newRow("add") << true;
+    QTest::newRow("delete") << false;
+}
+
+void TestEditor::writeFailingMidwayLeavesTheFileWhole()
+{
+    QFETCH(bool, add);
+    QByteArray file = "My tricks\r\n" + Alpha + Beta + Gamma;
+    for (int i = 0; i < 200; ++i)
+        file += "padding remark " + QByteArray::number(i) + "\r\n";
+    WindowFixture f(file);
+    Form1 &w = f.form();
+    w.ListTricks->setCurrentRow(0);
+    w.cmdResetMatches_Click();
+    PutSmallTrick(f);
+    FillTexts(f, QStringLiteral("New"), QStringLiteral("Go"));
+    const QStringList folder = FolderEntries(f);
+
+    {
+        // The new content is larger than this for either command, the old file too.
+        const rlim_t limit = add ? rlim_t(file.size() + 10) : rlim_t(file.size() / 2);
+        FileSizeLimit guard(limit);
+        QVERIFY(guard.active);
+        if (add)
+            AddAnswering(f, true);
+        else
+            DeleteAnswering(f, true);
+    }
+
+    QCOMPARE(f.libraryBytes(), file);
+    QCOMPARE(f.prompter.notices().size(), 1);
+    QVERIFY2(f.prompter.notices().first().contains(QStringLiteral("'Sparvel.txt'")),
+             qPrintable(f.prompter.notices().first()));
+    QVERIFY(!f.prompter.ended);
+    QCOMPARE(f.libraryBytes(), file);
+    QCOMPARE(FolderEntries(f), folder); // no temporary file left behind
+    QCOMPARE(ListEntries(w), (QStringList{"Alpha", "Beta", "Gamma"}));
+    QCOMPARE(w.SelIndex, 0);
+}
+
+void TestEditor::fileKeepsItsPermissions_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("add, 0640") << true << 0640;
+    QTest::newRow("delete, 0640") << false << 0640;
+    QTest::newRow("add, 0604") << true << 0604;
+    QTest::newRow("delete, 0600") << false << 0600;
+}
+
+void TestEditor::fileKeepsItsPermissions()
+{
+    QFETCH(bool, add);
+    QFETCH(int, mode);
+    WindowFixture f(Alpha + Beta);
+    Form1 &w = f.form();
+    const QByteArray path = QFile::encodeName(LibraryPath(f));
+    QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+    w.ListTricks->setCurrentRow(0);
+    w.cmdResetMatches_Click();
+    PutSmallTrick(f);
+    FillTexts(f, QStringLiteral("New"), QStringLiteral("Go"));
+
+    if (add)
+        AddAnswering(f, true);
+    else
+        DeleteAnswering(f, true);
+
+    QCOMPARE(f.prompter.notices(), QStringList());
+    const QByteArray added = "*New\r\n+Go\r\n+ \r\n 1 \r\n 50 , 10 , 0 \r\n 1 \r\n 60 , 20 , 4 \r\n";
+    QCOMPARE(f.libraryBytes(), add ? Alpha + Beta + added : Beta);
+    struct stat info {};
+    QCOMPARE(::stat(path.constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), mode);
+}
+
+void TestEditor::textLatin1CannotHoldIsNotSaved_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("instructions");
+    QTest::addColumn<QString>("named"); // empty: saved
+
+    QTest::newRow("euro in the description") << "Five \u20ac" << "Go" << "description";
+    QTest::newRow("euro in the first instruction line") << "D" << "Pay \u20ac5\nthen" << "instructions";
+    QTest::newRow("euro in the second instruction line") << "D" << "Pay\n\u20ac5" << "instructions";
+    QTest::newRow("beyond the basic plane") << "Fire \U0001F525" << "Go" << "description";
+    // Only two lines are stored; a third is never written, so nothing in it is changed.
+    QTest::newRow("euro in an unstored third line") << "D" << "one\ntwo\n\u20ac" << "";
+}
+
+void TestEditor::textLatin1CannotHoldIsNotSaved()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, instructions);
+    QFETCH(QString, named);
+
+    WindowFixture f(Alpha);
+    Form1 &w = f.form();
+    PutSmallTrick(f);
+    FillTexts(f, description, instructions);
+
+    AddAnswering(f, true);
+
+    if (named.isEmpty()) {
+        QCOMPARE(f.prompter.notices(), QStringList());
+        QCOMPARE(f.libraryBytes(),
+                 Alpha + "*D\r\n+one\r\n+two\r\n 1 \r\n 50 , 10 , 0 \r\n 1 \r\n 60 , 20 , 4 \r\n");
+        return;
+    }
+    QCOMPARE(f.prompter.notices().size(), 1);
+    const QString notice = f.prompter.notices().first();
+    QVERIFY2(notice.contains(named), qPrintable(notice));
+    QCOMPARE(f.libraryBytes(), Alpha);
+    QCOMPARE(ListEntries(w), QStringList{"Alpha"});
+    QVERIFY(!f.prompter.ended);
+}
+
+void TestEditor::descriptionLineBreakNeverReachesTheFile_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::newRow("LF") << QStringLiteral("two\nlines");
+    QTest::newRow("CR") << QStringLiteral("two\rlines");
+    QTest::newRow("CR LF") << QStringLiteral("two\r\nlines");
+    QTest::newRow("trailing LF") << QStringLiteral("one\n");
+}
+
+void TestEditor::descriptionLineBreakNeverReachesTheFile()
+{
+    QFETCH(QString, description);
+    WindowFixture f(Alpha);
+    Form1 &w = f.form();
+    PutSmallTrick(f);
+    FillTexts(f, QString(), QStringLiteral("Go"));
+    w.Text1->setText(description); // as a paste or a program could put it there
+
+    AddAnswering(f, true);
+
+    QCOMPARE(f.prompter.notices().size(), 1);
+    QVERIFY(!f.prompter.ended);
+    QCOMPARE(f.libraryBytes(), Alpha);
+    QCOMPARE(ListEntries(w), QStringList{"Alpha"});
+}
+
+void TestEditor::deleteRefusesWhenTheFileNoLongerHoldsTheTrick_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("changed");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("fewer tricks") << 2 << Alpha + Beta << QStringList{"Alpha", "Beta"};
+    QTest::newRow("no tricks at all") << 0 << QByteArray("only remarks now\r\n") << QStringList();
+    QTest::newRow("another trick in its place") << 1 << Alpha + Gamma + Beta
+                                                << QStringList{"Alpha", "Gamma", "Beta"};
+}
+
+void TestEditor::deleteRefusesWhenTheFileNoLongerHoldsTheTrick()
+{
+    QFETCH(int, row);
+    QFETCH(QByteArray, changed);
+    QFETCH(QStringList, entries);
+
+    WindowFixture f(Alpha + Beta + Gamma);
+    Form1 &w = f.form();
+    w.ListTricks->setCurrentRow(row);
+    f.writeLibrary(changed); // another program rewrites the file after the click
+
+    DeleteAnswering(f, true);
+
+    QCOMPARE(f.prompter.notices().size(), 1);
+    QVERIFY(!f.prompter.ended);
+    QCOMPARE(f.libraryBytes(), changed);
+    QCOMPARE(ListEntries(w), entries);
+    QCOMPARE(w.ListTricks->currentRow(), -1);
+    QCOMPARE(w.SelIndex, -1);
+}
+
+QTEST_MAIN(TestEditor)
+#include "test_editor.moc"

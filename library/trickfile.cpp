@@ -1,5 +1,7 @@
 #include "library/trickfile.h"
 
+#include <cstring>
+
 namespace sparvel {
 
 namespace {
@@ -7,39 +9,76 @@ namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 
-// A read position in the file and the 1-based number of the line it stands in.
+bool IsLineEnd(char ch) { return ch == CR || ch == LF; }
+
+// The first CR or LF at or after pos, or n. Library files hold hundreds of thousands of short
+// lines, so this looks at eight bytes at a time and goes byte by byte only where one of them may
+// be a line end.
+qsizetype FindLineEnd(const char *data, qsizetype pos, qsizetype n)
+{
+    constexpr quint64 Ones = 0x0101010101010101ull;
+    constexpr quint64 Highs = 0x8080808080808080ull;
+    while (pos + 8 <= n) {
+        quint64 word;
+        std::memcpy(&word, data + pos, 8);
+        const quint64 cr = word ^ (Ones * quint8(CR));
+        const quint64 lf = word ^ (Ones * quint8(LF));
+        // Non-zero exactly when some byte of cr or of lf is zero, that is when one of the eight
+        // bytes is a CR or an LF; the byte loop below then finds which.
+        if ((((cr - Ones) & ~cr) | ((lf - Ones) & ~lf)) & Highs)
+            break;
+        pos += 8;
+    }
+    while (pos < n && !IsLineEnd(data[pos]))
+        ++pos;
+    return pos;
+}
+
+// A read position in the file and the 1-based number of the line it stands in. After the last
+// line of a file that ends with a line end, the position stands in a line of its own past the
+// end.
 struct Cursor {
     QByteArrayView bytes;
     qsizetype pos = 0;
     int line = 1;
 
     bool atEnd() const { return pos >= bytes.size(); }
-    char peek() const { return bytes[pos]; }
+    char peek() const { return bytes.data()[pos]; }
 
     // Steps over one line end (CR LF, a lone CR or a lone LF) at pos.
     void skipLineEnd()
     {
-        if (bytes[pos] == CR && pos + 1 < bytes.size() && bytes[pos + 1] == LF)
+        if (bytes.data()[pos] == CR && pos + 1 < bytes.size() && bytes.data()[pos + 1] == LF)
             ++pos;
         ++pos;
         ++line;
     }
 
-    // The characters up to the next line end, which is consumed. The last line of a file may
-    // have no line end.
+    // Moves on to the next line end and over it; the last line of a file may have none.
+    void skipRestOfLine()
+    {
+        pos = FindLineEnd(bytes.data(), pos, bytes.size());
+        if (pos < bytes.size())
+            skipLineEnd();
+    }
+
+    // The characters up to the next line end, which is consumed.
     QByteArrayView readLine()
     {
         const qsizetype start = pos;
-        const char *data = bytes.data();
-        const qsizetype n = bytes.size();
-        while (pos < n && data[pos] != CR && data[pos] != LF)
-            ++pos;
+        pos = FindLineEnd(bytes.data(), pos, bytes.size());
         const QByteArrayView text = bytes.sliced(start, pos - start);
-        if (pos < n)
+        if (pos < bytes.size())
             skipLineEnd();
-        else
-            ++line;
         return text;
+    }
+
+    // At the end of the file: the number of its last line (0 for an empty file).
+    int lastLine() const
+    {
+        if (bytes.isEmpty())
+            return 0;
+        return IsLineEnd(bytes.back()) ? line - 1 : line;
     }
 };
 
@@ -57,12 +96,22 @@ QByteArrayView TrimmedSpaces(QByteArrayView line)
 bool IsDescription(QByteArrayView trimmed) { return !trimmed.isEmpty() && trimmed[0] == '*'; }
 bool IsInstruction(QByteArrayView trimmed) { return !trimmed.isEmpty() && trimmed[0] == '+'; }
 
-int CountLines(QByteArrayView bytes)
+// Moves the cursor past the next description line and gives its text (the trimmed line less its
+// "*") and its line number; nothing when no description line is left. Other lines are passed
+// over without being looked at beyond their first character that is not a space.
+std::optional<QByteArrayView> NextDescription(Cursor &c, int &line)
 {
-    Cursor c{bytes};
-    while (!c.atEnd())
-        c.readLine();
-    return c.line - 1;
+    const char *data = c.bytes.data();
+    const qsizetype n = c.bytes.size();
+    while (!c.atEnd()) {
+        line = c.line;
+        while (c.pos < n && data[c.pos] == ' ')
+            ++c.pos;
+        if (c.pos < n && data[c.pos] == '*')
+            return TrimmedSpaces(c.readLine()).sliced(1);
+        c.skipRestOfLine();
+    }
+    return std::nullopt;
 }
 
 // Text from the file for a message: control characters shown as '?', long runs cut short.
@@ -81,34 +130,40 @@ QString Shown(QByteArrayView text)
 
 // The numbers of a trick are one stream that pays no heed to lines: before each number stand any
 // spaces with at most one comma and at most one line end, so "40 , 20 , 0" on one line, "40,20,0"
-// and the three numbers on lines of their own all read alike.
+// and the three numbers on lines of their own all read alike. The stream begins at the start of
+// a line, as if just past a line end, so a blank line there is no more allowed than between two
+// numbers.
 class NumberStream {
 public:
-    NumberStream(Cursor &cursor, int lineCount, TrickLoad &load)
-        : c(cursor), lineCount(lineCount), load(load)
-    {
-    }
+    NumberStream(Cursor &cursor, TrickLoad &load) : c(cursor), load(load) {}
 
     // Reads one number; on failure records the error in the load and returns false.
     bool read(qint16 &value, int &line)
     {
         bool comma = false;
-        bool lineEnd = false;
+        bool lineEnd = first;
+        bool lineBlank = first;
+        first = false;
         for (;;) {
             while (!c.atEnd() && c.peek() == ' ')
                 ++c.pos;
             if (c.atEnd())
-                return fail(lineCount, QStringLiteral("the file ends before the trick's last number"));
+                return fail(c.lastLine(), QStringLiteral("the file ends before the trick's last number"));
             const char ch = c.peek();
             if (ch == ',') {
                 if (comma)
                     return fail(c.line, QStringLiteral("two commas where a number is due"));
                 comma = true;
+                lineBlank = false;
                 ++c.pos;
-            } else if (ch == CR || ch == LF) {
-                if (lineEnd)
-                    return fail(c.line, QStringLiteral("a blank line where a number is due"));
+            } else if (IsLineEnd(ch)) {
+                if (lineEnd) {
+                    return fail(c.line, lineBlank
+                                    ? QStringLiteral("a blank line where a number is due")
+                                    : QStringLiteral("a comma and no number on the line"));
+                }
                 lineEnd = true;
+                lineBlank = true;
                 c.skipLineEnd();
             } else {
                 break;
@@ -116,15 +171,16 @@ public:
         }
 
         line = c.line;
-        const qsizetype start = c.pos;
+        const char *data = c.bytes.data();
         const qsizetype n = c.bytes.size();
+        const qsizetype start = c.pos;
         qsizetype end = start;
-        while (end < n && c.bytes[end] != ' ' && c.bytes[end] != ',' && c.bytes[end] != CR
-               && c.bytes[end] != LF)
+        while (end < n && data[end] != ' ' && data[end] != ',' && !IsLineEnd(data[end]))
             ++end;
         const QByteArrayView token = c.bytes.sliced(start, end - start);
         c.pos = end;
 
+        // The token is not empty: it begins with the character that ended the loop above.
         qsizetype i = 0;
         const bool negative = token[0] == '-';
         if (token[0] == '-' || token[0] == '+')
@@ -141,7 +197,8 @@ public:
         }
         const qint64 signedValue = negative ? -magnitude : magnitude;
         if (signedValue < -32768 || signedValue > 32767)
-            return fail(line, QStringLiteral("%1 is outside -32768 to 32767").arg(Shown(token)));
+            return fail(line, QStringLiteral("%1 lies outside the 16-bit range -32768 to 32767")
+                                  .arg(Shown(token)));
         value = qint16(signedValue);
         return true;
     }
@@ -176,59 +233,21 @@ private:
     }
 
     Cursor &c;
-    int lineCount;
     TrickLoad &load;
+    bool first = true;
 };
 
-} // namespace
-
-TrickList ReadTrickList(QByteArrayView bytes)
-{
-    TrickList list;
-    Cursor c{bytes};
-    while (!c.atEnd()) {
-        const int line = c.line;
-        const QByteArrayView trimmed = TrimmedSpaces(c.readLine());
-        if (!IsDescription(trimmed))
-            continue;
-        if (list.tricks.size() == MaxTricks) {
-            list.tooMany = true;
-            continue;
-        }
-        list.tricks.append({QString::fromLatin1(trimmed.sliced(1)), line, c.pos});
-    }
-    list.lineCount = c.line - 1;
-    return list;
-}
-
-TrickLoad ReadTrick(QByteArrayView bytes, int trickNumber)
-{
-    Cursor c{bytes};
-    int found = 0;
-    while (!c.atEnd()) {
-        const int line = c.line;
-        const QByteArrayView trimmed = TrimmedSpaces(c.readLine());
-        if (IsDescription(trimmed) && ++found == trickNumber)
-            return ReadTrickAfter(bytes, {QString::fromLatin1(trimmed.sliced(1)), line, c.pos},
-                                  CountLines(bytes));
-    }
-    TrickLoad load;
-    load.error = QStringLiteral("the file holds no trick number %1").arg(trickNumber);
-    load.errorLine = c.line - 1;
-    return load;
-}
-
-TrickLoad ReadTrickAfter(QByteArrayView bytes, const DescriptionLine &description, int lineCount)
+// Reads a trick from its first line after the description line on.
+TrickLoad ReadTrickBody(Cursor c, QString description, int descriptionLine)
 {
     TrickLoad load;
-    load.description = description.text;
-    load.descriptionLine = description.line;
+    load.description = std::move(description);
+    load.descriptionLine = descriptionLine;
 
-    Cursor c{bytes, description.next, description.line + 1};
     for (;;) {
         if (c.atEnd()) {
             load.error = QStringLiteral("the file ends before the trick's matches");
-            load.errorLine = lineCount;
+            load.errorLine = c.lastLine();
             return load;
         }
         const Cursor before = c;
@@ -237,18 +256,59 @@ TrickLoad ReadTrickAfter(QByteArrayView bytes, const DescriptionLine &descriptio
             c = before;
             break;
         }
-        load.instructions += QString::fromLatin1(trimmed.sliced(1));
-        load.instructions += QStringLiteral("\r\n");
+        load.instructions += QLatin1StringView(trimmed.sliced(1));
+        load.instructions += QLatin1StringView("\r\n");
     }
 
-    NumberStream numbers(c, lineCount, load);
+    NumberStream numbers(c, load);
     qint16 count = 0;
-    if (!numbers.readCount(QStringLiteral("trick count"), count, load.countLine)
-        || !numbers.readPlacements(count, load.trick, load.trickLines)
-        || !numbers.readCount(QStringLiteral("solution count"), count, load.solutionCountLine)
-        || !numbers.readPlacements(count, load.solution, load.solutionLines))
-        return load;
+    if (numbers.readCount(QStringLiteral("trick count"), count, load.countLine)
+        && numbers.readPlacements(count, load.trick, load.trickLines)
+        && numbers.readCount(QStringLiteral("solution count"), count, load.solutionCountLine))
+        numbers.readPlacements(count, load.solution, load.solutionLines);
     return load;
+}
+
+} // namespace
+
+TrickList ReadTrickList(QByteArrayView bytes)
+{
+    TrickList list;
+    Cursor c{bytes};
+    int line = 0;
+    while (const std::optional<QByteArrayView> text = NextDescription(c, line)) {
+        if (list.tricks.size() == MaxTricks) {
+            list.tooMany = true;
+            list.tooManyLine = line;
+            break;
+        }
+        list.tricks.append({QString::fromLatin1(*text), line, c.pos, c.line});
+    }
+    while (!c.atEnd())
+        c.skipRestOfLine();
+    list.lineCount = c.lastLine();
+    return list;
+}
+
+TrickLoad ReadTrick(QByteArrayView bytes, int trickNumber)
+{
+    Cursor c{bytes};
+    int line = 0;
+    int found = 0;
+    while (const std::optional<QByteArrayView> text = NextDescription(c, line)) {
+        if (++found == trickNumber)
+            return ReadTrickBody(c, QString::fromLatin1(*text), line);
+    }
+    TrickLoad load;
+    load.error = QStringLiteral("the file holds no trick number %1").arg(trickNumber);
+    load.errorLine = c.lastLine();
+    return load;
+}
+
+TrickLoad ReadTrickAfter(QByteArrayView bytes, const DescriptionLine &description)
+{
+    return ReadTrickBody(Cursor{bytes, description.next, description.nextLine}, description.text,
+                         description.line);
 }
 
 std::pair<QString, QString> InstructionLines(const QString &s)

@@ -33,17 +33,21 @@ struct DescriptionLine {
     QString text;       // the trimmed line less its "*"
     int line = 0;       // 1-based line number
     qsizetype next = 0; // byte offset of the line after it
+    int nextLine = 0;   // number of the line after it
 };
 
 struct TrickList {
     QVector<DescriptionLine> tricks; // in file order: entry i is trick number i + 1
     int lineCount = 0;               // lines in the file
     bool tooMany = false;            // more than MaxTricks description lines
+    int tooManyLine = 0;             // then the line of description line MaxTricks + 1
 };
 
+// The description lines of the file, as the list shows them. Reading stops at the first
+// description line past MaxTricks.
 TrickList ReadTrickList(QByteArrayView bytes);
 
-// Where a number in the file was read: 1-based line.
+// Where the numbers of a placement were read: 1-based lines.
 struct NumberLines {
     int x = 0;
     int y = 0;
@@ -75,8 +79,9 @@ struct TrickLoad {
 // a count below 1 or a malformed or out-of-range number.
 TrickLoad ReadTrick(QByteArrayView bytes, int trickNumber);
 
-// The same for a trick whose description line is already known (from ReadTrickList).
-TrickLoad ReadTrickAfter(QByteArrayView bytes, const DescriptionLine &description, int lineCount);
+// The same for a trick whose description line is already known (from ReadTrickList of the same
+// bytes).
+TrickLoad ReadTrickAfter(QByteArrayView bytes, const DescriptionLine &description);
 
 // --- Writing -----------------------------------------------------------------------------------
 

@@ -1,0 +1,448 @@
+// The trick list, loading a trick with a click, and laying out the trick and its solution.
+
+#include "window/windowfixture.h"
+
+#include "app/sprite.h"
+#include "board/homepile.h"
+#include "board/orientation.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace sparvel;
+
+using Placements = QVector<Placement>;
+
+namespace {
+
+const QString ListError = QStringLiteral("Error or 'Sparvel.txt' missing\r\nCheck file");
+const QString ReadError = QStringLiteral("Error in 'Sparvel.txt' missing\r\nCheck file");
+
+const BoxGeometry TrickBox = TrickBoxGeometry;
+const BoxGeometry SolutionBox = SolutionBoxGeometry;
+
+QByteArray Number(int n) { return " " + QByteArray::number(n) + " "; }
+
+// One trick as the program writes it, with counts taken from the lists unless given.
+QByteArray Trick(const QByteArray &description, const Placements &trick, const Placements &solution,
+                 int trickCount = -1, int solutionCount = -1)
+{
+    QByteArray out = "*" + description + "\r\n+Move one match\r\n+ \r\n";
+    out += Number(trickCount < 0 ? int(trick.size()) : trickCount) + "\r\n";
+    for (const Placement &p : trick)
+        out += Number(p.x) + "," + Number(p.y) + "," + Number(p.o) + "\r\n";
+    out += Number(solutionCount < 0 ? int(solution.size()) : solutionCount) + "\r\n";
+    for (const Placement &p : solution)
+        out += Number(p.x) + "," + Number(p.y) + "," + Number(p.o) + "\r\n";
+    return out;
+}
+
+// n placements spread over the box, codes running round the 16 directions.
+Placements Spread(int n, int codeStart = 0)
+{
+    Placements placements;
+    for (int i = 0; i < n; ++i)
+        placements.append({qint16(3 * i % 180), qint16(7 * i % 120), qint16((codeStart + i) % 16)});
+    return placements;
+}
+
+struct SpriteState {
+    float left;
+    float top;
+    QString tag;
+    QSize size;
+    friend bool operator==(const SpriteState &a, const SpriteState &b)
+    {
+        return a.left == b.left && a.top == b.top && a.tag == b.tag && a.size == b.size;
+    }
+};
+
+SpriteState StateOf(const ImageSprite *sprite)
+{
+    return {sprite->left(), sprite->top(), sprite->tag, sprite->size()};
+}
+
+QVector<SpriteState> Board(Form1 &form)
+{
+    QVector<SpriteState> states;
+    for (const ImageSprite *sprite : form.Image2)
+        states.append(StateOf(sprite));
+    return states;
+}
+
+// Sprite s shows placement p in the box: its corner at box corner + offsets, its tag and size
+// those of the code.
+bool ShowsPlacement(Form1 &form, int s, const Placement &p, const BoxGeometry &box)
+{
+    const SpriteState expected{box.left + p.x, box.top + p.y, QString::number(p.o),
+                               QSize(Orientations[p.o].width, Orientations[p.o].height)};
+    const SpriteState state = StateOf(form.Image2[s]);
+    if (state == expected)
+        return true;
+    qWarning("sprite %d at %g, %g tag %s size %dx%d; expected %g, %g tag %s size %dx%d", s,
+             state.left, state.top, qPrintable(state.tag), state.size.width(),
+             state.size.height(), expected.left, expected.top, qPrintable(expected.tag),
+             expected.size.width(), expected.size.height());
+    return false;
+}
+
+bool AtHome(Form1 &form, int s)
+{
+    const SpritePlace home = HomePlace(s);
+    const SpriteState expected{home.left, home.top, QString::number(home.code),
+                               QSize(Orientations[home.code].width, Orientations[home.code].height)};
+    if (StateOf(form.Image2[s]) == expected)
+        return true;
+    qWarning("sprite %d is not in its home place", s);
+    return false;
+}
+
+QStringList ListTexts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
+
+void ClickEntry(QListWidget *list, int row)
+{
+    const QRect rect = list->visualItemRect(list->item(row));
+    QVERIFY(rect.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+} // namespace
+
+class TestLibrary : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listShowsEveryDescriptionInFileOrderWithNothingSelected();
+    void fileWithoutTricksGivesEmptyList_data();
+    void fileWithoutTricksGivesEmptyList();
+    void missingLibraryEndsProgramAtStartUp();
+    void unreadableOrOverfullLibraryEndsProgram_data();
+    void unreadableOrOverfullLibraryEndsProgram();
+
+    void selectingTrickShowsItInTrickBox_data();
+    void selectingTrickShowsItInTrickBox();
+    void selectionReadsFileAfresh_data();
+    void selectionReadsFileAfresh();
+    void brokenTrickEndsProgramWithReadError_data();
+    void brokenTrickEndsProgramWithReadError();
+
+    void showSolutionBeforeAnyTrickMovesNothing();
+    void trickAndSolutionTakeConsecutiveSprites();
+    void showSolutionAgainPutsSolutionBackAndTouchesNothingElse();
+    void unlayableSolutionIsRefusedWithoutMovingAnything_data();
+    void unlayableSolutionIsRefusedWithoutMovingAnything();
+};
+
+void TestLibrary::listShowsEveryDescriptionInFileOrderWithNothingSelected()
+{
+    WindowFixture f("My tricks\r\n+remark\r\n\r\n" + Trick("Zebra", Spread(2), Spread(1))
+                    + "  *  Arrow   \r\n 1\r\n 1,2,3\r\n 1\r\n 1,2,3\r\nremark between tricks\r\n"
+                    + Trick("Zebra", Spread(3), Spread(3)) + Trick("", Spread(1), Spread(1)));
+    Form1 &form = f.form();
+    const QStringList expected{"Zebra", "  Arrow", "Zebra", ""};
+    QCOMPARE(ListTexts(form.ListTricks), expected);
+    QCOMPARE(form.NumTricks, 4);
+    QCOMPARE(form.TrickDesc, expected);
+    QCOMPARE(form.ListTricks->currentRow(), -1);
+    QVERIFY(form.ListTricks->selectedItems().isEmpty());
+    QCOMPARE(form.SelIndex, -1);
+    QCOMPARE(form.TrickNum, 0);
+    QVERIFY(f.prompter.boxes.isEmpty());
+    QVERIFY(!f.prompter.ended);
+}
+
+void TestLibrary::fileWithoutTricksGivesEmptyList_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("remarks only") << QByteArray("Tricks to come\r\n+ 1\r\n 2 , 3 , 4\r\n");
+}
+
+void TestLibrary::fileWithoutTricksGivesEmptyList()
+{
+    QFETCH(QByteArray, file);
+    WindowFixture f(file);
+    QCOMPARE(f.form().ListTricks->count(), 0);
+    QCOMPARE(f.form().NumTricks, 0);
+    QCOMPARE(f.form().TrickDesc, QStringList{QString()});
+    QCOMPARE(f.form().SelIndex, -1);
+    QVERIFY(f.prompter.boxes.isEmpty());
+    QVERIFY(!f.prompter.ended);
+}
+
+void TestLibrary::missingLibraryEndsProgramAtStartUp()
+{
+    WindowFixture f(QByteArray(), false);
+    QCOMPARE(f.prompter.notices(), QStringList{ListError});
+    QVERIFY(f.prompter.ended);
+    QVERIFY(f.form().Ended());
+    QVERIFY(!f.form().isVisible());
+}
+
+// The list is also read after an add or a delete, when the file may have become unreadable.
+void TestLibrary::unreadableOrOverfullLibraryEndsProgram_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QByteArray>("file");
+    QByteArray overfull;
+    for (int i = 0; i < 32768; ++i)
+        overfull += "*T\r\n";
+    QTest::newRow("a folder in the file's place") << true << QByteArray();
+    QTest::newRow("32768 description lines") << false << overfull;
+}
+
+void TestLibrary::unreadableOrOverfullLibraryEndsProgram()
+{
+    QFETCH(bool, folder);
+    QFETCH(QByteArray, file);
+    WindowFixture f(Trick("Arrow", Spread(2), Spread(1)));
+    QCOMPARE(f.form().ListTricks->count(), 1);
+    const QString name = f.path(QStringLiteral("Sparvel.txt"));
+    if (folder) {
+        QVERIFY(QFile::remove(name));
+        QVERIFY(QDir().mkdir(name));
+    } else {
+        f.writeLibrary(file);
+    }
+    f.form().LoadTrickList();
+    QCOMPARE(f.prompter.notices(), QStringList{ListError});
+    QVERIFY(f.prompter.ended);
+    QVERIFY(!f.form().isVisible());
+}
+
+void TestLibrary::selectingTrickShowsItInTrickBox_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("current row set") << false;
+    QTest::newRow("mouse click on the entry") << true;
+}
+
+void TestLibrary::selectingTrickShowsItInTrickBox()
+{
+    QFETCH(bool, byMouse);
+    const Placements trick{{40, 20, 0}, {0, 0, 5}, {-10, 200, 15}, {189, 129, 12}};
+    const Placements solution{{40, 20, 8}, {3, 4, 9}};
+    WindowFixture f(Trick("First", Spread(3), Spread(2))
+                    + "*Second\r\n+line one\r\n+line two\r\n+ \r\n"
+                    + Trick("x", trick, solution).mid(int(qstrlen("*x\r\n+Move one match\r\n+ \r\n")))
+                    + Trick("Third", Spread(1), Spread(1)));
+    Form1 &form = f.form();
+
+    if (byMouse)
+        ClickEntry(form.ListTricks, 1);
+    else
+        form.ListTricks->setCurrentRow(1);
+
+    QVERIFY(f.prompter.boxes.isEmpty());
+    QCOMPARE(form.SelIndex, 1);
+    QCOMPARE(form.TrickNum, 2);
+    QCOMPARE(form.Text1->text(), QStringLiteral("Second"));
+    QCOMPARE(form.TrickInstr, QStringLiteral("line one\r\nline two\r\n\r\n"));
+    QCOMPARE(form.Text2->toPlainText(), QStringLiteral("line one\nline two\n\n"));
+    QCOMPARE(form.NumTrickMatches, 4);
+    QCOMPARE(form.NumSolMatches, 2);
+    QCOMPARE(form.SolOr, (QVector<qint16>{8, 9}));
+    for (int i = 1; i <= 4; ++i)
+        QVERIFY(ShowsPlacement(form, i, trick[i - 1], TrickBox));
+    QVERIFY(AtHome(form, 0));
+    for (int i = 5; i < 64; ++i)
+        QVERIFY(AtHome(form, i));
+}
+
+void TestLibrary::selectionReadsFileAfresh_data()
+{
+    QTest::addColumn<QByteArray>("newFile");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("another trick now has the number")
+        << Trick("New one", Spread(1), Spread(1)) + Trick("New two", Spread(6, 3), Spread(2)) << true;
+    QTest::newRow("the file holds fewer tricks now") << Trick("Only", Spread(1), Spread(1)) << false;
+    QTest::newRow("the file is gone") << QByteArray() << false;
+}
+
+void TestLibrary::selectionReadsFileAfresh()
+{
+    QFETCH(QByteArray, newFile);
+    QFETCH(bool, loads);
+    WindowFixture f(Trick("One", Spread(2), Spread(1)) + Trick("Two", Spread(2), Spread(1)));
+    if (newFile.isEmpty())
+        QVERIFY(QFile::remove(f.path(QStringLiteral("Sparvel.txt"))));
+    else
+        f.writeLibrary(newFile);
+    Form1 &form = f.form();
+    form.ListTricks->setCurrentRow(1);
+
+    if (loads) {
+        QVERIFY(f.prompter.boxes.isEmpty());
+        // The description comes from the list as it was read; the matches from the file as it is.
+        QCOMPARE(form.Text1->text(), QStringLiteral("Two"));
+        QCOMPARE(form.NumTrickMatches, 6);
+        for (int i = 1; i <= 6; ++i)
+            QVERIFY(ShowsPlacement(form, i, Spread(6, 3)[i - 1], TrickBox));
+    } else {
+        QCOMPARE(f.prompter.notices(), QStringList{ReadError});
+        QVERIFY(f.prompter.ended);
+        QVERIFY(!form.isVisible());
+    }
+}
+
+void TestLibrary::brokenTrickEndsProgramWithReadError_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Placements>("placed"); // the trick's matches laid out before the failure
+    QTest::addColumn<bool>("shown");        // ShowTrick ran: the texts were set
+
+    Placements withCode16 = Spread(4);
+    withCode16[2].o = 16;
+    QTest::newRow("orientation code 16") << Trick("Bad", withCode16, Spread(1)) << Spread(2) << true;
+    Placements negativeCode = Spread(2);
+    negativeCode[0].o = -1;
+    QTest::newRow("orientation code -1") << Trick("Bad", negativeCode, Spread(1)) << Placements()
+                                         << true;
+    QTest::newRow("64 trick matches") << Trick("Bad", Spread(64), Spread(1)) << Spread(63) << true;
+    Placements farRight = Spread(3);
+    farRight[1].x = 32618; // 150 + 32618 is one past 32767
+    QTest::newRow("position outside 16 bits") << Trick("Bad", farRight, Spread(1)) << Spread(1) << true;
+    Placements farDown = Spread(3);
+    farDown[2].y = 32628; // 140 + 32628 is one past 32767
+    QTest::newRow("y position outside 16 bits") << Trick("Bad", farDown, Spread(1)) << Spread(2) << true;
+    QTest::newRow("trick count 0") << Trick("Bad", {}, Spread(1)) << Placements() << false;
+    QTest::newRow("solution count 0") << Trick("Bad", Spread(2), {}) << Placements() << false;
+    QTest::newRow("file ends early") << Trick("Bad", Spread(3), Spread(2)).chopped(12) << Placements()
+                                     << false;
+    QTest::newRow("fraction") << Trick("Bad", Spread(3), Spread(2)).replace(" 3 ", " 3.5 ")
+                              << Placements() << false;
+}
+
+void TestLibrary::brokenTrickEndsProgramWithReadError()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Placements, placed);
+    QFETCH(bool, shown);
+    WindowFixture f(Trick("Good", Spread(2), Spread(1)) + file);
+    Form1 &form = f.form();
+    QCOMPARE(form.ListTricks->count(), 2);
+
+    form.ListTricks->setCurrentRow(1);
+
+    QCOMPARE(f.prompter.notices(), QStringList{ReadError});
+    QVERIFY(f.prompter.ended);
+    QVERIFY(form.Ended());
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.Text1->text(), shown ? QStringLiteral("Bad") : QStringLiteral("Description"));
+    for (int i = 1; i <= placed.size(); ++i)
+        QVERIFY(ShowsPlacement(form, i, placed[i - 1], TrickBox));
+    QVERIFY(AtHome(form, 0));
+    for (int i = int(placed.size()) + 1; i < 64; ++i)
+        QVERIFY(AtHome(form, i));
+}
+
+void TestLibrary::showSolutionBeforeAnyTrickMovesNothing()
+{
+    WindowFixture f(Trick("Arrow", Spread(2), Spread(1)));
+    Form1 &form = f.form();
+    form.HelpMatch->trigger();
+    QVERIFY(form.LabHelp->isVisible());
+    const QVector<SpriteState> before = Board(form);
+
+    form.cmdShowSolution->click();
+
+    QVERIFY(!form.LabHelp->isVisible());
+    QVERIFY(Board(form) == before);
+    QVERIFY(f.prompter.boxes.isEmpty());
+}
+
+void TestLibrary::trickAndSolutionTakeConsecutiveSprites()
+{
+    const Placements trick = Spread(5);
+    const Placements solution = Spread(7, 9);
+    WindowFixture f(Trick("Five and seven", trick, solution));
+    Form1 &form = f.form();
+    form.ListTricks->setCurrentRow(0);
+    QVERIFY(f.prompter.boxes.isEmpty());
+    for (int i = 6; i < 64; ++i)
+        QVERIFY(AtHome(form, i));
+
+    form.cmdShowSolution->click();
+
+    QVERIFY(f.prompter.boxes.isEmpty());
+    for (int i = 1; i <= 5; ++i)
+        QVERIFY(ShowsPlacement(form, i, trick[i - 1], TrickBox));
+    for (int i = 1; i <= 7; ++i)
+        QVERIFY(ShowsPlacement(form, 5 + i, solution[i - 1], SolutionBox));
+    QVERIFY(AtHome(form, 0));
+    for (int i = 13; i < 64; ++i)
+        QVERIFY(AtHome(form, i));
+}
+
+void TestLibrary::showSolutionAgainPutsSolutionBackAndTouchesNothingElse()
+{
+    const Placements trick = Spread(3);
+    const Placements solution = Spread(4, 6);
+    WindowFixture f(Trick("Twice", trick, solution));
+    Form1 &form = f.form();
+    form.ListTricks->setCurrentRow(0);
+    form.cmdShowSolution->click();
+
+    // The user moves and turns two solution matches, a trick match and a match of the pile.
+    f.putSprite(5, 300, 350);
+    QTest::mouseClick(form.Image2[5], Qt::RightButton);
+    QTest::mouseClick(form.Image2[7], Qt::RightButton, Qt::ShiftModifier);
+    f.putSprite(2, 200, 200);
+    f.putSprite(40, 20, 440);
+    QCOMPARE(form.Image2[5]->tag, QStringLiteral("8"));
+    QCOMPARE(form.Image2[7]->tag, QStringLiteral("8"));
+    QVector<SpriteState> expected = Board(form);
+
+    form.cmdShowSolution->click();
+
+    for (int i = 1; i <= 4; ++i) {
+        QVERIFY(ShowsPlacement(form, 3 + i, solution[i - 1], SolutionBox));
+        expected[3 + i] = StateOf(form.Image2[3 + i]);
+    }
+    QVERIFY(Board(form) == expected);
+    QVERIFY(f.prompter.boxes.isEmpty());
+}
+
+void TestLibrary::unlayableSolutionIsRefusedWithoutMovingAnything_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("trick and solution over 63") << Trick("Full", Spread(60), Spread(4));
+    Placements badCode = Spread(3);
+    badCode[2].o = 16;
+    QTest::newRow("solution code 16") << Trick("Code", Spread(2), badCode);
+    Placements farDown = Spread(3);
+    farDown[1].y = 32600; // 280 + 32600 lies past 32767
+    QTest::newRow("solution position outside 16 bits") << Trick("Far", Spread(2), farDown);
+}
+
+void TestLibrary::unlayableSolutionIsRefusedWithoutMovingAnything()
+{
+    QFETCH(QByteArray, file);
+    WindowFixture f(file);
+    Form1 &form = f.form();
+    form.ListTricks->setCurrentRow(0);
+    QVERIFY(f.prompter.boxes.isEmpty());
+    const QVector<SpriteState> before = Board(form);
+
+    form.cmdShowSolution->click();
+
+    QCOMPARE(f.prompter.notices().size(), 1);
+    QVERIFY(f.prompter.notices().constFirst() != ReadError);
+    QVERIFY(!f.prompter.boxes.constFirst().confirmation);
+    QVERIFY(Board(form) == before);
+    QVERIFY(!f.prompter.ended);
+    QVERIFY(form.isVisible());
+}
+
+QTEST_MAIN(TestLibrary)
+#include "test_library.moc"

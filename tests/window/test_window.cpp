@@ -1,0 +1,932 @@
+// The window as the user meets it: its layout after start-up, the home pile, dragging and turning
+// matches with the real mouse, the two panels and the coordinates read-out.
+
+#include "window/windowfixture.h"
+
+#include "app/sprite.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+// One trick of two matches with a solution of one, as the starter library has it.
+const QByteArray ArrowLibrary = "*Arrow\r\n+Move one match\r\n+ \r\n 2 \r\n 40 , 20 , 0 \r\n"
+                                " 40 , 46 , 4 \r\n 1 \r\n 40 , 20 , 8 \r\n";
+
+const QColor WindowGrey(0xC0, 0xC0, 0xC0);
+const QColor BoxFill(0xE0, 0xE0, 0xE0);
+const QColor BoxBorder(0xFF, 0x00, 0x00);
+
+QWidget *Control(Form1 &form, const QString &name)
+{
+    const QHash<QString, QWidget *> controls{
+        {"LabListTricks", form.LabListTricks}, {"ListTricks", form.ListTricks},
+        {"Text1", form.Text1}, {"Text2", form.Text2},
+        {"LabTrick", form.LabTrick}, {"Shape1", form.Shape1},
+        {"LabSolution", form.LabSolution}, {"Shape2", form.Shape2},
+        {"cmdCopy", form.cmdCopy}, {"cmdShowSolution", form.cmdShowSolution},
+        {"cmdResetMatches", form.cmdResetMatches}, {"LabCoords", form.LabCoords},
+        {"LabHelp", form.LabHelp}, {"LabFormat", form.LabFormat},
+        {"surface", form.surface}, {"Image2(5)", form.Image2[5]},
+    };
+    if (!controls.contains(name))
+        qFatal("no control %s", qPrintable(name));
+    return controls.value(name);
+}
+
+// Position of a child among its siblings, front-most highest.
+int StackPlace(const QWidget *widget)
+{
+    return int(widget->parentWidget()->children().indexOf(const_cast<QWidget *>(widget)));
+}
+
+QPointF Corner(const ImageSprite *sprite)
+{
+    return {sprite->left(), sprite->top()};
+}
+
+QColor PixelOf(QWidget *widget, QPoint p)
+{
+    return widget->grab().toImage().pixelColor(p);
+}
+
+// What the surface shows at a point of the client area, children included.
+QColor ShownAt(Form1 &form, QPoint p)
+{
+    return form.surface->grab(QRect(p, QSize(1, 1))).toImage().pixelColor(0, 0);
+}
+
+// A pointer move with no button held, delivered the way the platform delivers one: to whatever
+// widget lies under the point. The cursor is first taken off the window so that the move to the
+// point is a real change of place.
+void PointerTo(QWidget *widget, QPoint p)
+{
+    QCursor::setPos(QPoint(0, 0));
+    QCursor::setPos(widget->mapToGlobal(p));
+    QCoreApplication::processEvents();
+}
+
+void ShowBothPanels(Form1 &form)
+{
+    form.HelpMatch->trigger();
+    form.MatchFormat->trigger();
+    QVERIFY(form.LabHelp->isVisible());
+    QVERIFY(form.LabFormat->isVisible());
+}
+
+// The home pile, row by row: tops and first lefts of the upright sprites and of their partners.
+struct PileRow {
+    int uprightTop, uprightLeft, partnerTop, partnerLeft;
+};
+constexpr PileRow HomePileRows[4] = {{70, 160, 76, 154}, {78, 168, 84, 162}, {86, 179, 92, 173},
+                                     {94, 194, 100, 188}};
+
+void CheckHomePile(Form1 &form)
+{
+    for (int r = 0; r < 4; ++r) {
+        for (int k = 0; k < 8; ++k) {
+            const int upright = 8 * r + k;
+            const int partner = upright + 32;
+            for (const auto &[i, left, top, code] :
+                 {std::tuple{upright, HomePileRows[r].uprightLeft + 16 * k, HomePileRows[r].uprightTop, 0},
+                  std::tuple{partner, HomePileRows[r].partnerLeft + 16 * k, HomePileRows[r].partnerTop, 4}}) {
+                const ImageSprite *sprite = form.Image2[i];
+                const QByteArray where = "sprite " + QByteArray::number(i);
+                QVERIFY2(Corner(sprite) == QPointF(left, top), where);
+                QVERIFY2(sprite->pos() == QPoint(left, top), where);
+                QVERIFY2(sprite->size() == (code == 0 ? QSize(6, 26) : QSize(26, 6)), where);
+                QVERIFY2(sprite->tag == QString::number(code), where);
+                QVERIFY2(sprite->picture().cacheKey() == form.Image1[code]->picture().cacheKey(), where);
+                QVERIFY2(sprite->isVisible(), where);
+            }
+        }
+    }
+}
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    // Start-up and layout.
+    void everyControlStandsWhereStartUpPutsIt_data();
+    void everyControlStandsWhereStartUpPutsIt();
+    void controlsShowTheColoursOfTheDesign_data();
+    void controlsShowTheColoursOfTheDesign();
+    void theBoxesAreRedFramedGreyRectangles();
+    void startUpTextsAreShownAsDesigned();
+    void theWindowIsCalledSparvelAndCannotBeMaximized();
+    void bothPanelsAreHiddenAfterStartUp();
+    void templatesAreHiddenWithTheirCodesSizes();
+    void allSixtyFourMatchesAreVisible();
+    void sprite1IsInFrontAndSprite0Hindmost();
+    void theHomePileHoldsEveryMatchAfterStartUp();
+    void resetPutsMovedAndTurnedMatchesBackInThePile();
+    void focusStartsOnResetAndTabFollowsTheDesign();
+    void menuAccessKeysRunTheirCommands_data();
+    void menuAccessKeysRunTheirCommands();
+    void theClientAreaShowsTheWholeLayout();
+    void theWindowIsCentredOnTheScreen();
+    void aMissingIconLeavesItsMatchesWithoutAPicture();
+    void anIconLargerThanItsCodeIsCutOffAtTheCodesSize();
+    void aMatchPictureLetsTheBoxShowThroughItsTransparentPart();
+
+    // Dragging and turning.
+    void aDragMovesTheMatchByThePointersDisplacement_data();
+    void aDragMovesTheMatchByThePointersDisplacement();
+    void bothButtonsHeldHoldTheMatchStill();
+    void aRightClickTurnsTheMatchOneStep_data();
+    void aRightClickTurnsTheMatchOneStep();
+    void sixteenRightClicksBringTheMatchBack();
+    void aMiddlePressOnlyHidesThePanels();
+    void everyPressOnAMatchHidesBothPanels_data();
+    void everyPressOnAMatchHidesBothPanels();
+
+    // Panels.
+    void helpTogglesAndComesToTheFront();
+    void helpThenFormatShowsBothWithFormatOnTop();
+    void clickingAPanelHidesOnlyThatPanel_data();
+    void clickingAPanelHidesOnlyThatPanel();
+    void thePanelTextsAreBuiltAsDesigned();
+    void commandsHideBothPanels_data();
+    void commandsHideBothPanels();
+
+    // Read-out.
+    void theReadOutGivesTheOffsetFromTheNearerBox_data();
+    void theReadOutGivesTheOffsetFromTheNearerBox();
+    void aMoveOverAControlLeavesTheReadOutAlone_data();
+    void aMoveOverAControlLeavesTheReadOutAlone();
+};
+
+void TestWindow::cleanup()
+{
+    // A test that failed half-way through a drag must not leave a button held for the next one.
+    QTestPrivate::qtestMouseButtons = Qt::NoButton;
+}
+
+void TestWindow::everyControlStandsWhereStartUpPutsIt_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("LabListTricks") << "LabListTricks" << QRect(4, 4, 140, 17);
+    QTest::newRow("ListTricks") << "ListTricks" << QRect(4, 22, 140, 368);
+    QTest::newRow("Text1") << "Text1" << QRect(150, 4, 185, 25);
+    QTest::newRow("Text2") << "Text2" << QRect(150, 32, 185, 33);
+    QTest::newRow("LabTrick") << "LabTrick" << QRect(220, 130, 37, 13);
+    QTest::newRow("Shape1") << "Shape1" << QRect(150, 140, 190, 130);
+    QTest::newRow("LabSolution") << "LabSolution" << QRect(208, 270, 61, 13);
+    QTest::newRow("Shape2") << "Shape2" << QRect(150, 280, 190, 130);
+    QTest::newRow("cmdCopy") << "cmdCopy" << QRect(4, 412, 129, 21);
+    QTest::newRow("cmdShowSolution") << "cmdShowSolution" << QRect(150, 412, 93, 21);
+    QTest::newRow("cmdResetMatches") << "cmdResetMatches" << QRect(282, 412, 57, 21);
+    QTest::newRow("LabCoords") << "LabCoords" << QRect(-1, 435, 51, 17);
+    QTest::newRow("LabHelp") << "LabHelp" << QRect(160, 149, 154, 178);
+    QTest::newRow("LabFormat") << "LabFormat" << QRect(183, 176, 154, 239);
+}
+
+void TestWindow::everyControlStandsWhereStartUpPutsIt()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, geometry);
+    WindowFixture f;
+    QWidget *widget = Control(f.form(), control);
+    QCOMPARE(widget->parentWidget(), f.form().surface);
+    QCOMPARE(widget->geometry(), geometry);
+}
+
+void TestWindow::controlsShowTheColoursOfTheDesign_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QColor>("colour");
+    const int window = QPalette::Window;
+    QTest::newRow("window") << "surface" << window << WindowGrey;
+    QTest::newRow("LabListTricks") << "LabListTricks" << window << WindowGrey;
+    QTest::newRow("LabTrick") << "LabTrick" << window << WindowGrey;
+    QTest::newRow("LabSolution") << "LabSolution" << window << WindowGrey;
+    QTest::newRow("LabCoords") << "LabCoords" << window << WindowGrey;
+    QTest::newRow("LabHelp") << "LabHelp" << window << QColor(0xFF, 0xFF, 0xC0);
+    QTest::newRow("LabFormat") << "LabFormat" << window << QColor(0xFF, 0xFF, 0xC0);
+    QTest::newRow("Text2") << "Text2" << int(QPalette::Base) << QColor(0xFF, 0xFF, 0x00);
+    QTest::newRow("cmdCopy") << "cmdCopy" << int(QPalette::Button) << QColor(0xFF, 0xFF, 0x80);
+    QTest::newRow("cmdShowSolution") << "cmdShowSolution" << int(QPalette::Button) << QColor(0xFF, 0xFF, 0x80);
+    QTest::newRow("cmdResetMatches") << "cmdResetMatches" << int(QPalette::Button) << QColor(0xFF, 0xFF, 0x80);
+}
+
+void TestWindow::controlsShowTheColoursOfTheDesign()
+{
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QColor, colour);
+    WindowFixture f;
+    QWidget *widget = Control(f.form(), control);
+    QCOMPARE(widget->palette().color(QPalette::ColorRole(role)), colour);
+    if (role == QPalette::Window)
+        QVERIFY(widget->autoFillBackground());
+}
+
+void TestWindow::theBoxesAreRedFramedGreyRectangles()
+{
+    WindowFixture f;
+    for (QWidget *box : {static_cast<QWidget *>(f.form().Shape1), static_cast<QWidget *>(f.form().Shape2)}) {
+        const QImage image = box->grab().toImage();
+        const int midY = image.height() / 2;
+        const int midX = image.width() / 2;
+        int redAcross = 0, redDown = 0;
+        for (int x = 0; x < image.width(); ++x)
+            redAcross += image.pixelColor(x, midY) == BoxBorder;
+        for (int y = 0; y < image.height(); ++y)
+            redDown += image.pixelColor(midX, y) == BoxBorder;
+        QCOMPARE(redAcross, 2 * 4); // a 4-pixel border on each side
+        QCOMPARE(redDown, 2 * 4);
+        QCOMPARE(image.pixelColor(midX, midY), BoxFill);
+        QCOMPARE(image.pixelColor(0, midY), BoxBorder);
+        QCOMPARE(image.pixelColor(4, midY), BoxFill);
+    }
+}
+
+void TestWindow::startUpTextsAreShownAsDesigned()
+{
+    WindowFixture f;
+    Form1 &form = f.form();
+    QCOMPARE(form.Text1->text(), QStringLiteral("Description"));
+    QCOMPARE(form.Text2->toPlainText(), QString());
+    QCOMPARE(form.LabCoords->text(), QStringLiteral("LabCoordsa"));
+    QCOMPARE(form.LabListTricks->text(), QStringLiteral(" Click a Trick"));
+    QCOMPARE(form.LabTrick->text(), QStringLiteral(" TRICK"));
+    QCOMPARE(form.LabSolution->text(), QStringLiteral(" SOLUTION"));
+    QCOMPARE(form.cmdCopy->text(), QStringLiteral("Copy Trick to Solution"));
+    QCOMPARE(form.cmdShowSolution->text(), QStringLiteral("Show Solution"));
+    QCOMPARE(form.cmdResetMatches->text(), QStringLiteral("Reset"));
+    QCOMPARE(form.AddTrick->text(), QStringLiteral("&Add && Save New Trick"));
+    QCOMPARE(form.DeleteTrick->text(), QStringLiteral("&Delete Trick && Resave"));
+    QCOMPARE(form.HelpMatch->text(), QStringLiteral("&Help"));
+    QCOMPARE(form.MatchFormat->text(), QStringLiteral("&Format"));
+    // The instructions wrap at the box's width and never scroll sideways or show a bar.
+    QCOMPARE(form.Text2->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(form.Text2->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(form.Text2->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(form.ListTricks->selectionMode(), QAbstractItemView::SingleSelection);
+    QVERIFY(!form.ListTricks->isSortingEnabled());
+    // Empty instructions show the box's own yellow.
+    QCOMPARE(PixelOf(form.Text2->viewport(), form.Text2->viewport()->rect().center()),
+             QColor(0xFF, 0xFF, 0x00));
+}
+
+void TestWindow::theWindowIsCalledSparvelAndCannotBeMaximized()
+{
+    WindowFixture f;
+    QCOMPARE(f.form().windowTitle(), QStringLiteral("Sparvel"));
+    const Qt::WindowFlags flags = f.form().windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(f.form().isVisible());
+    QVERIFY(!f.form().isModal());
+}
+
+void TestWindow::bothPanelsAreHiddenAfterStartUp()
+{
+    WindowFixture f;
+    QVERIFY(f.form().isVisible());
+    QVERIFY(f.form().LabHelp->isHidden());
+    QVERIFY(f.form().LabFormat->isHidden());
+}
+
+void TestWindow::templatesAreHiddenWithTheirCodesSizes()
+{
+    const QSize sizes[16] = {{6, 26},  {13, 26}, {23, 23}, {26, 13}, {26, 6},  {26, 13},
+                             {23, 23}, {13, 26}, {6, 26},  {13, 26}, {23, 23}, {26, 13},
+                             {26, 6},  {26, 13}, {23, 23}, {13, 26}};
+    WindowFixture f;
+    for (int c = 0; c < 16; ++c) {
+        const ImageSprite *t = f.form().Image1[c];
+        QVERIFY(t);
+        QVERIFY2(t->isHidden(), qPrintable(QString::number(c)));
+        QCOMPARE(t->size(), sizes[c]);
+        QVERIFY2(!t->picture().isNull(), qPrintable(f.form().IconFile[c]));
+    }
+    QCOMPARE(f.form().IconFile[0], QStringLiteral("MatchN.ico"));
+    QCOMPARE(f.form().IconFile[15], QStringLiteral("MatchNNW.ico"));
+}
+
+void TestWindow::allSixtyFourMatchesAreVisible()
+{
+    WindowFixture f;
+    for (int i = 0; i < 64; ++i) {
+        QVERIFY(f.form().Image2[i]);
+        QVERIFY2(f.form().Image2[i]->isVisible(), qPrintable(QString::number(i)));
+        QCOMPARE(f.form().Image2[i]->index(), i);
+    }
+}
+
+void TestWindow::sprite1IsInFrontAndSprite0Hindmost()
+{
+    WindowFixture f;
+    Form1 &form = f.form();
+    for (int i = 1; i < 63; ++i)
+        QVERIFY2(StackPlace(form.Image2[i]) > StackPlace(form.Image2[i + 1]), qPrintable(QString::number(i)));
+    QVERIFY(StackPlace(form.Image2[63]) > StackPlace(form.Image2[0]));
+    for (QWidget *design : std::initializer_list<QWidget *>{form.Shape1, form.Shape2, form.LabTrick,
+                                                            form.LabSolution, form.LabListTricks,
+                                                            form.LabCoords}) {
+        QVERIFY(StackPlace(form.Image2[63]) > StackPlace(design));
+        QVERIFY(StackPlace(form.Image2[0]) > StackPlace(design));
+    }
+
+    // Where they cross in the pile, sprite 1 covers its partner, and sprite 32 covers sprite 0.
+    QCOMPARE(form.surface->childAt(177, 78), form.Image2[1]);
+    QCOMPARE(form.surface->childAt(162, 78), form.Image2[32]);
+    // A dragged match does not come forward: sprite 10 stays behind sprite 3 on top of it.
+    f.putSprite(3, 200, 200);
+    f.putSprite(10, 200, 200);
+    QCOMPARE(form.surface->childAt(202, 210), form.Image2[3]);
+    // Sprite 0 in a box stays visible.
+    f.putSprite(0, 250, 320);
+    QCOMPARE(form.surface->childAt(252, 330), form.Image2[0]);
+}
+
+void TestWindow::theHomePileHoldsEveryMatchAfterStartUp()
+{
+    WindowFixture f;
+    CheckHomePile(f.form());
+}
+
+void TestWindow::resetPutsMovedAndTurnedMatchesBackInThePile()
+{
+    WindowFixture f(ArrowLibrary);
+    Form1 &form = f.form();
+    form.ListTricks->setCurrentRow(0); // lays the trick out on sprites 1 and 2
+    QCOMPARE(Corner(form.Image2[1]), QPointF(190, 160));
+    f.putSprite(0, 200.25f, 300.5f);
+    f.putSprite(63, -40, 500);
+    QTest::mouseClick(form.Image2[40], Qt::RightButton);
+    QTest::mouseClick(form.Image2[7], Qt::RightButton, Qt::ShiftModifier);
+    QCOMPARE(form.Image2[7]->tag, QStringLiteral("15"));
+    const QString description = form.Text1->text();
+
+    QTest::mouseClick(form.cmdResetMatches, Qt::LeftButton);
+    CheckHomePile(form);
+    // Reset leaves the texts and the current trick alone, and a second Reset changes nothing.
+    QCOMPARE(form.Text1->text(), description);
+    QCOMPARE(form.NumTrickMatches, qint16(2));
+    QTest::mouseClick(form.cmdResetMatches, Qt::LeftButton);
+    CheckHomePile(form);
+}
+
+void TestWindow::focusStartsOnResetAndTabFollowsTheDesign()
+{
+    WindowFixture f;
+    Form1 &form = f.form();
+    QCOMPARE(form.focusWidget(), form.cmdResetMatches);
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.cmdResetMatches);
+    const QList<QWidget *> order{form.cmdShowSolution, form.Text1, form.Text2, form.ListTricks,
+                                 form.cmdCopy, form.cmdResetMatches};
+    for (QWidget *expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), expected);
+    }
+}
+
+void TestWindow::menuAccessKeysRunTheirCommands_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<bool>("helpShown");
+    QTest::addColumn<bool>("formatShown");
+    QTest::newRow("Alt+A adds") << int(Qt::Key_A) << "Add Trick" << false << false;
+    QTest::newRow("Alt+D deletes") << int(Qt::Key_D) << "Delete Trick" << false << false;
+    QTest::newRow("Alt+H shows help") << int(Qt::Key_H) << "" << true << false;
+    QTest::newRow("Alt+F shows the format") << int(Qt::Key_F) << "" << false << true;
+}
+
+void TestWindow::menuAccessKeysRunTheirCommands()
+{
+    QFETCH(int, key);
+    QFETCH(QString, confirmation);
+    QFETCH(bool, helpShown);
+    QFETCH(bool, formatShown);
+    WindowFixture f(ArrowLibrary);
+    Form1 &form = f.form();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    f.prompter.answers = {false};
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
+
+    if (confirmation.isEmpty()) {
+        QVERIFY(f.prompter.boxes.isEmpty());
+    } else {
+        QCOMPARE(f.prompter.boxes.size(), 1);
+        QCOMPARE(f.prompter.boxes[0].title, confirmation);
+        QVERIFY(f.prompter.boxes[0].confirmation);
+    }
+    QCOMPARE(form.LabHelp->isVisible(), helpShown);
+    QCOMPARE(form.LabFormat->isVisible(), formatShown);
+    QCOMPARE(f.libraryBytes(), ArrowLibrary);
+}
+
+// The outer size is 353 x 493 pixels unless the frame and the menu bar leave too little room for
+// the layout below the menu; then the window grows just enough.
+void TestWindow::theClientAreaShowsTheWholeLayout()
+{
+    WindowFixture f;
+    Form1 &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QMargins frame = form.windowHandle()->frameMargins();
+    const int menu = form.menuWidget()->height();
+    const QRect outer = form.frameGeometry();
+    QCOMPARE(outer.width(), 353);
+    QCOMPARE(outer.height(), qMax(493, frame.top() + menu + 452 + frame.bottom()));
+
+    QCOMPARE(form.surface->mapTo(&form, QPoint(0, 0)), QPoint(0, menu));
+    QVERIFY(form.surface->height() >= 452);
+    QVERIFY(form.surface->width() >= 340);
+    // Every menu item is on the bar, and no item is pushed out of sight.
+    for (QAction *item : {form.AddTrick, form.DeleteTrick, form.HelpMatch, form.MatchFormat}) {
+        QMenuBar *bar = form.MenuRow1->actions().contains(item) ? form.MenuRow1 : form.MenuRow2;
+        QVERIFY(bar->actions().contains(item));
+        QVERIFY(bar->isVisible());
+        const QRect shown = bar->actionGeometry(item);
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(bar->rect().contains(shown));
+    }
+}
+
+void TestWindow::theWindowIsCentredOnTheScreen()
+{
+    WindowFixture f;
+    Form1 &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect screen = form.screen()->geometry();
+    const QRect outer = form.frameGeometry();
+    QVERIFY(qAbs(outer.x() - (screen.x() + (screen.width() - outer.width()) / 2.0)) <= 0.5);
+    QVERIFY(qAbs(outer.y() - (screen.y() + (screen.height() - outer.height()) / 2.0)) <= 0.5);
+}
+
+// A folder with the icon files but one and an empty library: start-up must go through.
+void TestWindow::aMissingIconLeavesItsMatchesWithoutAPicture()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir icons(QStringLiteral(SPARVEL_ICON_DIR));
+    for (const QString &name : icons.entryList({QStringLiteral("*.ico")}, QDir::Files)) {
+        if (name != QLatin1String("MatchN.ico"))
+            QVERIFY(QFile::copy(icons.filePath(name), dir.filePath(name)));
+    }
+    QFile library(dir.filePath(QStringLiteral("Sparvel.txt")));
+    QVERIFY(library.open(QIODevice::WriteOnly));
+    library.write("\r\n");
+    library.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    ScriptedPrompter prompter;
+    {
+        Form1 form(prompter);
+        form.Form_Load();
+        QVERIFY(!prompter.ended);
+        QVERIFY(form.Image1[0]->picture().isNull());
+        QVERIFY(!form.Image1[4]->picture().isNull());
+        QCOMPARE(form.Image1[0]->size(), QSize(6, 26));
+        ImageSprite *upright = form.Image2[5];
+        QVERIFY(upright->picture().isNull());
+        QVERIFY(upright->isVisible());
+        QCOMPARE(upright->size(), QSize(6, 26));
+        // In the box the pictureless match shows nothing but the box behind it.
+        upright->moveTo(200, 200);
+        for (int y = 0; y < 26; ++y) {
+            for (int x = 0; x < 6; ++x)
+                QCOMPARE(ShownAt(form, QPoint(200 + x, 200 + y)), BoxFill);
+        }
+        // It still turns, to a code whose picture is there.
+        QTest::mouseClick(upright, Qt::RightButton);
+        QVERIFY(!upright->picture().isNull());
+    }
+    QDir::setCurrent(previous);
+}
+
+void TestWindow::anIconLargerThanItsCodeIsCutOffAtTheCodesSize()
+{
+    WindowFixture f;
+    // Replace the upright picture by a solid 40 x 40 one before the window reads it again.
+    QImage big(40, 40, QImage::Format_ARGB32);
+    big.fill(QColor(0x00, 0x00, 0xFF));
+    QVERIFY(big.save(f.path(QStringLiteral("MatchN.ico")), "ICO"));
+    ScriptedPrompter prompter;
+    Form1 form(prompter);
+    form.Form_Load();
+    QCOMPARE(form.Image1[0]->picture().size(), QSize(40, 40));
+    QCOMPARE(form.Image1[0]->size(), QSize(6, 26));
+    ImageSprite *upright = form.Image2[5];
+    QCOMPARE(upright->size(), QSize(6, 26));
+    upright->moveTo(200, 200);
+    QCOMPARE(ShownAt(form, QPoint(205, 225)), QColor(0x00, 0x00, 0xFF));
+    QCOMPARE(ShownAt(form, QPoint(206, 210)), BoxFill);
+    QCOMPARE(ShownAt(form, QPoint(203, 226)), BoxFill);
+}
+
+void TestWindow::aMatchPictureLetsTheBoxShowThroughItsTransparentPart()
+{
+    WindowFixture f;
+    Form1 &form = f.form();
+    ImageSprite *diagonal = form.Image2[6];
+    QTest::mouseClick(diagonal, Qt::RightButton);
+    QTest::mouseClick(diagonal, Qt::RightButton); // code 2, NE: 23 x 23
+    QCOMPARE(diagonal->size(), QSize(23, 23));
+    diagonal->moveTo(200, 200);
+    int fill = 0, other = 0;
+    for (int y = 0; y < 23; ++y) {
+        for (int x = 0; x < 23; ++x)
+            (ShownAt(form, QPoint(200 + x, 200 + y)) == BoxFill ? fill : other) += 1;
+    }
+    QVERIFY2(fill > 0 && other > 0, qPrintable(QStringLiteral("%1 box, %2 match").arg(fill).arg(other)));
+    QCOMPARE(ShownAt(form, QPoint(200, 200)), BoxFill); // a NE match leaves its top-left corner free
+}
+
+void TestWindow::aDragMovesTheMatchByThePointersDisplacement_data()
+{
+    QTest::addColumn<QPoint>("grab");
+    QTest::addColumn<QPoint>("displacement");
+    QTest::newRow("left edge") << QPoint(0, 1) << QPoint(10, 4);
+    QTest::newRow("top edge") << QPoint(4, 0) << QPoint(10, 4);
+    QTest::newRow("middle") << QPoint(3, 13) << QPoint(10, 4);
+    QTest::newRow("bottom-right pixel") << QPoint(5, 25) << QPoint(10, 4);
+    QTest::newRow("near the head") << QPoint(2, 1) << QPoint(10, 4);
+    QTest::newRow("left and up, off the window") << QPoint(3, 13) << QPoint(-260, -90);
+    QTest::newRow("far right and down") << QPoint(1, 20) << QPoint(700, 600);
+}
+
+void TestWindow::aDragMovesTheMatchByThePointersDisplacement()
+{
+    QFETCH(QPoint, grab);
+    QFETCH(QPoint, displacement);
+    WindowFixture f;
+    Form1 &form = f.form();
+    ImageSprite *match = form.Image2[5];
+    const QPointF start = Corner(match);
+    QCOMPARE(start, QPointF(240, 70));
+
+    QTest::mousePress(match, Qt::LeftButton, {}, grab);
+    QCOMPARE(form.GrabX, qint16(grab.x() * 15));
+    QCOMPARE(form.GrabY, qint16(grab.y() * 15));
+    ShowBothPanels(form);
+    QTest::mouseMove(match, grab + displacement);
+    QCOMPARE(Corner(match), start + QPointF(displacement));
+    QCOMPARE(match->pos(), (start + QPointF(displacement)).toPoint());
+    // The grab point stays under the pointer: the same displacement again moves it as far again.
+    QTest::mouseMove(match, grab + displacement);
+    QCOMPARE(Corner(match), start + 2 * QPointF(displacement));
+    QTest::mouseRelease(match, Qt::LeftButton, {}, grab);
+    QCOMPARE(Corner(match), start + 2 * QPointF(displacement));
+
+    QCOMPARE(match->size(), QSize(6, 26));
+    QCOMPARE(match->tag, QStringLiteral("0"));
+    QVERIFY(form.LabHelp->isVisible()); // moves and the release leave the panels alone
+    QVERIFY(form.LabFormat->isVisible());
+    QCOMPARE(form.LabCoords->text(), QStringLiteral("LabCoordsa"));
+    QCOMPARE(form.GrabX, qint16(grab.x() * 15)); // kept after the release
+    QVERIFY(StackPlace(match) < StackPlace(form.Image2[4])); // not raised
+}
+
+void TestWindow::bothButtonsHeldHoldTheMatchStill()
+{
+    WindowFixture f;
+    Form1 &form = f.form();
+    ImageSprite *match = form.Image2[5];
+    const QPoint grab(3, 10);
+    QTest::mousePress(match, Qt::LeftButton, {}, grab);
+    QTest::mousePress(match, Qt::RightButton, {}, grab); // turns it at once: code 1, 13 x 26
+    QCOMPARE(match->tag, QStringLiteral("1"));
+    QCOMPARE(match->size(), QSize(13, 26));
+    QTest::mouseMove(match, grab + QPoint(10, 4));
+    QCOMPARE(Corner(match), QPointF(240, 70));
+    QTest::mouseRelease(match, Qt::RightButton, {}, grab + QPoint(10, 4));
+    QCOMPARE(Corner(match), QPointF(240, 70));
+    QCOMPARE(match->tag, QStringLiteral("1"));
+    // Left alone again, it follows the pointer with the grab point of the left press.
+    QTest::mouseMove(match, grab + QPoint(15, 6));
+    QCOMPARE(Corner(match), QPointF(255, 76));
+    QTest::mouseRelease(match, Qt::LeftButton, {}, grab + QPoint(15, 6));
+    QCOMPARE(Corner(match), QPointF(255, 76));
+}
+
+void TestWindow::aRightClickTurnsTheMatchOneStep_data()
+{
+    QTest::addColumn<int>("sprite");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("code");
+    const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier,
+              alt = Qt::AltModifier;
+    QTest::newRow("upright, no key: clockwise") << 7 << none << 1;
+    QTest::newRow("upright, Shift: anticlockwise wraps to 15") << 7 << shift << 15;
+    QTest::newRow("upright, Ctrl: anticlockwise") << 7 << ctrl << 15;
+    QTest::newRow("upright, Alt: anticlockwise") << 7 << alt << 15;
+    QTest::newRow("upright, Shift+Ctrl+Alt: anticlockwise") << 7 << (shift | ctrl | alt) << 15;
+    QTest::newRow("horizontal, no key: clockwise") << 40 << none << 5;
+    QTest::newRow("horizontal, Ctrl+Alt: anticlockwise") << 40 << (ctrl | alt) << 3;
+}
+
+void TestWindow::aRightClickTurnsTheMatchOneStep()
+{
+    QFETCH(int, sprite);
+    QFETCH(int, modifiers);
+    QFETCH(int, code);
+    WindowFixture f;
+    Form1 &form = f.form();
+    ImageSprite *match = form.Image2[sprite];
+    const QPointF corner = Corner(match);
+    const qint16 grabX = form.GrabX;
+
+    QTest::mousePress(match, Qt::RightButton, Qt::KeyboardModifiers(modifiers), QPoint(2, 2));
+    QCOMPARE(match->tag, QString::number(code));
+    QCOMPARE(match->picture().cacheKey(), form.Image1[code]->picture().cacheKey());
+    QCOMPARE(match->size(), form.Image1[code]->size());
+    QCOMPARE(Corner(match), corner);
+    QTest::mouseRelease(match, Qt::RightButton, Qt::KeyboardModifiers(modifiers), QPoint(2, 2));
+    QCOMPARE(match->tag, QString::number(code)); // turned once, on the press
+    QCOMPARE(Corner(match), corner);
+    QCOMPARE(form.GrabX, grabX);
+}
+
+void TestWindow::sixteenRightClicksBringTheMatchBack()
+{
+    WindowFixture f;
+    Form1 &form = f.form();
+    ImageSprite *match = form.Image2[9];
+    const QPointF corner = Corner(match);
+    const qint64 picture = match->picture().cacheKey();
+    for (int turn = 1; turn <= 16; ++turn) {
+        QTest::mouseClick(match, Qt::RightButton, {}, QPoint(1, 1));
+        QCOMPARE(match->tag, QString::number(turn % 16));
+        QCOMPARE(match->size(), form.Image1[turn % 16]->size());
+        QCOMPARE(Corner(match), corner);
+    }
+    QCOMPARE(match->picture().cacheKey(), picture);
+    QCOMPARE(match->size(), QSize(6, 26));
+}
+
+void TestWindow::aMiddlePressOnlyHidesThePanels()
+{
+    WindowFixture f;
+    Form1 &form = f.form();
+    QTest::mousePress(form.Image2[12], Qt::LeftButton, {}, QPoint(4, 9));
+    QTest::mouseRelease(form.Image2[12], Qt::LeftButton, {}, QPoint(4, 9));
+    ShowBothPanels(form);
+    ImageSprite *match = form.Image2[20];
+    QTest::mousePress(match, Qt::MiddleButton, {}, QPoint(2, 20));
+    QVERIFY(form.LabHelp->isHidden());
+    QVERIFY(form.LabFormat->isHidden());
+    QTest::mouseMove(match, QPoint(12, 24));
+    QTest::mouseRelease(match, Qt::MiddleButton, {}, QPoint(12, 24));
+    QCOMPARE(form.GrabX, qint16(4 * 15));
+    QCOMPARE(form.GrabY, qint16(9 * 15));
+    QCOMPARE(match->tag, QStringLiteral("0"));
+    QCOMPARE(match->size(), QSize(6, 26));
+    QCOMPARE(Corner(match), QPointF(243, 86));
+}
+
+void TestWindow::everyPressOnAMatchHidesBothPanels_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("left") << int(Qt::LeftButton);
+    QTest::newRow("right") << int(Qt::RightButton);
+    QTest::newRow("middle") << int(Qt::MiddleButton);
+}
+
+void TestWindow::everyPressOnAMatchHidesBothPanels()
+{
+    QFETCH(int, button);
+    WindowFixture f;
+    ShowBothPanels(f.form());
+    QTest::mousePress(f.form().Image2[33], Qt::MouseButton(button), {}, QPoint(3, 3));
+    QVERIFY(f.form().LabHelp->isHidden());
+    QVERIFY(f.form().LabFormat->isHidden());
+    QTest::mouseRelease(f.form().Image2[33], Qt::MouseButton(button), {}, QPoint(3, 3));
+}
+
+void TestWindow::helpTogglesAndComesToTheFront()
+{
+    WindowFixture f;
+    Form1 &form = f.form();
+    f.putSprite(1, 170, 160); // a match lying under the panel
+    form.HelpMatch->trigger();
+    QVERIFY(form.LabHelp->isVisible());
+    QVERIFY(form.LabFormat->isHidden());
+    QCOMPARE(form.surface->children().last(), form.LabHelp);
+    QCOMPARE(form.surface->childAt(172, 170), form.LabHelp);
+    QCOMPARE(form.surface->childAt(200, 150), form.LabHelp); // over the TRICK box
+    form.HelpMatch->trigger();
+    QVERIFY(form.LabHelp->isHidden());
+    QCOMPARE(form.surface->childAt(172, 170), form.Image2[1]);
+}
+
+void TestWindow::helpThenFormatShowsBothWithFormatOnTop()
+{
+    WindowFixture f;
+    Form1 &form = f.form();
+    const QPoint overlap(250, 250);
+    form.HelpMatch->trigger();
+    form.MatchFormat->trigger();
+    QVERIFY(form.LabHelp->isVisible());
+    QVERIFY(form.LabFormat->isVisible());
+    QCOMPARE(form.surface->childAt(overlap), form.LabFormat);
+    form.HelpMatch->trigger();
+    QVERIFY(form.LabHelp->isHidden());
+    QVERIFY(form.LabFormat->isVisible());
+    form.HelpMatch->trigger(); // shown again, now on top
+    QCOMPARE(form.surface->childAt(overlap), form.LabHelp);
+    QVERIFY(form.LabFormat->isVisible());
+}
+
+void TestWindow::clickingAPanelHidesOnlyThatPanel_data()
+{
+    QTest::addColumn<bool>("clickHelp");
+    QTest::newRow("help panel") << true;
+    QTest::newRow("format panel") << false;
+}
+
+void TestWindow::clickingAPanelHidesOnlyThatPanel()
+{
+    QFETCH(bool, clickHelp);
+    WindowFixture f;
+    Form1 &form = f.form();
+    ShowBothPanels(form);
+    QLabel *clicked = clickHelp ? static_cast<QLabel *>(form.LabHelp) : form.LabFormat;
+    QLabel *other = clickHelp ? static_cast<QLabel *>(form.LabFormat) : form.LabHelp;
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(20, 20));
+    QVERIFY(clicked->isHidden());
+    QVERIFY(other->isVisible());
+}
+
+void TestWindow::thePanelTextsAreBuiltAsDesigned()
+{
+    const QString help = QStringLiteral(
+        "Click on a trick to load it.\r\nDrag && drop matches.\r\nRight Click on match to\r\n"
+        "rotate it clockwise.\r\nShift-Right Click to rotate\r\nit anti-clockwise.\r\n"
+        "When saving a new trick\r\nmake sure the top two text-\r\n"
+        "boxes, Description && Instructions,\r\nare filled in along with matches\r\n"
+        "in the TRICK && SOLUTION boxes.\r\n");
+    const QString format = QStringLiteral(
+        "Sparvel.txt format\r\nfor each trick:-\r\n*Description\r\n+Instructions\r\n"
+        "+Instructions\r\nNumber of matches in trick\r\nX,Y,Orientation\r\nX,Y,Orientation\r\n"
+        "......\r\nNumber of matches in solution\r\nX,Y,Orientation\r\nX,Y,Orientation\r\n"
+        "......\r\netc\r\nWhere X,Y are offsets into\r\nTRICK && SOLUTION boxes.\r\n"
+        "Orientation 16 directions eg\r\n0-N,1-NNE,2-NE,,8-S,,15-NNW");
+    QCOMPARE(Form1::HelpText(), help);
+    QCOMPARE(Form1::FormatText(), format);
+
+    WindowFixture f;
+    auto shown = [](QString text) {
+        return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .replace(QStringLiteral("&&"), QStringLiteral("&"));
+    };
+    QCOMPARE(f.form().LabHelp->text(), shown(help));
+    QCOMPARE(f.form().LabFormat->text(), shown(format));
+    QVERIFY(f.form().LabHelp->text().contains(QStringLiteral("Drag & drop matches.")));
+    // Shown as plain text, centred, in a thin box, and wrapped where a line is too wide.
+    QVERIFY(f.form().LabHelp->alignment() & Qt::AlignHCenter);
+    QVERIFY(f.form().LabFormat->alignment() & Qt::AlignHCenter);
+    QCOMPARE(f.form().LabHelp->frameShape(), QFrame::Box);
+    QCOMPARE(f.form().LabFormat->frameShape(), QFrame::Box);
+    QVERIFY(f.form().LabHelp->wordWrap());
+    QVERIFY(f.form().LabFormat->wordWrap());
+}
+
+void TestWindow::commandsHideBothPanels_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Reset") << "Reset";
+    QTest::newRow("Show Solution") << "Show Solution";
+    QTest::newRow("Copy Trick to Solution") << "Copy";
+    QTest::newRow("Add && Save New Trick, answered No") << "Add";
+    QTest::newRow("Delete Trick && Resave, answered No") << "Delete";
+    QTest::newRow("a press on a match") << "Match";
+    QTest::newRow("a trick chosen from the list") << "List";
+}
+
+void TestWindow::commandsHideBothPanels()
+{
+    QFETCH(QString, command);
+    WindowFixture f(ArrowLibrary);
+    Form1 &form = f.form();
+    f.prompter.answers = {false};
+    ShowBothPanels(form);
+    if (command == "Reset") {
+        QTest::mouseClick(form.cmdResetMatches, Qt::LeftButton);
+    } else if (command == "Show Solution") {
+        QTest::mouseClick(form.cmdShowSolution, Qt::LeftButton);
+    } else if (command == "Copy") {
+        QTest::mouseClick(form.cmdCopy, Qt::LeftButton);
+        QCOMPARE(f.prompter.notices(), QStringList{QStringLiteral("No Trick matches")});
+    } else if (command == "Add") {
+        form.AddTrick->trigger();
+        QCOMPARE(f.prompter.boxes.size(), 1);
+    } else if (command == "Delete") {
+        form.DeleteTrick->trigger();
+        QCOMPARE(f.prompter.boxes.size(), 1);
+    } else if (command == "Match") {
+        QTest::mouseClick(form.Image2[2], Qt::LeftButton, {}, QPoint(2, 2));
+    } else if (command == "List") {
+        const QRect item = form.ListTricks->visualItemRect(form.ListTricks->item(0));
+        QTest::mouseClick(form.ListTricks->viewport(), Qt::LeftButton, {}, item.center());
+        QCOMPARE(form.Text1->text(), QStringLiteral("Arrow"));
+    }
+    QVERIFY(form.LabHelp->isHidden());
+    QVERIFY(form.LabFormat->isHidden());
+    QCOMPARE(f.libraryBytes(), ArrowLibrary);
+}
+
+void TestWindow::theReadOutGivesTheOffsetFromTheNearerBox_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QString>("readOut");
+    QTest::newRow("in the SOLUTION box") << QPoint(200, 300) << "50 20";
+    QTest::newRow("left of and above the TRICK box") << QPoint(146, 100) << "-4-40";
+    QTest::newRow("above the TRICK box") << QPoint(160, 120) << "10-20";
+    QTest::newRow("SOLUTION corner") << QPoint(150, 280) << "0 0";
+    QTest::newRow("one row above SOLUTION counts from TRICK") << QPoint(150, 279) << "0 139";
+    QTest::newRow("client corner") << QPoint(0, 0) << "-150-140";
+    QTest::newRow("right of the home pile") << QPoint(330, 100) << "180-40";
+    QTest::newRow("TRICK corner") << QPoint(150, 140) << "0 0";
+    QTest::newRow("left of SOLUTION, below the list") << QPoint(2, 400) << "-148 120";
+}
+
+void TestWindow::theReadOutGivesTheOffsetFromTheNearerBox()
+{
+    QFETCH(QPoint, pointer);
+    QFETCH(QString, readOut);
+    WindowFixture f;
+    Form1 &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.surface->childAt(pointer), nullptr); // free surface, the boxes aside
+    PointerTo(form.surface, pointer);
+    QCOMPARE(form.LabCoords->text(), readOut);
+}
+
+void TestWindow::aMoveOverAControlLeavesTheReadOutAlone_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("a match") << "Image2(5)";
+    QTest::newRow("box caption") << "LabTrick";
+    QTest::newRow("read-out itself") << "LabCoords";
+    QTest::newRow("list heading") << "LabListTricks";
+    QTest::newRow("list") << "ListTricks";
+    QTest::newRow("description") << "Text1";
+    QTest::newRow("instructions") << "Text2";
+    QTest::newRow("button") << "cmdShowSolution";
+    QTest::newRow("help panel") << "LabHelp";
+}
+
+void TestWindow::aMoveOverAControlLeavesTheReadOutAlone()
+{
+    QFETCH(QString, control);
+    WindowFixture f;
+    Form1 &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.HelpMatch->trigger();
+    QWidget *widget = Control(form, control);
+    const QPoint centre = widget->rect().center();
+    const QPoint onSurface = widget->mapTo(form.surface, centre);
+    QWidget *hit = form.surface->childAt(onSurface);
+    QVERIFY(hit == widget || widget->isAncestorOf(hit));
+
+    PointerTo(form.surface, QPoint(330, 100));
+    QCOMPARE(form.LabCoords->text(), QStringLiteral("180-40"));
+    PointerTo(widget, centre);
+    QCOMPARE(form.LabCoords->text(), QStringLiteral("180-40"));
+    QVERIFY(form.LabHelp->isVisible()); // moves hide no panel
+
+    // Handed straight to the widget under the pointer, a move goes no further than the control,
+    // also one with a button held (the pointer went down on the control and moves on it).
+    for (const Qt::MouseButtons held : {Qt::MouseButtons(Qt::NoButton), Qt::MouseButtons(Qt::LeftButton)}) {
+        QMouseEvent move(QEvent::MouseMove, hit->mapFrom(form.surface, onSurface),
+                         form.surface->mapToGlobal(onSurface), Qt::NoButton, held, Qt::NoModifier);
+        QApplication::sendEvent(hit, &move);
+        QCOMPARE(form.LabCoords->text(), QStringLiteral("180-40"));
+    }
+    QVERIFY(form.LabHelp->isVisible());
+}
+
+QTEST_MAIN(TestWindow)
+#include "test_window.moc"

@@ -86,6 +86,29 @@ QString Lines(std::initializer_list<const char *> lines, bool endWithBreak)
 
 } // namespace
 
+void FitFont(QLabel *label, const QString &widest)
+{
+    // The layout's sizes are fixed, while the platform's default font may be larger than the one
+    // the layout was drawn for. A label whose text would be cut off gets a font just small enough
+    // to show it whole; with a small default font nothing changes.
+    constexpr double SmallestPointSize = 6.0;
+    QFont font = label->font();
+    const auto fits = [label, &widest](const QFont &candidate) {
+        const QFontMetrics metrics(candidate);
+        const QRect room = label->contentsRect();
+        if (label->wordWrap()) {
+            const QRect needed = metrics.boundingRect(QRect(0, 0, room.width() - 2 * label->margin(), 100000),
+                                                      Qt::TextWordWrap | int(label->alignment()),
+                                                      label->text());
+            return needed.height() <= room.height();
+        }
+        return metrics.horizontalAdvance(widest) <= room.width();
+    };
+    while (!fits(font) && font.pointSizeF() > SmallestPointSize)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label->setFont(font);
+}
+
 void SetCaption(QLabel *label, const QString &caption)
 {
     QString shown = caption;
@@ -353,6 +376,13 @@ void Form1::Form_Load()
 
     SetCaption(LabHelp, HelpText());
     SetCaption(LabFormat, FormatText());
+    FitFont(LabHelp, QString());
+    FitFont(LabFormat, QString());
+    FitFont(LabListTricks, LabListTricks->text());
+    FitFont(LabTrick, LabTrick->text());
+    FitFont(LabSolution, LabSolution->text());
+    FitFont(LabCoords, LabCoords->text());
+    FitFont(LabCoords, QStringLiteral("-150-140")); // the widest read-out the window can show
 
     loaded = true;
     InitMatches();

@@ -15,8 +15,8 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -82,6 +82,22 @@ void PointerTo(QWidget *widget, QPoint p)
     QCoreApplication::processEvents();
 }
 
+// Releases a button pressed on a widget should the test end before its own release, so that no
+// button stays held for the tests that follow. Declared after the fixture, it goes first.
+class HeldButton {
+public:
+    HeldButton(QWidget *widget, Qt::MouseButton button) : widget(widget), button(button) {}
+    ~HeldButton()
+    {
+        if (widget && (QGuiApplication::mouseButtons() & button))
+            QTest::mouseRelease(widget, button);
+    }
+
+private:
+    QPointer<QWidget> widget;
+    Qt::MouseButton button;
+};
+
 void ShowBothPanels(Form1 &form)
 {
     form.HelpMatch->trigger();
@@ -125,8 +141,6 @@ class TestWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup();
-
     // Start-up and layout.
     void everyControlStandsWhereStartUpPutsIt_data();
     void everyControlStandsWhereStartUpPutsIt();
@@ -176,12 +190,6 @@ private slots:
     void aMoveOverAControlLeavesTheReadOutAlone_data();
     void aMoveOverAControlLeavesTheReadOutAlone();
 };
-
-void TestWindow::cleanup()
-{
-    // A test that failed half-way through a drag must not leave a button held for the next one.
-    QTestPrivate::qtestMouseButtons = Qt::NoButton;
-}
 
 void TestWindow::everyControlStandsWhereStartUpPutsIt_data()
 {
@@ -587,6 +595,7 @@ void TestWindow::aDragMovesTheMatchByThePointersDisplacement()
     const QPointF start = Corner(match);
     QCOMPARE(start, QPointF(240, 70));
 
+    HeldButton held(match, Qt::LeftButton);
     QTest::mousePress(match, Qt::LeftButton, {}, grab);
     QCOMPARE(form.GrabX, qint16(grab.x() * 15));
     QCOMPARE(form.GrabY, qint16(grab.y() * 15));
@@ -615,6 +624,8 @@ void TestWindow::bothButtonsHeldHoldTheMatchStill()
     Form1 &form = f.form();
     ImageSprite *match = form.Image2[5];
     const QPoint grab(3, 10);
+    HeldButton heldLeft(match, Qt::LeftButton);
+    HeldButton heldRight(match, Qt::RightButton);
     QTest::mousePress(match, Qt::LeftButton, {}, grab);
     QTest::mousePress(match, Qt::RightButton, {}, grab); // turns it at once: code 1, 13 x 26
     QCOMPARE(match->tag, QStringLiteral("1"));
@@ -658,6 +669,7 @@ void TestWindow::aRightClickTurnsTheMatchOneStep()
     const QPointF corner = Corner(match);
     const qint16 grabX = form.GrabX;
 
+    HeldButton held(match, Qt::RightButton);
     QTest::mousePress(match, Qt::RightButton, Qt::KeyboardModifiers(modifiers), QPoint(2, 2));
     QCOMPARE(match->tag, QString::number(code));
     QCOMPARE(match->picture().cacheKey(), form.Image1[code]->picture().cacheKey());
@@ -694,6 +706,7 @@ void TestWindow::aMiddlePressOnlyHidesThePanels()
     QTest::mouseRelease(form.Image2[12], Qt::LeftButton, {}, QPoint(4, 9));
     ShowBothPanels(form);
     ImageSprite *match = form.Image2[20];
+    HeldButton held(match, Qt::MiddleButton);
     QTest::mousePress(match, Qt::MiddleButton, {}, QPoint(2, 20));
     QVERIFY(form.LabHelp->isHidden());
     QVERIFY(form.LabFormat->isHidden());
@@ -719,6 +732,7 @@ void TestWindow::everyPressOnAMatchHidesBothPanels()
     QFETCH(int, button);
     WindowFixture f;
     ShowBothPanels(f.form());
+    HeldButton held(f.form().Image2[33], Qt::MouseButton(button));
     QTest::mousePress(f.form().Image2[33], Qt::MouseButton(button), {}, QPoint(3, 3));
     QVERIFY(f.form().LabHelp->isHidden());
     QVERIFY(f.form().LabFormat->isHidden());

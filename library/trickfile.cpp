@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sparvel {
 
 namespace {
@@ -11,27 +15,83 @@ constexpr char LF = '\n';
 
 bool IsLineEnd(char ch) { return ch == CR || ch == LF; }
 
-// The first CR or LF at or after pos, or n. Library files hold hundreds of thousands of short
-// lines, so this looks at eight bytes at a time and goes byte by byte only where one of them may
-// be a line end.
+// Library files hold hundreds of thousands of short lines, so the scans that pass over most of a
+// file look at eight bytes at a time.
+constexpr quint64 Ones = 0x0101010101010101ull;
+constexpr quint64 Highs = 0x8080808080808080ull;
+constexpr quint64 Lows = 0x7f7f7f7f7f7f7f7full;
+
+quint64 Word(const char *at)
+{
+    quint64 word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The high bit of every byte of the word that equals ch, and no other bit.
+quint64 BytesEqual(quint64 word, char ch)
+{
+    const quint64 x = word ^ (Ones * quint8(ch));
+    return ~(((x & Lows) + Lows) | x) & Highs;
+}
+
+#if !defined(__SSE2__)
+// How many high bits a BytesEqual mask holds.
+int MaskCount(quint64 mask) { return int(((mask >> 7) * Ones) >> 56); }
+#endif
+
+// The first CR or LF at or after pos, or n.
 qsizetype FindLineEnd(const char *data, qsizetype pos, qsizetype n)
 {
-    constexpr quint64 Ones = 0x0101010101010101ull;
-    constexpr quint64 Highs = 0x8080808080808080ull;
     while (pos + 8 <= n) {
-        quint64 word;
-        std::memcpy(&word, data + pos, 8);
-        const quint64 cr = word ^ (Ones * quint8(CR));
-        const quint64 lf = word ^ (Ones * quint8(LF));
-        // Non-zero exactly when some byte of cr or of lf is zero, that is when one of the eight
-        // bytes is a CR or an LF; the byte loop below then finds which.
-        if ((((cr - Ones) & ~cr) | ((lf - Ones) & ~lf)) & Highs)
+        const quint64 word = Word(data + pos);
+        if (BytesEqual(word, CR) | BytesEqual(word, LF))
             break;
         pos += 8;
     }
     while (pos < n && !IsLineEnd(data[pos]))
         ++pos;
     return pos;
+}
+
+// The line ends that begin in [from, to) of the n bytes: every LF, and every CR that no LF
+// follows (the CR of a CR LF is not counted, its LF is). So the counts of adjacent ranges add up.
+// Counting the lines up to a description line is most of the work of listing a large file; where
+// the processor has SSE2 (every x86-64 does) it is done sixteen bytes at a time.
+int CountLineEnds(const char *data, qsizetype from, qsizetype to, qsizetype n)
+{
+    int count = 0;
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8(LF);
+    const __m128i cr = _mm_set1_epi8(CR);
+    while (i + 16 <= to && i + 17 <= n) {
+        // Each byte lane counts its line ends downwards from 0; 255 rounds cannot overflow it.
+        __m128i lanes = _mm_setzero_si128();
+        for (int round = 0; round < 255 && i + 16 <= to && i + 17 <= n; ++round, i += 16) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + 1));
+            const __m128i loneCr =
+                _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr));
+            lanes = _mm_add_epi8(lanes, _mm_or_si128(_mm_cmpeq_epi8(here, lf), loneCr));
+        }
+        const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(_mm_setzero_si128(), lanes),
+                                          _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+#else
+    for (; i + 8 <= to && i + 9 <= n; i += 8) {
+        const quint64 word = Word(data + i);
+        const quint64 lf = BytesEqual(word, LF);
+        const quint64 loneCr = BytesEqual(word, CR) & ~BytesEqual(Word(data + i + 1), LF);
+        count += MaskCount(lf | loneCr);
+    }
+#endif
+    for (; i < to; ++i) {
+        if (data[i] == LF || (data[i] == CR && (i + 1 == n || data[i + 1] != LF)))
+            ++count;
+    }
+    return count;
 }
 
 // A read position in the file and the 1-based number of the line it stands in. After the last
@@ -52,14 +112,6 @@ struct Cursor {
             ++pos;
         ++pos;
         ++line;
-    }
-
-    // Moves on to the next line end and over it; the last line of a file may have none.
-    void skipRestOfLine()
-    {
-        pos = FindLineEnd(bytes.data(), pos, bytes.size());
-        if (pos < bytes.size())
-            skipLineEnd();
     }
 
     // The characters up to the next line end, which is consumed.
@@ -96,23 +148,89 @@ QByteArrayView TrimmedSpaces(QByteArrayView line)
 bool IsDescription(QByteArrayView trimmed) { return !trimmed.isEmpty() && trimmed[0] == '*'; }
 bool IsInstruction(QByteArrayView trimmed) { return !trimmed.isEmpty() && trimmed[0] == '+'; }
 
-// Moves the cursor past the next description line and gives its text (the trimmed line less its
-// "*") and its line number; nothing when no description line is left. Other lines are passed
-// over without being looked at beyond their first character that is not a space.
-std::optional<QByteArrayView> NextDescription(Cursor &c, int &line)
-{
-    const char *data = c.bytes.data();
-    const qsizetype n = c.bytes.size();
-    while (!c.atEnd()) {
-        line = c.line;
-        while (c.pos < n && data[c.pos] == ' ')
-            ++c.pos;
-        if (c.pos < n && data[c.pos] == '*')
-            return TrimmedSpaces(c.readLine()).sliced(1);
-        c.skipRestOfLine();
+// Finds the description lines of a file one after another. A description line is rare among the
+// lines of a file, and so is a "*" elsewhere, so the scan jumps from one "*" to the next and
+// counts the lines in between only when a line number is asked for.
+class DescriptionScanner {
+public:
+    explicit DescriptionScanner(QByteArrayView bytes)
+        : bytes(bytes), data(bytes.data()), n(bytes.size())
+    {
     }
-    return std::nullopt;
-}
+
+    // Moves on to the next description line; false when there is none.
+    bool next()
+    {
+        while (searchFrom < n) {
+            const void *hit = std::memchr(data + searchFrom, '*', size_t(n - searchFrom));
+            if (!hit)
+                break;
+            const qsizetype star = static_cast<const char *>(hit) - data;
+            qsizetype begin = star;
+            while (begin > 0 && data[begin - 1] == ' ')
+                --begin;
+            if (begin == 0 || IsLineEnd(data[begin - 1])) {
+                lineBegin = begin;
+                textBegin = star + 1;
+                lineEnd = FindLineEnd(data, textBegin, n);
+                searchFrom = lineEnd;
+                return true;
+            }
+            searchFrom = star + 1;
+        }
+        searchFrom = n;
+        return false;
+    }
+
+    // The description: the trimmed line less its "*".
+    QByteArrayView text() const
+    {
+        qsizetype end = lineEnd;
+        while (end > textBegin && data[end - 1] == ' ')
+            --end;
+        return bytes.sliced(textBegin, end - textBegin);
+    }
+
+    // The number of the description line.
+    int line() { return lineAt(lineBegin); }
+
+    // A cursor at the start of the line after the description line.
+    Cursor after()
+    {
+        Cursor c{bytes, lineEnd, line()};
+        if (!c.atEnd())
+            c.skipLineEnd();
+        return c;
+    }
+
+    // The number of the file's last line (0 for an empty file); no line is asked for after it.
+    int lastLine()
+    {
+        const int endLine = lineAt(n);
+        if (n == 0)
+            return 0;
+        return IsLineEnd(data[n - 1]) ? endLine - 1 : endLine;
+    }
+
+private:
+    // The number of the line that position pos stands in; pos never goes back.
+    int lineAt(qsizetype pos)
+    {
+        lineEnds += CountLineEnds(data, counted, pos, n);
+        counted = pos;
+        return lineEnds + 1;
+    }
+
+    QByteArrayView bytes;
+    const char *data;
+    qsizetype n;
+    qsizetype searchFrom = 0;
+    qsizetype lineBegin = 0;
+    qsizetype textBegin = 0;
+    qsizetype lineEnd = 0;
+    qsizetype counted = 0; // line ends before this position are in lineEnds
+    int lineEnds = 0;
+};
 
 // Text from the file for a message: control characters shown as '?', long runs cut short.
 QString Shown(QByteArrayView text)
@@ -212,14 +330,17 @@ public:
         return true;
     }
 
+    // The lists grow with the placements actually read: a count of 32767 in a file that ends soon
+    // after it costs no more than the numbers that are there.
     bool readPlacements(qint16 count, QVector<Placement> &placements, QVector<NumberLines> &lines)
     {
-        placements.resize(count);
-        lines.resize(count);
         for (int j = 0; j < count; ++j) {
-            if (!read(placements[j].x, lines[j].x) || !read(placements[j].y, lines[j].y)
-                || !read(placements[j].o, lines[j].o))
+            Placement p;
+            NumberLines at;
+            if (!read(p.x, at.x) || !read(p.y, at.y) || !read(p.o, at.o))
                 return false;
+            placements.append(p);
+            lines.append(at);
         }
         return true;
     }
@@ -274,34 +395,31 @@ TrickLoad ReadTrickBody(Cursor c, QString description, int descriptionLine)
 TrickList ReadTrickList(QByteArrayView bytes)
 {
     TrickList list;
-    Cursor c{bytes};
-    int line = 0;
-    while (const std::optional<QByteArrayView> text = NextDescription(c, line)) {
+    DescriptionScanner scanner(bytes);
+    while (scanner.next()) {
         if (list.tricks.size() == MaxTricks) {
             list.tooMany = true;
-            list.tooManyLine = line;
+            list.tooManyLine = scanner.line();
             break;
         }
-        list.tricks.append({QString::fromLatin1(*text), line, c.pos, c.line});
+        const Cursor after = scanner.after();
+        list.tricks.append({QString::fromLatin1(scanner.text()), scanner.line(), after.pos, after.line});
     }
-    while (!c.atEnd())
-        c.skipRestOfLine();
-    list.lineCount = c.lastLine();
+    list.lineCount = scanner.lastLine();
     return list;
 }
 
 TrickLoad ReadTrick(QByteArrayView bytes, int trickNumber)
 {
-    Cursor c{bytes};
-    int line = 0;
+    DescriptionScanner scanner(bytes);
     int found = 0;
-    while (const std::optional<QByteArrayView> text = NextDescription(c, line)) {
+    while (scanner.next()) {
         if (++found == trickNumber)
-            return ReadTrickBody(c, QString::fromLatin1(*text), line);
+            return ReadTrickBody(scanner.after(), QString::fromLatin1(scanner.text()), scanner.line());
     }
     TrickLoad load;
     load.error = QStringLiteral("the file holds no trick number %1").arg(trickNumber);
-    load.errorLine = c.lastLine();
+    load.errorLine = scanner.lastLine();
     return load;
 }
 

@@ -38,7 +38,7 @@ struct DescriptionLine {
 
 struct TrickList {
     QVector<DescriptionLine> tricks; // in file order: entry i is trick number i + 1
-    int lineCount = 0;               // lines in the file
+    int lineCount = 0;               // lines in the file, all of them
     bool tooMany = false;            // more than MaxTricks description lines
     int tooManyLine = 0;             // then the line of description line MaxTricks + 1
 };
@@ -76,7 +76,9 @@ struct TrickLoad {
 // Reads trick number trickNumber (1-based) the way a click on the list does: find its description
 // line, take the instruction lines that follow directly, then read the counts and placements as
 // one stream of numbers. Fails when the file holds fewer tricks, ends inside the trick, or holds
-// a count below 1 or a malformed or out-of-range number.
+// a count below 1 or a malformed or out-of-range number. Between two numbers stand spaces with at
+// most one comma and one line end, so a line with no number where one is due (a blank line
+// after the instructions, say) is an error at that line.
 TrickLoad ReadTrick(QByteArrayView bytes, int trickNumber);
 
 // The same for a trick whose description line is already known (from ReadTrickList of the same

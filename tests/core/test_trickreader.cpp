@@ -69,6 +69,8 @@ private slots:
     void malformedTrickGivesReadErrorAtItsLine();
 
     void listHoldsDescriptionLinesInFileOrder();
+    void lineNumbersCountEveryKindOfLineEnd_data();
+    void lineNumbersCountEveryKindOfLineEnd();
     void listOfFileWithoutTricksIsEmpty_data();
     void listOfFileWithoutTricksIsEmpty();
     void listHoldsAtMost32767Tricks_data();
@@ -303,6 +305,55 @@ void TestTrickReader::listHoldsDescriptionLinesInFileOrder()
     QCOMPARE(lines, (QList<int>{2, 4, 6, 8}));
     QCOMPARE(list.lineCount, 8);
     QVERIFY(!list.tooMany);
+}
+
+// Line numbers are counted many bytes at a time; a CR LF split between two such blocks is still
+// one line end, a lone CR or LF still one.
+void TestTrickReader::lineNumbersCountEveryKindOfLineEnd_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<int>>("lines");
+    QTest::addColumn<int>("lineCount");
+
+    // "0123456789abcd" is 14 bytes: the CR LF after it stands at bytes 15 and 16, then 31 and 32.
+    QTest::newRow("CR LF across sixteen bytes")
+        << QByteArray("0123456789abcd\r\n0123456789abcd\r\n*A\r\n0123456789abcd\r\n*B")
+        << QList<int>{3, 5} << 5;
+    QTest::newRow("CR then LF then CR")
+        << QByteArray("0123456789abcd\r\n\r0123456789ab\n\r*A\n\n\r\r\n") << QList<int>{5} << 8;
+
+    // A long file of lines of every length with line ends of every kind.
+    QByteArray file;
+    QList<int> lines;
+    quint32 state = 12345;
+    const auto random = [&state](quint32 below) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % below;
+    };
+    const char *ends[] = {"\r\n", "\r", "\n"};
+    for (int line = 1; line <= 3000; ++line) {
+        if (random(5) == 0) {
+            file += QByteArray(int(random(3)), ' ') + "*D";
+            lines.append(line);
+        }
+        // At least one character, lest a lone CR and the next line's LF make one CR LF.
+        file += QByteArray(int(random(40)) + 1, char('a' + random(26)));
+        file += ends[random(3)];
+    }
+    QTest::newRow("3000 lines, mixed") << file << lines << 3000;
+}
+
+void TestTrickReader::lineNumbersCountEveryKindOfLineEnd()
+{
+    QFETCH(QByteArray, file);
+    const TrickList list = ReadTrickList(file);
+    QList<int> lines;
+    for (const DescriptionLine &d : list.tricks)
+        lines.append(d.line);
+    QTEST(lines, "lines");
+    QTEST(list.lineCount, "lineCount");
+    // The click's road counts alike: a trick past the last ends at the file's last line.
+    QTEST(ReadTrick(file, int(list.tricks.size()) + 1).errorLine, "lineCount");
 }
 
 void TestTrickReader::listOfFileWithoutTricksIsEmpty_data()

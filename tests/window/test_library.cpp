@@ -128,6 +128,8 @@ private slots:
     void missingLibraryEndsProgramAtStartUp();
     void unreadableOrOverfullLibraryEndsProgram_data();
     void unreadableOrOverfullLibraryEndsProgram();
+    void reloadedListShowsFileAsItIsNowWithNothingSelected_data();
+    void reloadedListShowsFileAsItIsNowWithNothingSelected();
 
     void selectingTrickShowsItInTrickBox_data();
     void selectingTrickShowsItInTrickBox();
@@ -218,6 +220,64 @@ void TestLibrary::unreadableOrOverfullLibraryEndsProgram()
     QCOMPARE(f.prompter.notices(), QStringList{ListError});
     QVERIFY(f.prompter.ended);
     QVERIFY(!f.form().isVisible());
+}
+
+// The list is read again after every add and delete; whatever changed, it ends up showing the
+// file's descriptions in order with no entry selected.
+void TestLibrary::reloadedListShowsFileAsItIsNowWithNothingSelected_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QStringList many;
+    for (int i = 0; i < 200; ++i)
+        many.append(QStringLiteral("Trick %1").arg(i));
+    QStringList manyChanged = many;
+    for (int i = 50; i < 150; ++i)
+        manyChanged[i] += QStringLiteral(" again");
+    QStringList manyLessOne = many;
+    manyLessOne.removeAt(120);
+
+    QTest::newRow("one added") << QStringList{"A", "B", "C"} << QStringList{"A", "B", "C", "D"};
+    QTest::newRow("middle one gone") << QStringList{"A", "B", "C"} << QStringList{"A", "C"};
+    QTest::newRow("one of two twins gone") << QStringList{"A", "B", "B", "C"} << QStringList{"A", "B", "C"};
+    QTest::newRow("one renamed") << QStringList{"A", "B", "C"} << QStringList{"A", "X", "C"};
+    QTest::newRow("first gone") << QStringList{"A", "B", "C"} << QStringList{"B", "C"};
+    QTest::newRow("unchanged") << QStringList{"A", "B"} << QStringList{"A", "B"};
+    QTest::newRow("all gone") << QStringList{"A", "B"} << QStringList{};
+    QTest::newRow("from none") << QStringList{} << QStringList{"A", "B"};
+    QTest::newRow("one gone of 200") << many << manyLessOne;
+    QTest::newRow("100 of 200 renamed") << many << manyChanged;
+}
+
+void TestLibrary::reloadedListShowsFileAsItIsNowWithNothingSelected()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    const auto file = [](const QStringList &descriptions) {
+        QByteArray bytes = "remark\r\n";
+        for (const QString &d : descriptions)
+            bytes += Trick(d.toLatin1(), Spread(2), Spread(1));
+        return bytes;
+    };
+    WindowFixture f(file(before));
+    Form1 &form = f.form();
+    QCOMPARE(ListTexts(form.ListTricks), before);
+    if (!before.isEmpty())
+        form.ListTricks->setCurrentRow(int(before.size()) - 1);
+    QVERIFY(f.prompter.boxes.isEmpty());
+
+    f.writeLibrary(file(after));
+    form.LoadTrickList();
+
+    QVERIFY(f.prompter.boxes.isEmpty());
+    QCOMPARE(ListTexts(form.ListTricks), after);
+    QCOMPARE(form.TrickDesc, after.isEmpty() ? QStringList{QString()} : after);
+    QCOMPARE(form.NumTricks, after.size());
+    QVERIFY(form.ListTricks->selectedItems().isEmpty());
+    QCOMPARE(form.ListTricks->currentRow(), -1);
+    QCOMPARE(form.SelIndex, -1);
+    // The trick on the board stays the current one.
+    QCOMPARE(form.TrickNum, before.size());
 }
 
 void TestLibrary::selectingTrickShowsItInTrickBox_data()

@@ -1,0 +1,216 @@
+// How long the window takes to list and to load tricks from a library file of 32,767 tricks, the
+// most its list can hold, against the time of merely reading the file's bytes.
+
+#include "app/form1.h"
+#include "app/prompter.h"
+#include "library/libraryfile.h"
+#include "library/trickfile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+using namespace sparvel;
+
+namespace {
+
+// Answers every box and remembers whether the program would have ended.
+class SilentPrompter : public Prompter {
+public:
+    bool confirm(const QString &, const QString &) override { return true; }
+    void notify(const QString &text) override { lastNotice = text; }
+    void endProgram() override { ended = true; }
+    QString lastNotice;
+    bool ended = false;
+};
+
+QVector<Placement> RandomPlacements(std::mt19937 &random)
+{
+    std::uniform_int_distribution<int> count(5, 20);
+    std::uniform_int_distribution<int> x(0, 189);
+    std::uniform_int_distribution<int> y(0, 129);
+    std::uniform_int_distribution<int> code(0, 15);
+    QVector<Placement> placements(count(random));
+    for (Placement &p : placements)
+        p = {qint16(x(random)), qint16(y(random)), qint16(code(random))};
+    return placements;
+}
+
+// A legal file as the program writes it: a remark, then MaxTricks tricks with two instruction
+// lines and 5 to 20 matches in the trick and in the solution.
+QByteArray LargestLibrary()
+{
+    std::mt19937 random(1957);
+    QByteArray bytes = "Generated for the benchmark\r\n";
+    for (int i = 1; i <= MaxTricks; ++i) {
+        const QString description = QStringLiteral("Trick %1: squares and triangles").arg(i);
+        const QString instructions = i % 2 ? QStringLiteral("Move three matches to make\r\nfour squares")
+                                           : QStringLiteral("Take away two matches");
+        bytes += TrickRecord(description, instructions, RandomPlacements(random),
+                             RandomPlacements(random));
+    }
+    return bytes;
+}
+
+// The working folder with the generated library file, and the window started in it.
+struct Setting {
+    Setting()
+    {
+        bytes = LargestLibrary();
+        QFile file(dir.filePath(QString::fromLatin1(LibraryFileName)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the library file");
+        file.close();
+        QDir::setCurrent(dir.path());
+        window = std::make_unique<Form1>(prompter);
+        window->Form_Load();
+        if (prompter.ended)
+            qFatal("the window did not start: %s", qPrintable(prompter.lastNotice));
+    }
+
+    QTemporaryDir dir;
+    QByteArray bytes;
+    SilentPrompter prompter;
+    std::unique_ptr<Form1> window;
+};
+
+Setting &TheSetting()
+{
+    static Setting setting;
+    return setting;
+}
+
+void SetBytes(benchmark::State &state)
+{
+    state.SetBytesProcessed(state.iterations() * TheSetting().bytes.size());
+}
+
+void BM_ReadWholeFile(benchmark::State &state)
+{
+    const QString name = QString::fromLatin1(LibraryFileName);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadWholeFile(name));
+    SetBytes(state);
+}
+
+void BM_ReadTrickList(benchmark::State &state)
+{
+    const QByteArray &bytes = TheSetting().bytes;
+    for (auto _ : state) {
+        const TrickList list = ReadTrickList(bytes);
+        if (list.tricks.size() != MaxTricks)
+            state.SkipWithError("wrong number of tricks");
+        benchmark::DoNotOptimize(list);
+    }
+    SetBytes(state);
+}
+
+// What the window does at start-up: read the file and fill the empty list, which is laid out
+// once the handler returns.
+void BM_LoadTrickList_StartUp(benchmark::State &state)
+{
+    Setting &setting = TheSetting();
+    Form1 &window = *setting.window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.ListTricks->clear();
+        window.TrickDesc = QStringList{QString()};
+        window.NumTricks = 0;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        window.LoadTrickList();
+        QCoreApplication::processEvents();
+        if (setting.prompter.ended || window.ListTricks->count() != MaxTricks)
+            state.SkipWithError("the list was not filled");
+    }
+    SetBytes(state);
+}
+
+// What the window does after a delete or an add: read the file again and refill the full list, in
+// which one entry has gone or come.
+void BM_LoadTrickList_OneChanged(benchmark::State &state)
+{
+    Setting &setting = TheSetting();
+    Form1 &window = *setting.window;
+    const QString library = QString::fromLatin1(LibraryFileName);
+    const QString other = QStringLiteral("other.txt");
+    const QString spare = QStringLiteral("spare.txt");
+    {
+        QFile file(other);
+        const std::optional<QByteArray> fewer = WithoutTrick(setting.bytes, MaxTricks / 2);
+        if (!fewer || !file.open(QIODevice::WriteOnly) || file.write(*fewer) != fewer->size())
+            qFatal("cannot write the second library file");
+    }
+    window.LoadTrickList();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!QFile::rename(library, spare) || !QFile::rename(other, library)
+            || !QFile::rename(spare, other))
+            state.SkipWithError("cannot swap the library files");
+        state.ResumeTiming();
+        window.LoadTrickList();
+        QCoreApplication::processEvents();
+        if (setting.prompter.ended || window.ListTricks->count() < MaxTricks - 1)
+            state.SkipWithError("the list was not filled");
+    }
+    if (QFile::exists(other) && window.ListTricks->count() != MaxTricks) {
+        QFile::rename(library, spare);
+        QFile::rename(other, library);
+        QFile::rename(spare, other);
+        window.LoadTrickList();
+    }
+    SetBytes(state);
+}
+
+void BM_ReadTrick_Last(benchmark::State &state)
+{
+    const QByteArray &bytes = TheSetting().bytes;
+    for (auto _ : state) {
+        const TrickLoad load = ReadTrick(bytes, MaxTricks);
+        if (!load.ok())
+            state.SkipWithError("the last trick did not load");
+        benchmark::DoNotOptimize(load);
+    }
+    SetBytes(state);
+}
+
+// A click on the last entry: read the file afresh, find the trick, show it.
+void BM_ListTricksClick_Last(benchmark::State &state)
+{
+    Setting &setting = TheSetting();
+    setting.window->ListTricks->setCurrentRow(MaxTricks - 1);
+    for (auto _ : state) {
+        setting.window->ListTricks_Click();
+        QCoreApplication::processEvents();
+        if (setting.prompter.ended || setting.window->TrickNum != MaxTricks)
+            state.SkipWithError("the last trick was not shown");
+    }
+    SetBytes(state);
+}
+
+BENCHMARK(BM_ReadWholeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTrickList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTrickList_StartUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTrickList_OneChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTrick_Last)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListTricksClick_Last)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TheSetting();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

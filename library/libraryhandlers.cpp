@@ -203,6 +203,14 @@ void Form1::AddTrick_Click()
             return;
         }
         content = *old;
+        // One more trick than the list can count would end the program at the refill.
+        const TrickList list = ReadTrickList(content);
+        if (list.tooMany || list.tricks.size() >= MaxTricks) {
+            prompter.notify(QStringLiteral("The trick was not saved: 'Sparvel.txt' is full, it "
+                                           "holds %1 tricks already.\r\nThe file was left as it was.")
+                                .arg(MaxTricks));
+            return;
+        }
     }
     content += LineEndBeforeAppending(content);
     content += TrickRecord(description, TrickInstr, JoinPlacements(TrickX, TrickY, TrickOr),

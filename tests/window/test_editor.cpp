@@ -226,6 +226,7 @@ private slots:
     void addAppendsAfterEverythingTheFileHolds_data();
     void addAppendsAfterEverythingTheFileHolds();
     void addCreatesAMissingFile();
+    void addRefusesATrickTheFullListCouldNotCount();
     void addStoresLatin1AsOneByteAndLoadsItBack();
 
     // Delete Trick && Resave
@@ -693,6 +694,27 @@ void TestEditor::addCreatesAMissingFile()
     QCOMPARE(f.libraryBytes(),
              QByteArray("*First\r\n+Go\r\n+ \r\n 1 \r\n 50 , 10 , 0 \r\n 1 \r\n 60 , 20 , 4 \r\n"));
     QCOMPARE(ListEntries(w), QStringList{"First"});
+    QVERIFY(!f.prompter.ended);
+}
+
+// A 32,768th trick would make the refill fail and end the program right after saving it.
+void TestEditor::addRefusesATrickTheFullListCouldNotCount()
+{
+    QByteArray full;
+    for (int i = 0; i < 32767; ++i)
+        full += "*T\r\n+ \r\n 1 \r\n 0 , 0 , 0 \r\n 1 \r\n 0 , 0 , 0 \r\n";
+    WindowFixture f(full);
+    Form1 &w = f.form();
+    QCOMPARE(w.NumTricks, qint16(32767));
+    PutSmallTrick(f);
+    FillTexts(f, QStringLiteral("One too many"), QStringLiteral("Go"));
+
+    AddAnswering(f, true);
+
+    QCOMPARE(f.prompter.notices().size(), 1);
+    QVERIFY(f.prompter.notices().first().contains(QStringLiteral("full")));
+    QCOMPARE(f.libraryBytes(), full);
+    QCOMPARE(w.ListTricks->count(), 32767);
     QVERIFY(!f.prompter.ended);
 }
 

@@ -34,14 +34,15 @@ QRectF MatchExtent(const QPointF &along, double length)
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
-} // namespace
-
-void DrawMatch(QPainter &painter, int code, const QRectF &bounds)
+QPointF Along(int code)
 {
     const double angle = qDegreesToRadians(code * 22.5);
-    const QPointF along(std::sin(angle), -std::cos(angle)); // towards the head
+    return QPointF(std::sin(angle), -std::cos(angle)); // towards the head
+}
 
-    // The longest match whose whole extent fits inside the bounds, centred in them.
+// The longest match in direction `along` whose whole extent fits inside `bounds`.
+double LongestFitting(const QPointF &along, const QSizeF &bounds)
+{
     double low = 0;
     double high = bounds.width() + bounds.height();
     for (int i = 0; i < 30; ++i) {
@@ -52,9 +53,22 @@ void DrawMatch(QPainter &painter, int code, const QRectF &bounds)
         else
             high = mid;
     }
-    const QRectF extent = MatchExtent(along, low);
+    return low;
+}
+
+} // namespace
+
+void DrawMatch(QPainter &painter, int code, const QRectF &bounds)
+{
+    const QPointF along = Along(code);
+    // Every match is as long as an upright one in its rectangle, or as long as its own
+    // rectangle allows where that is less, and lies centred in the rectangle.
+    const Orientation &upright = Orientations[0];
+    const double uprightLength = LongestFitting(Along(0), QSizeF(upright.width, upright.height));
+    const double length = std::min(uprightLength, LongestFitting(along, bounds.size()));
+    const QRectF extent = MatchExtent(along, length);
     const QPointF tail = bounds.center() - extent.center();
-    const QPointF head = tail + along * low;
+    const QPointF head = tail + along * length;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

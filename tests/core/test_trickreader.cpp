@@ -2,6 +2,8 @@
 
 #include "library/trickfile.h"
 
+#include "arrowtrick.h"
+
 #include <QTest>
 
 using namespace sparvel;
@@ -17,18 +19,6 @@ char *toString(const Placement &p)
 
 namespace {
 
-// The example trick "Arrow" as the program writes it, byte by byte.
-QByteArray ArrowTrick()
-{
-    return QByteArray::fromHex("2A4172726F770D0A"
-                               "2B4D6F7665206F6E65206D617463680D0A"
-                               "2B200D0A"
-                               "2032200D0A"
-                               "203430202C203230202C2030200D0A"
-                               "203430202C203436202C2034200D0A"
-                               "2031200D0A"
-                               "203430202C203230202C2038200D0A");
-}
 
 const Placements ArrowTrickMatches{{40, 20, 0}, {40, 46, 4}};
 const Placements ArrowSolution{{40, 20, 8}};

@@ -3,6 +3,8 @@
 
 #include "library/trickfile.h"
 
+#include "arrowtrick.h"
+
 #include <QTest>
 
 using namespace sparvel;
@@ -90,15 +92,7 @@ void TestTrickWriter::arrowTrickIsTheEightyFourBytesOfTheFormat()
 {
     const QByteArray record = TrickRecord(QStringLiteral("Arrow"), QStringLiteral("Move one match"),
                                           {{40, 20, 0}, {40, 46, 4}}, {{40, 20, 8}});
-    const QByteArray expected = QByteArray::fromHex(
-        "2A4172726F770D0A"
-        "2B4D6F7665206F6E65206D617463680D0A"
-        "2B200D0A"
-        "2032200D0A"
-        "203430202C203230202C2030200D0A"
-        "203430202C203436202C2034200D0A"
-        "2031200D0A"
-        "203430202C203230202C2038200D0A");
+    const QByteArray expected = ArrowTrick();
     QCOMPARE(expected.size(), 84);
     QCOMPARE(record, expected);
 }

@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include "arrowtrick.h"
+
 #include <QTest>
 
 #include <csignal>
@@ -34,15 +36,7 @@ const QByteArray Beta = "*Beta\r\n+Turn one\r\n+so it points up\r\n 1 \r\n 50 , 
 const QByteArray Gamma = "*Gamma\r\n+Add one\r\n 1 \r\n 100 , 100 , 12 \r\n 1 \r\n 100 , 100 , 14 \r\n";
 
 // The trick of the format's example, as the add command must write it.
-const QByteArray ArrowRecord = QByteArray::fromHex(
-    "2A4172726F770D0A"
-    "2B4D6F7665206F6E65206D617463680D0A"
-    "2B200D0A"
-    "2032200D0A"
-    "203430202C203230202C2030200D0A"
-    "203430202C203436202C2034200D0A"
-    "2031200D0A"
-    "203430202C203230202C2038200D0A");
+const QByteArray ArrowRecord = ArrowTrick();
 
 const QString AddTitle = QStringLiteral("Add Trick");
 const QString AddText = QStringLiteral("Make sure the Description, Instructions, the Trick\r\n"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a user gets: the launcher on the
+# PATH, the program, its files, the desktop entry, and the seeding of the user's data folder,
+# which copies the starter library only when the user has none.
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for file in bin/sparvel bin/sparvel-check libexec/sparvel/sparvel share/sparvel/Sparvel.txt \
+            share/sparvel/MatchN.ico share/sparvel/MatchNNW.ico \
+            share/applications/sparvel.desktop share/icons/hicolor/128x128/apps/sparvel.png; do
+  [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
+done
+grep -qx 'Exec=sparvel' "$prefix/share/applications/sparvel.desktop"
+grep -qx 'Icon=sparvel' "$prefix/share/applications/sparvel.desktop"
+[ "$(ls "$prefix"/share/sparvel/Match*.ico | wc -l)" -eq 16 ]
+
+# The launcher finds its program beside it, so the installed tree may be moved; here it is run
+# through a link on the PATH, and the program is stood in for by one that tells where it runs.
+mv "$prefix" "$work/moved"
+prefix="$work/moved"
+mkdir "$work/path"
+ln -s "$prefix/bin/sparvel" "$work/path/sparvel"
+printf '#!/bin/sh\npwd\n' > "$prefix/libexec/sparvel/sparvel"
+chmod +x "$prefix/libexec/sparvel/sparvel"
+
+export XDG_DATA_HOME="$work/data"
+ran_in=$(PATH="$work/path:$PATH" sparvel)
+[ "$ran_in" = "$XDG_DATA_HOME/sparvel" ] || { echo "ran in $ran_in"; exit 1; }
+cmp "$prefix/share/sparvel/Sparvel.txt" "$XDG_DATA_HOME/sparvel/Sparvel.txt"
+[ "$(ls "$XDG_DATA_HOME"/sparvel/Match*.ico | wc -l)" -eq 16 ]
+
+# A library the user has changed is never overwritten.
+printf '*Mine\r\n' > "$XDG_DATA_HOME/sparvel/Sparvel.txt"
+PATH="$work/path:$PATH" sparvel >/dev/null
+[ "$(cat "$XDG_DATA_HOME/sparvel/Sparvel.txt")" = "$(printf '*Mine\r')" ]
+
+# The installed checker finds the starter library clean.
+"$prefix/bin/sparvel-check" "$prefix/share/sparvel/Sparvel.txt" | tail -n 1 | grep -q ' 0 errors, 0 warnings$'
+echo "install ok"

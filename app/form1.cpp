@@ -135,6 +135,24 @@ void BoxShape::paintEvent(QPaintEvent *)
                      BoxFill);
 }
 
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex &index,
+                                                             const QEvent *event) const
+{
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::ClearAndSelect;
+    return command;
+}
+
+void ListBox::focusInEvent(QFocusEvent *event)
+{
+    QListWidget::focusInEvent(event);
+    if (selectedItems().isEmpty())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
 void ClickLabel::mousePressEvent(QMouseEvent *event)
 {
     pressed = event->button() == Qt::LeftButton;
@@ -184,7 +202,7 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
     Shape2->setGeometry(141, 255, 190, 130);
 
     LabListTricks = MakeLabel(surface, QStringLiteral("LabListTricks"), {4, 4, 129, 17});
-    ListTricks = new QListWidget(surface);
+    ListTricks = new ListBox(surface);
     ListTricks->setGeometry(4, 22, 133, 368);
     ListTricks->setSelectionMode(QAbstractItemView::SingleSelection);
     ListTricks->setUniformItemSizes(true);

@@ -3,6 +3,7 @@
 #include "board/boxes.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,6 @@
 class ImageSprite;
 class Prompter;
 class QAction;
-class QListWidget;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -29,6 +29,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+};
+
+// The list of tricks: one entry selected at a time. Once an entry is selected the user can only
+// select another, never none (the delete command works on the selected trick), and reaching the
+// list with Tab selects nothing until a key is pressed, so the first Down selects the first entry.
+class ListBox : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
+    void focusInEvent(QFocusEvent *event) override;
 };
 
 // A label that reports a click on itself.
@@ -74,7 +87,7 @@ public:
 
     // Controls, by their names.
     QLabel *LabListTricks;
-    QListWidget *ListTricks;
+    ListBox *ListTricks;
     QLineEdit *Text1;
     QPlainTextEdit *Text2;
     QLabel *LabTrick;

@@ -137,6 +137,9 @@ private slots:
     void selectionReadsFileAfresh();
     void brokenTrickEndsProgramWithReadError_data();
     void brokenTrickEndsProgramWithReadError();
+    void selectedTrickCannotBeDeselected_data();
+    void selectedTrickCannotBeDeselected();
+    void firstDownAfterTabSelectsFirstTrick();
 
     void showSolutionBeforeAnyTrickMovesNothing();
     void trickAndSolutionTakeConsecutiveSprites();
@@ -505,4 +508,58 @@ void TestLibrary::unlayableSolutionIsRefusedWithoutMovingAnything()
 }
 
 QTEST_MAIN(TestLibrary)
+// The delete command removes trick SelIndex + 1, so the list must never show no selection while
+// SelIndex still names a trick.
+void TestLibrary::selectedTrickCannotBeDeselected_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("ctrl+click on the selected entry") << 0;
+    QTest::newRow("click below the entries") << 1;
+    QTest::newRow("ctrl+space on the selected entry") << 2;
+}
+
+void TestLibrary::selectedTrickCannotBeDeselected()
+{
+    QFETCH(int, how);
+    WindowFixture f(Trick("A", {{1, 1, 0}}, {{1, 1, 4}}) + Trick("B", {{2, 2, 0}}, {{2, 2, 4}}));
+    Form1 &w = f.form();
+    QListWidget *list = w.ListTricks;
+    const QPoint second = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    QCOMPARE(w.SelIndex, qint16(1));
+
+    if (how == 0) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, second);
+    } else if (how == 1) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, list->viewport()->height() - 5));
+    } else {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    }
+
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->row(list->selectedItems().first()), 1);
+    QCOMPARE(w.SelIndex, qint16(1));
+    QVERIFY(!f.prompter.ended);
+}
+
+// Reaching the list with Tab marks an entry without selecting it; the first Down must then select
+// the first trick rather than skip it.
+void TestLibrary::firstDownAfterTabSelectsFirstTrick()
+{
+    WindowFixture f(Trick("A", {{1, 1, 0}}, {{1, 1, 4}}) + Trick("B", {{2, 2, 0}}, {{2, 2, 4}}));
+    Form1 &w = f.form();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    w.Text2->setFocus();
+    QTest::keyClick(w.Text2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.ListTricks));
+    QCOMPARE(w.SelIndex, qint16(-1));
+
+    QTest::keyClick(w.ListTricks, Qt::Key_Down);
+
+    QCOMPARE(w.SelIndex, qint16(0));
+    QCOMPARE(w.Text1->text(), QStringLiteral("A"));
+}
+
 #include "test_library.moc"

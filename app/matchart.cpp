@@ -23,8 +23,8 @@ QRectF MatchExtent(const QPointF &along, double length)
     const QPointF across(-along.y(), along.x());
     double left = -StickWidth / 2, right = StickWidth / 2;
     double top = -StickWidth / 2, bottom = StickWidth / 2;
-    for (int i = 0; i < 72; ++i) {
-        const double t = i * M_PI / 36;
+    for (int i = 0; i < 24; ++i) {
+        const double t = i * M_PI / 12;
         const QPointF rim = head + along * (HeadAlong * std::cos(t)) + across * (HeadAcross * std::sin(t));
         left = std::min(left, rim.x());
         right = std::max(right, rim.x());
@@ -45,7 +45,7 @@ double LongestFitting(const QPointF &along, const QSizeF &bounds)
 {
     double low = 0;
     double high = bounds.width() + bounds.height();
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 16; ++i) {
         const double mid = (low + high) / 2;
         const QRectF extent = MatchExtent(along, mid);
         if (extent.width() <= bounds.width() - 0.2 && extent.height() <= bounds.height() - 0.2)
@@ -63,8 +63,8 @@ void DrawMatch(QPainter &painter, int code, const QRectF &bounds)
     const QPointF along = Along(code);
     // Every match is as long as an upright one in its rectangle, or as long as its own
     // rectangle allows where that is less, and lies centred in the rectangle.
-    const Orientation &upright = Orientations[0];
-    const double uprightLength = LongestFitting(Along(0), QSizeF(upright.width, upright.height));
+    static const double uprightLength =
+        LongestFitting(Along(0), QSizeF(Orientations[0].width, Orientations[0].height));
     const double length = std::min(uprightLength, LongestFitting(along, bounds.size()));
     const QRectF extent = MatchExtent(along, length);
     const QPointF tail = bounds.center() - extent.center();

@@ -1,5 +1,6 @@
-// How long the window takes to list and to load tricks from a library file of 32,767 tricks, the
-// most its list can hold, against the time of merely reading the file's bytes.
+// How long the window takes to start, and to list and to load tricks from a library file of
+// 32,767 tricks, the most its list can hold, against the time of an empty window and of merely
+// reading the file's bytes.
 
 #include "app/form1.h"
 #include "app/prompter.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -194,6 +196,39 @@ void BM_ListTricksClick_Last(benchmark::State &state)
     SetBytes(state);
 }
 
+// Start-up against the floor of an empty window: the window laid out, the 16 icon files read,
+// the 64 matches made and the starter library listed, then shown on the screen.
+void BM_EmptyWindow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QMainWindow window;
+        window.show();
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_StartUp_StarterLibrary(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QDir icons(QStringLiteral(SPARVEL_ICON_DIR));
+    for (const QString &name : icons.entryList({QStringLiteral("*.ico")}, QDir::Files))
+        QFile::copy(icons.filePath(name), dir.filePath(name));
+    QFile::copy(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"), dir.filePath(QStringLiteral("Sparvel.txt")));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    for (auto _ : state) {
+        SilentPrompter prompter;
+        Form1 window(prompter);
+        window.Form_Load();
+        QCoreApplication::processEvents();
+        if (prompter.ended || window.ListTricks->count() == 0)
+            state.SkipWithError("the window did not start");
+    }
+    QDir::setCurrent(previous);
+}
+
+BENCHMARK(BM_EmptyWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUp_StarterLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWholeFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTrickList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTrickList_StartUp)->Unit(benchmark::kMillisecond);

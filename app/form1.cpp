@@ -185,13 +185,8 @@ Surface::Surface(QWidget *parent) : QWidget(parent)
 
 void Surface::mouseMoveEvent(QMouseEvent *event)
 {
-    const Qt::MouseButtons held = event->buttons();
-    const int buttons = (held & Qt::LeftButton ? 1 : 0) | (held & Qt::RightButton ? 2 : 0)
-        | (held & Qt::MiddleButton ? 4 : 0);
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const int modifiers = (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0)
-        | (mods & Qt::AltModifier ? 4 : 0);
-    emit pointerMoved(buttons, modifiers, event->position().x(), event->position().y());
+    emit pointerMoved(ButtonCode(event->buttons()), ModifierCode(event->modifiers()),
+                      event->position().x(), event->position().y());
 }
 
 Form1::Form1(Prompter &prompter, QWidget *parent)

@@ -142,6 +142,9 @@ public:
     void Image2_MouseUp(int index, int button, int shift, double x, double y);
     bool InRectangle(float xp, float yp, float x1, float y1, float x2, float y2) const;
     qint16 CountMatchesInBox(const BoxShape *box) const;
+    // Makes the three lists exactly `count` entries long, their old contents discarded.
+    static void SizePlacementLists(qint16 count, QVector<qint16> &x, QVector<qint16> &y,
+                                   QVector<qint16> &orientation);
     void CaptureMatchesInBox(const BoxShape *box, QVector<qint16> &x, QVector<qint16> &y,
                              QVector<qint16> &orientation) const;
     bool ShowTrick();

@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-namespace {
-
 int ButtonCode(Qt::MouseButtons buttons)
 {
     return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
@@ -18,8 +16,6 @@ int ModifierCode(Qt::KeyboardModifiers modifiers)
     return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
         | (modifiers & Qt::AltModifier ? 4 : 0);
 }
-
-} // namespace
 
 ImageSprite::ImageSprite(int index, QWidget *parent) : QWidget(parent), spriteIndex(index)
 {

@@ -4,6 +4,11 @@
 #include <QString>
 #include <QWidget>
 
+// The mouse buttons as the handlers count them: 1 left, 2 right, 4 middle, summed when several
+// are held; and the modifier keys: 1 Shift, 2 Ctrl, 4 Alt.
+int ButtonCode(Qt::MouseButtons buttons);
+int ModifierCode(Qt::KeyboardModifiers modifiers);
+
 // A picture sprite: the picture is drawn at its own size from the sprite's top-left corner and cut
 // off at the sprite's width and height; what the icon leaves transparent shows what lies behind.
 // Left and top are real numbers (pixels of the client area); the widget stands at the nearest

@@ -122,6 +122,14 @@ qint16 Form1::CountMatchesInBox(const BoxShape *box) const
     return count;
 }
 
+void Form1::SizePlacementLists(qint16 count, QVector<qint16> &x, QVector<qint16> &y,
+                               QVector<qint16> &orientation)
+{
+    x.fill(0, count);
+    y.fill(0, count);
+    orientation.fill(0, count);
+}
+
 void Form1::CaptureMatchesInBox(const BoxShape *box, QVector<qint16> &x, QVector<qint16> &y,
                                 QVector<qint16> &orientation) const
 {
@@ -207,9 +215,7 @@ void Form1::cmdCopy_Click()
         return;
     }
     NumTrickMatches = count;
-    TrickX.resize(count);
-    TrickY.resize(count);
-    TrickOr.resize(count);
+    SizePlacementLists(count, TrickX, TrickY, TrickOr);
     CaptureMatchesInBox(Shape1, TrickX, TrickY, TrickOr);
     TrickNum = 1;
     ShowTrick();

@@ -182,14 +182,10 @@ void Form1::AddTrick_Click()
     }
 
     NumTrickMatches = trickCount;
-    TrickX.resize(trickCount);
-    TrickY.resize(trickCount);
-    TrickOr.resize(trickCount);
+    SizePlacementLists(trickCount, TrickX, TrickY, TrickOr);
     CaptureMatchesInBox(Shape1, TrickX, TrickY, TrickOr);
     NumSolMatches = solutionCount;
-    SolX.resize(solutionCount);
-    SolY.resize(solutionCount);
-    SolOr.resize(solutionCount);
+    SizePlacementLists(solutionCount, SolX, SolY, SolOr);
     CaptureMatchesInBox(Shape2, SolX, SolY, SolOr);
 
     // Appending is done by writing the whole new content in one step, so that a failure leaves

@@ -9,14 +9,14 @@ trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in bin/sparvel bin/sparvel-check libexec/sparvel/sparvel share/sparvel/Sparvel.txt \
-            share/sparvel/MatchN.ico share/sparvel/MatchNNW.ico \
+for file in bin/sparvel bin/sparvel-check libexec/sparvel/sparvel share/sparvel/starter/Sparvel.txt \
+            share/sparvel/starter/MatchN.ico share/sparvel/starter/MatchNNW.ico \
             share/applications/sparvel.desktop share/icons/hicolor/128x128/apps/sparvel.png; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
-grep -qx 'Exec=sparvel' "$prefix/share/applications/sparvel.desktop"
+grep -qx "Exec=$prefix/bin/sparvel" "$prefix/share/applications/sparvel.desktop"
 grep -qx 'Icon=sparvel' "$prefix/share/applications/sparvel.desktop"
-[ "$(ls "$prefix"/share/sparvel/Match*.ico | wc -l)" -eq 16 ]
+[ "$(ls "$prefix"/share/sparvel/starter/Match*.ico | wc -l)" -eq 16 ]
 
 # The launcher finds its program beside it, so the installed tree may be moved; here it is run
 # through a link on the PATH, and the program is stood in for by one that tells where it runs.
@@ -24,20 +24,27 @@ mv "$prefix" "$work/moved"
 prefix="$work/moved"
 mkdir "$work/path"
 ln -s "$prefix/bin/sparvel" "$work/path/sparvel"
-printf '#!/bin/sh\npwd\n' > "$prefix/libexec/sparvel/sparvel"
-chmod +x "$prefix/libexec/sparvel/sparvel"
+stand_in() {
+  printf '#!/bin/sh\npwd\n' > "$1/libexec/sparvel/sparvel"
+  chmod +x "$1/libexec/sparvel/sparvel"
+}
+stand_in "$prefix"
 
-export XDG_DATA_HOME="$work/data"
+export XDG_DATA_HOME="$work/home/.local/share"
 ran_in=$(PATH="$work/path:$PATH" sparvel)
 [ "$ran_in" = "$XDG_DATA_HOME/sparvel" ] || { echo "ran in $ran_in"; exit 1; }
-cmp "$prefix/share/sparvel/Sparvel.txt" "$XDG_DATA_HOME/sparvel/Sparvel.txt"
+cmp "$prefix/share/sparvel/starter/Sparvel.txt" "$XDG_DATA_HOME/sparvel/Sparvel.txt"
 [ "$(ls "$XDG_DATA_HOME"/sparvel/Match*.ico | wc -l)" -eq 16 ]
 
-# A library the user has changed is never overwritten.
+# A library the user has changed is never overwritten: not by the launcher, and not by
+# installing again with the user's own data folder as the prefix.
 printf '*Mine\r\n' > "$XDG_DATA_HOME/sparvel/Sparvel.txt"
 PATH="$work/path:$PATH" sparvel >/dev/null
+cmake --install "$build" --prefix "$work/home/.local" >/dev/null
+stand_in "$work/home/.local"
+PATH="$work/home/.local/bin:$PATH" sparvel >/dev/null
 [ "$(cat "$XDG_DATA_HOME/sparvel/Sparvel.txt")" = "$(printf '*Mine\r')" ]
 
 # The installed checker finds the starter library clean.
-"$prefix/bin/sparvel-check" "$prefix/share/sparvel/Sparvel.txt" | tail -n 1 | grep -q ' 0 errors, 0 warnings$'
+"$prefix/bin/sparvel-check" "$prefix/share/sparvel/starter/Sparvel.txt" | tail -n 1 | grep -q ' 0 errors, 0 warnings$'
 echo "install ok"

@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -145,12 +144,67 @@ void BoxShape::paintEvent(QPaintEvent *)
                      BoxFill);
 }
 
+ListBox::ListBox(QWidget *parent) : QListView(parent), entries(new QStringListModel(this))
+{
+    setModel(entries);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const int row = selectedRow();
+        if (row >= 0)
+            emit entrySelected(row);
+    });
+}
+
+void ListBox::setEntries(const QStringList &texts)
+{
+    const QSignalBlocker quiet(selectionModel());
+    entries->setStringList(texts);
+    selectionModel()->clear();
+}
+
+int ListBox::count() const
+{
+    return entries->rowCount();
+}
+
+QString ListBox::text(int row) const
+{
+    return entries->index(row).data().toString();
+}
+
+int ListBox::selectedRow() const
+{
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+int ListBox::currentRow() const
+{
+    return currentIndex().row();
+}
+
+void ListBox::setCurrentRow(int row)
+{
+    if (row < 0) {
+        selectionModel()->clear();
+        return;
+    }
+    selectionModel()->setCurrentIndex(entries->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+QRect ListBox::entryRect(int row) const
+{
+    return visualRect(entries->index(row));
+}
+
 QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex &index,
                                                              const QEvent *event) const
 {
     if (!index.isValid())
         return QItemSelectionModel::NoUpdate;
-    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
     if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
         return QItemSelectionModel::ClearAndSelect;
     return command;
@@ -158,8 +212,8 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex 
 
 void ListBox::focusInEvent(QFocusEvent *event)
 {
-    QListWidget::focusInEvent(event);
-    if (selectedItems().isEmpty())
+    QListView::focusInEvent(event);
+    if (selectedRow() < 0)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
@@ -209,8 +263,6 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
     LabListTricks = MakeLabel(surface, QStringLiteral("LabListTricks"), {4, 4, 129, 17});
     ListTricks = new ListBox(surface);
     ListTricks->setGeometry(4, 22, 133, 368);
-    ListTricks->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListTricks->setUniformItemSizes(true);
     ListTricks->setAttribute(Qt::WA_NoMousePropagation);
 
     Text1 = new QLineEdit(QStringLiteral("Description"), surface);
@@ -277,12 +329,9 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
             [this](int buttons, int modifiers, double x, double y) {
                 Form_MouseMove(buttons, modifiers, float(x), float(y));
             });
-    // A selection by mouse or keyboard is a click; emptying the list is none, and so is the
+    // A selection by mouse or keyboard is a click; refilling the list is none, and neither is the
     // focus frame that the list puts on an entry when it is reached with Tab.
-    connect(ListTricks, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!refilling && !ListTricks->selectedItems().isEmpty())
-            ListTricks_Click();
-    });
+    connect(ListTricks, &ListBox::entrySelected, this, &Form1::ListTricks_Click);
 }
 
 Form1::~Form1() = default;

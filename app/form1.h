@@ -3,7 +3,8 @@
 #include "board/boxes.h"
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
+#include <QStringListModel>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -31,17 +32,39 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// The list of tricks: one entry selected at a time. Once an entry is selected the user can only
-// select another, never none (the delete command works on the selected trick), and reaching the
-// list with Tab selects nothing until a key is pressed, so the first Down selects the first entry.
-class ListBox : public QListWidget {
+// The list of tricks: entries in the order given, one selected at a time. Once an entry is
+// selected the user can only select another, never none (the delete command works on the
+// selected trick), and reaching the list with Tab selects nothing until a key is pressed, so the
+// first Down selects the first entry. The entries live in a string model rather than in one item
+// object each, so a list of 32,767 tricks fills at once.
+class ListBox : public QListView {
+    Q_OBJECT
 public:
-    using QListWidget::QListWidget;
+    explicit ListBox(QWidget *parent);
+
+    // Replaces the entries; afterwards none is selected.
+    void setEntries(const QStringList &entries);
+    int count() const;
+    QString text(int row) const;
+    // The selected entry's row, -1 when none is selected.
+    int selectedRow() const;
+    // The row of the entry with the keyboard focus frame, -1 when there is none.
+    int currentRow() const;
+    // Selects the entry at row (none for -1), as a click on it would.
+    void setCurrentRow(int row);
+    QRect entryRect(int row) const;
+
+signals:
+    // The user selected an entry (or the program did, with setCurrentRow).
+    void entrySelected(int row);
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event) const override;
     void focusInEvent(QFocusEvent *event) override;
+
+private:
+    QStringListModel *entries;
 };
 
 // A label that reports a click on itself.
@@ -183,7 +206,6 @@ private:
 
     Prompter &prompter;
     bool ended = false;
-    bool refilling = false;
     bool loaded = false;       // Form_Load has laid the window out
     bool frameSettled = false; // the outer size has been set with the frame known
 };

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QTemporaryDir>
 
@@ -121,7 +120,7 @@ void BM_LoadTrickList_StartUp(benchmark::State &state)
     Form1 &window = *setting.window;
     for (auto _ : state) {
         state.PauseTiming();
-        window.ListTricks->clear();
+        window.ListTricks->setEntries({});
         window.TrickDesc = QStringList{QString()};
         window.NumTricks = 0;
         QCoreApplication::processEvents();

@@ -7,7 +7,6 @@
 #include "library/trickfile.h"
 
 #include <QFileInfo>
-#include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -39,39 +38,6 @@ QVector<Placement> JoinPlacements(const QVector<qint16> &x, const QVector<qint16
     return placements;
 }
 
-// Makes the list, which shows `shown`, show `texts` instead. An entry of a list widget costs a few
-// allocations, and the list is refilled after every add and delete, so the entries that stay as
-// they were (all but one, then) keep their items; a list that changed in more places is built
-// afresh.
-void RefillList(QListWidget *list, const QStringList &shown, const QStringList &texts)
-{
-    constexpr int FewChanges = 64;
-    const int count = list->count();
-    const int wanted = int(texts.size());
-    if (shown.size() != count) {
-        list->clear();
-        list->addItems(texts);
-        return;
-    }
-    int same = 0;
-    while (same < count && same < wanted && shown[same] == texts[same])
-        ++same;
-    int sameAtEnd = 0;
-    while (sameAtEnd < count - same && sameAtEnd < wanted - same
-           && shown[count - 1 - sameAtEnd] == texts[wanted - 1 - sameAtEnd])
-        ++sameAtEnd;
-    const int removed = count - same - sameAtEnd;
-    const int added = wanted - same - sameAtEnd;
-    if (removed + added > FewChanges) {
-        list->clear();
-        list->addItems(texts);
-        return;
-    }
-    for (int i = same + removed - 1; i >= same; --i)
-        delete list->takeItem(i);
-    list->insertItems(same, texts.mid(same, added));
-}
-
 QString Unchanged(const QString &what, const QString &reason)
 {
     return QStringLiteral("%1 'Sparvel.txt': %2\r\nThe file was left as it was.").arg(what, reason);
@@ -81,8 +47,6 @@ QString Unchanged(const QString &what, const QString &reason)
 
 bool Form1::LoadTrickList()
 {
-    // Entry i of the list shows TrickDesc entry i + 1.
-    const QStringList shown = TrickDesc.first(qMin<qsizetype>(NumTricks, TrickDesc.size()));
     TrickDesc = QStringList{QString()};
     const std::optional<QByteArray> bytes = ReadWholeFile(LibraryFile);
     const TrickList list = bytes ? ReadTrickList(*bytes) : TrickList{};
@@ -98,19 +62,14 @@ bool Form1::LoadTrickList()
     if (!descriptions.isEmpty())
         TrickDesc = descriptions;
 
-    refilling = true;
-    RefillList(ListTricks, shown, descriptions);
-    ListTricks->setCurrentRow(-1);
-    ListTricks->clearSelection();
-    refilling = false;
+    ListTricks->setEntries(descriptions);
     SelIndex = -1;
     return true;
 }
 
 void Form1::ListTricks_Click()
 {
-    const QList<QListWidgetItem *> selected = ListTricks->selectedItems();
-    SelIndex = qint16(selected.isEmpty() ? ListTricks->currentRow() : ListTricks->row(selected.first()));
+    SelIndex = qint16(ListTricks->selectedRow());
     TrickNum = qint16(SelIndex + 1);
     const QString readError = QStringLiteral("Error in 'Sparvel.txt' missing\r\nCheck file");
     const std::optional<QByteArray> bytes = ReadWholeFile(LibraryFile);

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include "arrowtrick.h"
@@ -98,7 +97,7 @@ QStringList ListEntries(Form1 &w)
 {
     QStringList entries;
     for (int i = 0; i < w.ListTricks->count(); ++i)
-        entries.append(w.ListTricks->item(i)->text());
+        entries.append(w.ListTricks->text(i));
     return entries;
 }
 

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -101,17 +100,17 @@ bool AtHome(Form1 &form, int s)
     return false;
 }
 
-QStringList ListTexts(const QListWidget *list)
+QStringList ListTexts(const ListBox *list)
 {
     QStringList texts;
     for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
+        texts.append(list->text(i));
     return texts;
 }
 
-void ClickEntry(QListWidget *list, int row)
+void ClickEntry(ListBox *list, int row)
 {
-    const QRect rect = list->visualItemRect(list->item(row));
+    const QRect rect = list->entryRect(row);
     QVERIFY(rect.isValid());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
@@ -159,7 +158,7 @@ void TestLibrary::listShowsEveryDescriptionInFileOrderWithNothingSelected()
     QCOMPARE(form.NumTricks, 4);
     QCOMPARE(form.TrickDesc, expected);
     QCOMPARE(form.ListTricks->currentRow(), -1);
-    QVERIFY(form.ListTricks->selectedItems().isEmpty());
+    QCOMPARE(form.ListTricks->selectedRow(), -1);
     QCOMPARE(form.SelIndex, -1);
     QCOMPARE(form.TrickNum, 0);
     QVERIFY(f.prompter.boxes.isEmpty());
@@ -276,7 +275,7 @@ void TestLibrary::reloadedListShowsFileAsItIsNowWithNothingSelected()
     QCOMPARE(ListTexts(form.ListTricks), after);
     QCOMPARE(form.TrickDesc, after.isEmpty() ? QStringList{QString()} : after);
     QCOMPARE(form.NumTricks, after.size());
-    QVERIFY(form.ListTricks->selectedItems().isEmpty());
+    QCOMPARE(form.ListTricks->selectedRow(), -1);
     QCOMPARE(form.ListTricks->currentRow(), -1);
     QCOMPARE(form.SelIndex, -1);
     // The trick on the board stays the current one.
@@ -523,8 +522,8 @@ void TestLibrary::selectedTrickCannotBeDeselected()
     QFETCH(int, how);
     WindowFixture f(Trick("A", {{1, 1, 0}}, {{1, 1, 4}}) + Trick("B", {{2, 2, 0}}, {{2, 2, 4}}));
     Form1 &w = f.form();
-    QListWidget *list = w.ListTricks;
-    const QPoint second = list->visualItemRect(list->item(1)).center();
+    ListBox *list = w.ListTricks;
+    const QPoint second = list->entryRect(1).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
     QCOMPARE(w.SelIndex, qint16(1));
 
@@ -537,8 +536,7 @@ void TestLibrary::selectedTrickCannotBeDeselected()
         QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
     }
 
-    QCOMPARE(list->selectedItems().size(), 1);
-    QCOMPARE(list->row(list->selectedItems().first()), 1);
+    QCOMPARE(list->selectedRow(), 1);
     QCOMPARE(w.SelIndex, qint16(1));
     QVERIFY(!f.prompter.ended);
 }

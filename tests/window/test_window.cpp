@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -294,7 +293,6 @@ void TestWindow::startUpTextsAreShownAsDesigned()
     QCOMPARE(form.Text2->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(form.Text2->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(form.ListTricks->selectionMode(), QAbstractItemView::SingleSelection);
-    QVERIFY(!form.ListTricks->isSortingEnabled());
     // Empty instructions show the box's own yellow.
     QCOMPARE(PixelOf(form.Text2->viewport(), form.Text2->viewport()->rect().center()),
              QColor(0xFF, 0xFF, 0x00));
@@ -862,7 +860,7 @@ void TestWindow::commandsHideBothPanels()
     } else if (command == "Match") {
         QTest::mouseClick(form.Image2[2], Qt::LeftButton, {}, QPoint(2, 2));
     } else if (command == "List") {
-        const QRect item = form.ListTricks->visualItemRect(form.ListTricks->item(0));
+        const QRect item = form.ListTricks->entryRect(0);
         QTest::mouseClick(form.ListTricks->viewport(), Qt::LeftButton, {}, item.center());
         QCOMPARE(form.Text1->text(), QStringLiteral("Arrow"));
     }

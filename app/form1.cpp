@@ -230,6 +230,15 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
+void ClickLabel::showEvent(QShowEvent *event)
+{
+    if (!fitted) {
+        fitted = true;
+        FitFont(this, QString());
+    }
+    QLabel::showEvent(event);
+}
+
 Surface::Surface(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
@@ -448,8 +457,6 @@ void Form1::Form_Load()
 
     SetCaption(LabHelp, HelpText());
     SetCaption(LabFormat, FormatText());
-    FitFont(LabHelp, QString());
-    FitFont(LabFormat, QString());
     FitFont(LabListTricks, LabListTricks->text());
     FitFont(LabTrick, LabTrick->text());
     FitFont(LabSolution, LabSolution->text());

@@ -67,7 +67,8 @@ private:
     QStringListModel *entries;
 };
 
-// A label that reports a click on itself.
+// A panel: a label that reports a click on itself. It fits its font to its text (FitFont) when it
+// is first shown, so that start-up need not measure texts that may never be seen.
 class ClickLabel : public QLabel {
     Q_OBJECT
 public:
@@ -78,9 +79,11 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool pressed = false;
+    bool fitted = false;
 };
 
 // The client area below the menu bar; pointer moves over it feed the read-out.

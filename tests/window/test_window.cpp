@@ -180,6 +180,7 @@ private slots:
     void clickingAPanelHidesOnlyThatPanel_data();
     void clickingAPanelHidesOnlyThatPanel();
     void thePanelTextsAreBuiltAsDesigned();
+    void shownPanelsAndCaptionsShowTheirWholeText();
     void commandsHideBothPanels_data();
     void commandsHideBothPanels();
 
@@ -941,4 +942,27 @@ void TestWindow::aMoveOverAControlLeavesTheReadOutAlone()
 }
 
 QTEST_MAIN(TestWindow)
+// The layout's sizes are fixed while the platform's font may be larger than the one they were
+// drawn for; a text cut off at the panel's edge would hide the last lines of the help.
+void TestWindow::shownPanelsAndCaptionsShowTheirWholeText()
+{
+    WindowFixture f;
+    Form1 &form = f.form();
+    form.HelpMatch_Click();
+    form.MatchFormat_Click();
+    for (QLabel *panel : {static_cast<QLabel *>(form.LabHelp), static_cast<QLabel *>(form.LabFormat)}) {
+        const QRect needed = QFontMetrics(panel->font())
+                                 .boundingRect(QRect(0, 0, panel->contentsRect().width(), 100000),
+                                               Qt::TextWordWrap | int(panel->alignment()), panel->text());
+        QVERIFY2(needed.height() <= panel->contentsRect().height(), qPrintable(panel->text()));
+    }
+    for (QLabel *caption : {form.LabListTricks, form.LabTrick, form.LabSolution, form.LabCoords}) {
+        QVERIFY2(QFontMetrics(caption->font()).horizontalAdvance(caption->text())
+                     <= caption->contentsRect().width(),
+                 qPrintable(caption->text()));
+    }
+    QVERIFY(QFontMetrics(form.LabCoords->font()).horizontalAdvance(QStringLiteral("-150-140"))
+            <= form.LabCoords->contentsRect().width());
+}
+
 #include "test_window.moc"

@@ -28,6 +28,5 @@ void MessageBoxPrompter::notify(const QString &text)
 
 void MessageBoxPrompter::endProgram()
 {
-    hasEnded = true;
     QCoreApplication::exit(1);
 }

@@ -28,11 +28,8 @@ public:
     void notify(const QString &text) override;
     void endProgram() override;
 
-    bool ended() const { return hasEnded; }
-
 private:
     QWidget *parent;
-    bool hasEnded = false;
 };
 
 // The program's title, on its window and on its notices.

@@ -94,6 +94,15 @@ int CountLineEnds(const char *data, qsizetype from, qsizetype to, qsizetype n)
     return count;
 }
 
+// The number of a file's last line (0 for an empty file), from the number of the line that the
+// end of the file stands in: past a final line end that is a line of its own, which is no line.
+int LastLine(QByteArrayView bytes, int lineAtEnd)
+{
+    if (bytes.isEmpty())
+        return 0;
+    return IsLineEnd(bytes.back()) ? lineAtEnd - 1 : lineAtEnd;
+}
+
 // A read position in the file and the 1-based number of the line it stands in. After the last
 // line of a file that ends with a line end, the position stands in a line of its own past the
 // end.
@@ -126,12 +135,7 @@ struct Cursor {
     }
 
     // At the end of the file: the number of its last line (0 for an empty file).
-    int lastLine() const
-    {
-        if (bytes.isEmpty())
-            return 0;
-        return IsLineEnd(bytes.back()) ? line - 1 : line;
-    }
+    int lastLine() const { return LastLine(bytes, line); }
 };
 
 QByteArrayView TrimmedSpaces(QByteArrayView line)
@@ -204,13 +208,7 @@ public:
     }
 
     // The number of the file's last line (0 for an empty file); no line is asked for after it.
-    int lastLine()
-    {
-        const int endLine = lineAt(n);
-        if (n == 0)
-            return 0;
-        return IsLineEnd(data[n - 1]) ? endLine - 1 : endLine;
-    }
+    int lastLine() { return LastLine(bytes, lineAt(n)); }
 
 private:
     // The number of the line that position pos stands in; pos never goes back.

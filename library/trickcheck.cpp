@@ -1,0 +1,84 @@
+#include "library/trickcheck.h"
+
+#include "board/boxes.h"
+
+namespace sparvel {
+
+namespace {
+
+// What laying out placement `index` (1-based) of the trick or of its solution on `sprite` would
+// meet, at the line of the file that holds the offending text. `matches` is the number that must
+// find sprites: the trick's, or the trick's and the solution's together.
+std::optional<Problem> LayoutProblem(bool solution, int index, const Placement &p,
+                                     const NumberLines &lines, int sprite, int countLine, int matches)
+{
+    const BoxGeometry &box = solution ? SolutionBoxGeometry : TrickBoxGeometry;
+    const QString what = solution ? QStringLiteral("solution") : QStringLiteral("trick");
+    switch (PlaceInBox(p, sprite, box).fault) {
+    case LayoutFault::None:
+        return std::nullopt;
+    case LayoutFault::Position: {
+        const bool xOutside = PlaceInBox({p.x, 0, p.o}, sprite, box).fault == LayoutFault::Position;
+        return Problem{xOutside ? lines.x : lines.y,
+                       QStringLiteral("%1 match %2 at %3 %4 lies outside the 16-bit screen range")
+                           .arg(what, QString::number(index),
+                                xOutside ? QStringLiteral("x") : QStringLiteral("y"),
+                                QString::number(xOutside ? p.x : p.y))};
+    }
+    case LayoutFault::NoSprite:
+        return Problem{countLine,
+                       (solution ? QStringLiteral("trick and solution hold %1 matches together")
+                                 : QStringLiteral("%1 trick matches"))
+                               .arg(matches)
+                           + QStringLiteral("; sprites 1 to %1 carry at most %1").arg(LastLayoutSprite)};
+    case LayoutFault::Code:
+        return Problem{lines.o, QStringLiteral("%1 match %2 has orientation code %3; codes run from 0 to 15")
+                                    .arg(what, QString::number(index), QString::number(p.o))};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// The trick as a click on its entry would read and show it, and its solution as "Show Solution"
+// would lay it out (it stops at the first match it cannot lay out, and so does the report of
+// each part).
+TrickReport CheckTrick(QByteArrayView bytes, const DescriptionLine &description, int number)
+{
+    TrickReport report;
+    report.number = number;
+    report.description = description;
+    report.load = ReadTrickAfter(bytes, description);
+    const TrickLoad &load = report.load;
+    if (!load.ok()) {
+        report.error = Problem{load.errorLine, load.error};
+        return report;
+    }
+    const int trickMatches = int(load.trick.size());
+    for (int i = 1; i <= trickMatches && !report.error; ++i) {
+        report.error = LayoutProblem(false, i, load.trick[i - 1], load.trickLines[i - 1], i,
+                                     load.countLine, trickMatches);
+    }
+    if (report.error)
+        return report;
+    const int total = trickMatches + int(load.solution.size());
+    for (int i = 1; i <= load.solution.size(); ++i) {
+        if (std::optional<Problem> warning =
+                LayoutProblem(true, i, load.solution[i - 1], load.solutionLines[i - 1],
+                              trickMatches + i, load.solutionCountLine, total)) {
+            report.warnings.append(*warning);
+            break;
+        }
+    }
+    return report;
+}
+
+QString DiagnosticLine(const QString &file, const QString &kind, const TrickReport &report,
+                       const Problem &problem)
+{
+    return QStringLiteral("%1:%2: %3: trick %4 \"%5\": %6\n")
+        .arg(file, QString::number(problem.line), kind, QString::number(report.number),
+             report.description.text, problem.message);
+}
+
+} // namespace sparvel

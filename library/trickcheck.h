@@ -1,0 +1,39 @@
+#pragma once
+
+#include "library/trickfile.h"
+
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+namespace sparvel {
+
+// A problem found in a library file, at the 1-based line that holds the offending text.
+struct Problem {
+    int line = 0;
+    QString message;
+};
+
+// What the window would make of one trick of a file: the trick as a click on its entry would
+// read it, the first failure of reading or of laying it out (an error: the window ends with
+// "Check file"), and what "Show Solution" could not lay out (a warning; it stops at the first
+// match it cannot lay out, and so does the report).
+struct TrickReport {
+    int number = 0; // trick number, 1-based
+    DescriptionLine description;
+    TrickLoad load;
+    std::optional<Problem> error;
+    QVector<Problem> warnings;
+};
+
+// Checks trick `number` of the file, whose description line is `description` (from
+// ReadTrickList of the same bytes).
+TrickReport CheckTrick(QByteArrayView bytes, const DescriptionLine &description, int number);
+
+// One diagnostic in the form compilers use: FILE:LINE: KIND: trick N "DESCRIPTION": WHAT, with a
+// line end.
+QString DiagnosticLine(const QString &file, const QString &kind, const TrickReport &report,
+                       const Problem &problem);
+
+} // namespace sparvel

@@ -5,7 +5,7 @@
 #include "app/form1.h"
 #include "app/prompter.h"
 #include "library/libraryfile.h"
-#include "library/trickfile.h"
+#include "library/trickreader.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 
 #include "library/libraryfile.h"
 #include "library/trickcheck.h"
-#include "library/trickfile.h"
+#include "library/trickreader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

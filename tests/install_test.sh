@@ -9,7 +9,8 @@ trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in bin/sparvel bin/sparvel-check libexec/sparvel/sparvel share/sparvel/starter/Sparvel.txt \
+for file in bin/sparvel bin/sparvel-check bin/sparvel-render libexec/sparvel/sparvel \
+            share/sparvel/starter/Sparvel.txt \
             share/sparvel/starter/MatchN.ico share/sparvel/starter/MatchNNW.ico \
             share/applications/sparvel.desktop share/icons/hicolor/128x128/apps/sparvel.png; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
@@ -47,4 +48,7 @@ PATH="$work/home/.local/bin:$PATH" sparvel >/dev/null
 
 # The installed checker finds the starter library clean.
 "$prefix/bin/sparvel-check" "$prefix/share/sparvel/starter/Sparvel.txt" | tail -n 1 | grep -q ' 0 errors, 0 warnings$'
+# The installed renderer draws the starter library.
+"$prefix/bin/sparvel-render" "$prefix/share/sparvel/starter/Sparvel.txt" --png "$work/pictures" --trick 1 2>/dev/null
+[ -s "$work/pictures/001-trick.png" ] && [ -s "$work/pictures/001-solution.png" ]
 echo "install ok"

@@ -21,6 +21,9 @@ QFont SansFont(bool bold)
     font.setFamilies({QStringLiteral("sans-serif")});
     font.setStyleHint(QFont::SansSerif);
     font.setBold(bold);
+    // Ligatures would put "fi" into the PDF as one character, which a search for "five" or a
+    // copy of the text would not find.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -8,6 +8,7 @@
 #include "board/int16.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -288,7 +289,7 @@ void Form1::Form_Load()
     if (!LoadTrickList())
         return;
     cmdResetMatches->setFocus();
-    repaint();
+    RepaintNow();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -304,6 +305,13 @@ void Form1::closeEvent(QCloseEvent *event)
 void Form1::Form_Unload(qint16 &cancel)
 {
     cancel = 0;
+}
+
+void Form1::RepaintNow()
+{
+    // Every change a handler makes only marks what it changed; here the window paints all of it at
+    // once, in one pass, before the handler returns.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 void Form1::HidePanels()

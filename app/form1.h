@@ -127,6 +127,8 @@ protected:
 private:
     void Form_Unload(qint16 &cancel);
     void HidePanels();
+    // Paints whatever the handler has changed, now.
+    void RepaintNow();
     // Puts one placement on sprite s in a box; false when it cannot be laid out.
     bool PlaceMatch(const sparvel::Placement &p, int s, const BoxShape *box);
     // Shows the message, closes the window and ends the program.

@@ -323,7 +323,6 @@ void Form1::HidePanels()
 void Form1::EndProgram(const QString &message)
 {
     prompter.notify(message);
-    ended = true;
     close();
     prompter.endProgram();
 }

@@ -117,9 +117,6 @@ public:
     void LabFormat_Click();
     void Form_MouseMove(int button, int shift, float x, float y);
 
-    // True once a failure to read the library has ended the program.
-    bool Ended() const { return ended; }
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
@@ -137,7 +134,6 @@ private:
     void CentreOnScreen();
 
     Prompter &prompter;
-    bool ended = false;
     bool loaded = false;       // Form_Load has laid the window out
     bool frameSettled = false; // the outer size has been set with the frame known
 };

@@ -42,8 +42,9 @@ inline constexpr QSizeF FigureSize(TrickBoxGeometry.width, TrickBoxGeometry.heig
 // matches laid out in it, everything `scale` times the window's pixels. Each match is drawn as
 // its sprite shows it: its direction's width x height at the box's corner plus its offsets, the
 // picture drawn from that rectangle's corner and cut off at its edges; an earlier match lies in
-// front of a later one. What lies outside the box is cut off. The matches are drawn as shapes at
-// the painter's scale, so the figure is sharp at any size and on any paint device.
+// front of a later one. What lies outside the box is cut off, and a match whose code is outside
+// 0..15 has no picture and is left out. The matches are drawn as shapes at the painter's scale,
+// so the figure is sharp at any size and on any paint device.
 void DrawFigure(QPainter &painter, const QPointF &topLeft, qreal scale,
                 const QVector<Placement> &matches, BoxStyle style = BoxStyle::Window);
 

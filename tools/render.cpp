@@ -23,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
-#include <utility>
 #include <variant>
 
 using namespace sparvel;
@@ -66,8 +65,9 @@ enum Status { Drawn = 0, Skipped = 1, BadUse = 2, CannotWrite = 3 };
 
 constexpr double SmallestScale = 0.25;
 constexpr double LargestScale = 16;
-// The raster painter's coordinates are good to this many pixels either way.
-constexpr int LargestSheetSide = 32767;
+// A sheet is for looking at; one larger than this either way would also take a gigabyte of
+// memory or more.
+constexpr int LargestSheetSide = 16384;
 
 void Print(FILE *stream, const QString &text)
 {

@@ -82,6 +82,16 @@ void FillTexts(WindowFixture &f, const QString &description, const QString &inst
     f.form().Text2->setPlainText(instructions);
 }
 
+// A window in which both editor commands have work to do: trick `row` selected (for a delete),
+// the board reset, a small trick laid for an add, and its texts typed.
+void ReadyForEditing(WindowFixture &f, int row, const QString &instructions)
+{
+    f.form().ListTricks->setCurrentRow(row);
+    f.form().cmdResetMatches_Click();
+    PutSmallTrick(f);
+    FillTexts(f, QStringLiteral("New"), instructions);
+}
+
 void AddAnswering(WindowFixture &f, bool yes)
 {
     f.prompter.answers = {yes};
@@ -291,10 +301,7 @@ void TestEditor::editorCommandsAskFirstAndNoChangesNothing()
     const auto answer = add ? AddAnswering : DeleteAnswering;
     WindowFixture f(Alpha + Beta);
     Form1 &w = f.form();
-    w.ListTricks->setCurrentRow(1);
-    w.cmdResetMatches_Click();
-    PutSmallTrick(f);
-    FillTexts(f, QStringLiteral("New"), QStringLiteral("New instructions"));
+    ReadyForEditing(f, 1, QStringLiteral("New instructions"));
     w.HelpMatch_Click();
     const QStringList board = Board(w);
     const QStringList module = Module(w);
@@ -906,10 +913,7 @@ void TestEditor::folderInPlaceOfTheFileIsReportedAndChangesNothing()
     QFETCH(bool, add);
     WindowFixture f(Alpha + Beta);
     Form1 &w = f.form();
-    w.ListTricks->setCurrentRow(0);
-    w.cmdResetMatches_Click();
-    PutSmallTrick(f);
-    FillTexts(f, QStringLiteral("New"), QStringLiteral("Go"));
+    ReadyForEditing(f, 0, QStringLiteral("Go"));
     QVERIFY(QFile::remove(LibraryPath(f)));
     QVERIFY(QDir().mkdir(LibraryPath(f)));
     const QStringList board = Board(w);
@@ -948,10 +952,7 @@ void TestEditor::writeFailingMidwayLeavesTheFileWhole()
         file += "padding remark " + QByteArray::number(i) + "\r\n";
     WindowFixture f(file);
     Form1 &w = f.form();
-    w.ListTricks->setCurrentRow(0);
-    w.cmdResetMatches_Click();
-    PutSmallTrick(f);
-    FillTexts(f, QStringLiteral("New"), QStringLiteral("Go"));
+    ReadyForEditing(f, 0, QStringLiteral("Go"));
     const QStringList folder = FolderEntries(f);
 
     {
@@ -991,13 +992,9 @@ void TestEditor::fileKeepsItsPermissions()
     QFETCH(bool, add);
     QFETCH(int, mode);
     WindowFixture f(Alpha + Beta);
-    Form1 &w = f.form();
     const QByteArray path = QFile::encodeName(LibraryPath(f));
     QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
-    w.ListTricks->setCurrentRow(0);
-    w.cmdResetMatches_Click();
-    PutSmallTrick(f);
-    FillTexts(f, QStringLiteral("New"), QStringLiteral("Go"));
+    ReadyForEditing(f, 0, QStringLiteral("Go"));
 
     if (add)
         AddAnswering(f, true);

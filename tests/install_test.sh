@@ -15,7 +15,8 @@ for file in bin/sparvel bin/sparvel-check bin/sparvel-render libexec/sparvel/spa
             share/applications/org.sparvel.Sparvel.desktop \
             share/icons/hicolor/128x128/apps/org.sparvel.Sparvel.png \
             share/metainfo/org.sparvel.Sparvel.metainfo.xml share/man/man6/sparvel.6.gz \
-            share/man/man1/sparvel-check.1.gz share/doc/sparvel/copyright; do
+            share/man/man1/sparvel-check.1.gz share/man/man1/sparvel-render.1.gz \
+            share/doc/sparvel/copyright; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 grep -qx "Exec=$prefix/bin/sparvel" "$prefix/share/applications/org.sparvel.Sparvel.desktop"

@@ -4,6 +4,7 @@
 // checker's diagnostic.
 
 #include "app/matchart.h"
+#include "app/version.h"
 #include "library/libraryfile.h"
 #include "library/trickcheck.h"
 #include "library/trickreader.h"
@@ -31,6 +32,7 @@ namespace {
 
 const char Usage[] =
     "Usage: sparvel-render FILE OUTPUT... [OPTION...]\n"
+    "       sparvel-render --version\n"
     "\n"
     "Draws the tricks of a Sparvel library file as the window shows them: the\n"
     "box with its matches, for each trick and for its solution.\n"
@@ -55,6 +57,7 @@ const char Usage[] =
     "  --paper SIZE      the booklet's paper: a4 (the default) or letter\n"
     "  --title TEXT      the booklet's and the sheet's title (default: FILE's\n"
     "                    name without its extension)\n"
+    "  --version         the version\n"
     "  --help            this text\n"
     "\n"
     "A match that sticks out of its box is cut off at the box's edge. A trick\n"
@@ -119,8 +122,11 @@ std::optional<QVector<Range>> ParseTrickList(const QString &text)
     return ranges;
 }
 
-// The options, or the message of what is wrong with them (empty after --help).
-std::variant<Options, QString> ParseArguments(const QStringList &args, bool *help)
+enum class Answer { None, Help, Version };
+
+// The options, or the message of what is wrong with them; nothing of either when the command
+// line asks for the help or the version (*answer).
+std::variant<Options, QString> ParseArguments(const QStringList &args, Answer *answer)
 {
     Options options;
     QStringList files;
@@ -137,7 +143,11 @@ std::variant<Options, QString> ParseArguments(const QStringList &args, bool *hel
             continue;
         }
         if (arg == QLatin1StringView("--help") || arg == QLatin1StringView("-h")) {
-            *help = true;
+            *answer = Answer::Help;
+            return options;
+        }
+        if (arg == QLatin1StringView("--version")) {
+            *answer = Answer::Version;
             return options;
         }
         static const QStringList valued{
@@ -408,15 +418,17 @@ bool WriteSheet(const QString &path, const QString &title, int libraryTricks,
 
 int main(int argc, char *argv[])
 {
-    // A command-line program that never shows a window: it draws off screen, so that it runs
-    // the same with or without a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-
-    bool help = false;
-    const std::variant<Options, QString> parsed = ParseArguments(app.arguments(), &help);
-    if (help) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    Answer answer = Answer::None;
+    const std::variant<Options, QString> parsed = ParseArguments(arguments, &answer);
+    if (answer == Answer::Help) {
         Print(stdout, QString::fromLatin1(Usage));
+        return Drawn;
+    }
+    if (answer == Answer::Version) {
+        Print(stdout, QStringLiteral("sparvel-render %1\n").arg(QLatin1StringView(SPARVEL_VERSION)));
         return Drawn;
     }
     if (const QString *problem = std::get_if<QString>(&parsed)) {
@@ -426,6 +438,11 @@ int main(int argc, char *argv[])
         return BadUse;
     }
     const Options &options = std::get<Options>(parsed);
+
+    // A command-line program that never shows a window: it draws off screen, so that it runs
+    // the same with or without a display. Fonts need the application object.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
 
     QString reason;
     const std::optional<QByteArray> bytes = ReadWholeFile(options.file, &reason);

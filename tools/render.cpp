@@ -497,9 +497,11 @@ int main(int argc, char *argv[])
         Print(stderr, QStringLiteral("sparvel-render: cannot write %1: %2\n").arg(failed, error));
         return CannotWrite;
     };
-    if (!options.pngDir.isEmpty() && !WriteFigures(options.pngDir, false, tricks, options.scale, &failed, &error))
+    if (!options.pngDir.isEmpty()
+        && !WriteFigures(options.pngDir, false, tricks, options.scale, &failed, &error))
         return cannotWrite();
-    if (!options.svgDir.isEmpty() && !WriteFigures(options.svgDir, true, tricks, options.scale, &failed, &error))
+    if (!options.svgDir.isEmpty()
+        && !WriteFigures(options.svgDir, true, tricks, options.scale, &failed, &error))
         return cannotWrite();
     if (!options.pdfFile.isEmpty() && !WriteBooklet(options.pdfFile, title, tricks, options.paper, &error)) {
         failed = options.pdfFile;

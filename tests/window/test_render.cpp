@@ -475,7 +475,8 @@ void TestRender::bookletHoldsEveryTrickOnItsPuzzleAndSolutionPage()
         const sparvel::TrickList list = sparvel::ReadTrickList(bytes);
         for (const sparvel::DescriptionLine &line : list.tricks) {
             descriptions.append(line.text);
-            firstInstructions.append(sparvel::ReadTrickAfter(bytes, line).instructions.section(QStringLiteral("\r\n"), 0, 0));
+            const QString instructions = sparvel::ReadTrickAfter(bytes, line).instructions;
+            firstInstructions.append(instructions.section(QStringLiteral("\r\n"), 0, 0));
         }
     } else {
         QVector<std::pair<QString, std::pair<Placements, Placements>>> made;
@@ -616,8 +617,8 @@ void TestRender::brokenTrickIsSkippedWithTheCheckersDiagnostic()
     expected.removeLast(); // the checker's count of errors
     QCOMPARE(expected.size(), 3);
 
-    const Run run = Render(dir.path(), {QStringLiteral("tricks.txt"), QStringLiteral("--png"),
-                                        QStringLiteral("out"), QStringLiteral("--pdf"), QStringLiteral("book.pdf")});
+    const Run run = Render(dir.path(), {QStringLiteral("tricks.txt"), QStringLiteral("--png"), QStringLiteral("out"),
+                                        QStringLiteral("--pdf"), QStringLiteral("book.pdf")});
     QCOMPARE(run.exitCode, 1);
     QStringList lines = DiagnosticLines(run.err);
     QCOMPARE(lines.size(), 4);
@@ -640,34 +641,24 @@ void TestRender::badCommandLineDrawsNothing_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    const QString lib = QStringLiteral("tricks.txt");
-    const QString png = QStringLiteral("--png");
-    const QString out = QStringLiteral("out");
-    QTest::newRow("no file") << QStringList{png, out} << QStringLiteral("no library file given");
-    QTest::newRow("two files") << QStringList{lib, lib, png, out} << QStringLiteral("one library file at a time");
-    QTest::newRow("no output") << QStringList{lib} << QStringLiteral("nothing to make");
-    QTest::newRow("unknown option") << QStringList{lib, png, out, QStringLiteral("--jpeg")}
-                                    << QStringLiteral("unknown option --jpeg");
-    QTest::newRow("no value") << QStringList{lib, png} << QStringLiteral("--png needs a value");
-    QTest::newRow("scale zero") << QStringList{lib, png, out, QStringLiteral("--scale"), QStringLiteral("0")}
-                                << QStringLiteral("--scale takes a number from 0.25 to 16, not 0");
-    QTest::newRow("scale too large") << QStringList{lib, png, out, QStringLiteral("--scale"), QStringLiteral("17")}
-                                     << QStringLiteral("not 17");
-    QTest::newRow("scale not a number") << QStringList{lib, png, out, QStringLiteral("--scale"), QStringLiteral("big")}
-                                        << QStringLiteral("not big");
-    QTest::newRow("trick zero") << QStringList{lib, png, out, QStringLiteral("--trick"), QStringLiteral("0")}
-                                << QStringLiteral("--trick takes trick numbers and ranges");
-    QTest::newRow("range backwards") << QStringList{lib, png, out, QStringLiteral("--trick"), QStringLiteral("3-1")}
-                                     << QStringLiteral("not 3-1");
-    QTest::newRow("no such trick") << QStringList{lib, png, out, QStringLiteral("--trick"), QStringLiteral("1,3")}
-                                   << QStringLiteral("there is no trick 3; tricks.txt holds 2 tricks");
-    QTest::newRow("range past the end") << QStringList{lib, png, out, QStringLiteral("--trick"), QStringLiteral("2-900000")}
-                                        << QStringLiteral("there is no trick 3;");
-    QTest::newRow("paper") << QStringList{lib, QStringLiteral("--pdf"), QStringLiteral("b.pdf"),
-                                          QStringLiteral("--paper"), QStringLiteral("a5")}
-                           << QStringLiteral("--paper takes a4 or letter, not a5");
-    QTest::newRow("missing file") << QStringList{QStringLiteral("absent.txt"), png, out}
-                                  << QStringLiteral("cannot read absent.txt");
+    const auto row = [](const char *name, const char *arguments, const char *message) {
+        QTest::newRow(name) << QString::fromLatin1(arguments).split(u' ', Qt::SkipEmptyParts)
+                            << QString::fromLatin1(message);
+    };
+    row("no file", "--png out", "no library file given");
+    row("two files", "tricks.txt tricks.txt --png out", "one library file at a time");
+    row("no output", "tricks.txt", "nothing to make");
+    row("unknown option", "tricks.txt --png out --jpeg", "unknown option --jpeg");
+    row("no value", "tricks.txt --png", "--png needs a value");
+    row("scale zero", "tricks.txt --png out --scale 0", "--scale takes a number from 0.25 to 16, not 0");
+    row("scale too large", "tricks.txt --png out --scale 17", "not 17");
+    row("scale not a number", "tricks.txt --png out --scale big", "not big");
+    row("trick zero", "tricks.txt --png out --trick 0", "--trick takes trick numbers and ranges");
+    row("range backwards", "tricks.txt --png out --trick 3-1", "not 3-1");
+    row("no such trick", "tricks.txt --png out --trick 1,3", "there is no trick 3; tricks.txt holds 2 tricks");
+    row("range past the end", "tricks.txt --png out --trick 2-900000", "there is no trick 3;");
+    row("paper", "tricks.txt --pdf b.pdf --paper a5", "--paper takes a4 or letter, not a5");
+    row("missing file", "absent.txt --png out", "cannot read absent.txt");
 }
 
 void TestRender::badCommandLineDrawsNothing()

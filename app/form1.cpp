@@ -1,11 +1,14 @@
 #include "app/form1.h"
 
+#include "app/colours.h"
+#include "app/fontfit.h"
 #include "app/matchart.h"
 #include "app/prompter.h"
 #include "app/sprite.h"
 #include "board/int16.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -20,21 +23,6 @@
 #include <cmath>
 
 namespace {
-
-const QColor WindowGrey(0xC0, 0xC0, 0xC0);
-const QColor ButtonFace(0xFF, 0xFF, 0x80);
-const QColor PanelYellow(0xFF, 0xFF, 0xC0);
-const QColor InstructionsYellow(0xFF, 0xFF, 0x00);
-const QColor BoxBorder(0xFF, 0x00, 0x00);
-const QColor BoxFill(0xE0, 0xE0, 0xE0);
-constexpr int BoxBorderWidth = 4;
-
-void SetBackground(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
 
 QLabel *MakeLabel(QWidget *parent, const QString &text, const QRect &design)
 {
@@ -84,173 +72,6 @@ QString Lines(std::initializer_list<const char *> lines, bool endWithBreak)
 }
 
 } // namespace
-
-void FitFont(QLabel *label, const QString &widest)
-{
-    // The layout's sizes are fixed, while the platform's default font may be larger than the one
-    // the layout was drawn for. A label whose text would be cut off gets a font just small enough
-    // to show it whole; with a small default font nothing changes.
-    constexpr double SmallestPointSize = 6.0;
-    const int margin = label->margin();
-    const QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
-    const bool wraps = label->wordWrap();
-    // How much of the room the text takes in a font: more than 1 does not fit.
-    const auto share = [&](const QFont &candidate) {
-        const QFontMetrics metrics(candidate);
-        if (wraps) {
-            const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 100000),
-                                                      Qt::TextWordWrap | int(label->alignment()),
-                                                      label->text());
-            return double(needed.height()) / qMax(1, room.height());
-        }
-        return double(metrics.horizontalAdvance(widest)) / qMax(1, room.width());
-    };
-    QFont font = label->font();
-    const double first = share(font);
-    if (first <= 1)
-        return;
-    // Start from the size the overflow suggests (a wrapped text's height shrinks with about the
-    // square of the size, a line's width with the size), then step down until the text fits.
-    const double guess = font.pointSizeF() / (wraps ? std::sqrt(first) : first);
-    font.setPointSizeF(qMax(SmallestPointSize, std::floor(guess * 2) / 2));
-    while (share(font) > 1 && font.pointSizeF() > SmallestPointSize)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    label->setFont(font);
-}
-
-void SetCaption(QLabel *label, const QString &caption)
-{
-    QString shown = caption;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
-    label->setText(shown);
-}
-
-BoxShape::BoxShape(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-sparvel::BoxGeometry BoxShape::geometryF() const
-{
-    return {float(x()), float(y()), float(width()), float(height())};
-}
-
-void BoxShape::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), BoxBorder);
-    painter.fillRect(rect().adjusted(BoxBorderWidth, BoxBorderWidth, -BoxBorderWidth, -BoxBorderWidth),
-                     BoxFill);
-}
-
-ListBox::ListBox(QWidget *parent) : QListView(parent), entries(new QStringListModel(this))
-{
-    setModel(entries);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setUniformItemSizes(true);
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        const int row = selectedRow();
-        if (row >= 0)
-            emit entrySelected(row);
-    });
-}
-
-void ListBox::setEntries(const QStringList &texts)
-{
-    const QSignalBlocker quiet(selectionModel());
-    entries->setStringList(texts);
-    selectionModel()->clear();
-}
-
-int ListBox::count() const
-{
-    return entries->rowCount();
-}
-
-QString ListBox::text(int row) const
-{
-    return entries->index(row).data().toString();
-}
-
-int ListBox::selectedRow() const
-{
-    const QModelIndexList selected = selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? -1 : selected.first().row();
-}
-
-int ListBox::currentRow() const
-{
-    return currentIndex().row();
-}
-
-void ListBox::setCurrentRow(int row)
-{
-    if (row < 0) {
-        selectionModel()->clear();
-        return;
-    }
-    selectionModel()->setCurrentIndex(entries->index(row), QItemSelectionModel::ClearAndSelect);
-}
-
-QRect ListBox::entryRect(int row) const
-{
-    return visualRect(entries->index(row));
-}
-
-QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex &index,
-                                                             const QEvent *event) const
-{
-    if (!index.isValid())
-        return QItemSelectionModel::NoUpdate;
-    const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
-    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
-        return QItemSelectionModel::ClearAndSelect;
-    return command;
-}
-
-void ListBox::focusInEvent(QFocusEvent *event)
-{
-    QListView::focusInEvent(event);
-    if (selectedRow() < 0)
-        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-}
-
-void ClickLabel::mousePressEvent(QMouseEvent *event)
-{
-    pressed = event->button() == Qt::LeftButton;
-}
-
-void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    pressed = false;
-    if (click)
-        emit clicked();
-}
-
-void ClickLabel::showEvent(QShowEvent *event)
-{
-    if (!fitted) {
-        fitted = true;
-        FitFont(this, QString());
-    }
-    QLabel::showEvent(event);
-}
-
-Surface::Surface(QWidget *parent) : QWidget(parent)
-{
-    setMouseTracking(true);
-    setAutoFillBackground(true);
-    SetBackground(this, QPalette::Window, WindowGrey);
-}
-
-void Surface::mouseMoveEvent(QMouseEvent *event)
-{
-    emit pointerMoved(ButtonCode(event->buttons()), ModifierCode(event->modifiers()),
-                      event->position().x(), event->position().y());
-}
 
 Form1::Form1(Prompter &prompter, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -468,7 +289,7 @@ void Form1::Form_Load()
     if (!LoadTrickList())
         return;
     cmdResetMatches->setFocus();
-    repaint();
+    RepaintNow();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -486,6 +307,13 @@ void Form1::Form_Unload(qint16 &cancel)
     cancel = 0;
 }
 
+void Form1::RepaintNow()
+{
+    // Every change a handler makes only marks what it changed; here the window paints all of it at
+    // once, in one pass, before the handler returns.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+}
+
 void Form1::HidePanels()
 {
     LabHelp->hide();
@@ -495,7 +323,6 @@ void Form1::HidePanels()
 void Form1::EndProgram(const QString &message)
 {
     prompter.notify(message);
-    ended = true;
     close();
     prompter.endProgram();
 }

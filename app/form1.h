@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/boxshape.h"
+#include "app/clicklabel.h"
+#include "app/listbox.h"
+#include "app/surface.h"
 #include "board/boxes.h"
 
 #include <QLabel>
@@ -20,83 +24,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QMenuBar;
-
-// A rectangle with a 4-pixel coloured border and a solid fill; it takes no mouse input, so a
-// pointer over it is over the window's own surface.
-class BoxShape : public QWidget {
-public:
-    explicit BoxShape(QWidget *parent);
-    sparvel::BoxGeometry geometryF() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
-// The list of tricks: entries in the order given, one selected at a time. Once an entry is
-// selected the user can only select another, never none (the delete command works on the
-// selected trick), and reaching the list with Tab selects nothing until a key is pressed, so the
-// first Down selects the first entry. The entries live in a string model rather than in one item
-// object each, so a list of 32,767 tricks fills at once.
-class ListBox : public QListView {
-    Q_OBJECT
-public:
-    explicit ListBox(QWidget *parent);
-
-    // Replaces the entries; afterwards none is selected.
-    void setEntries(const QStringList &entries);
-    int count() const;
-    QString text(int row) const;
-    // The selected entry's row, -1 when none is selected.
-    int selectedRow() const;
-    // The row of the entry with the keyboard focus frame, -1 when there is none.
-    int currentRow() const;
-    // Selects the entry at row (none for -1), as a click on it would.
-    void setCurrentRow(int row);
-    QRect entryRect(int row) const;
-
-signals:
-    // The user selected an entry (or the program did, with setCurrentRow).
-    void entrySelected(int row);
-
-protected:
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
-                                                         const QEvent *event) const override;
-    void focusInEvent(QFocusEvent *event) override;
-
-private:
-    QStringListModel *entries;
-};
-
-// A panel: a label that reports a click on itself. It fits its font to its text (FitFont) when it
-// is first shown, so that start-up need not measure texts that may never be seen.
-class ClickLabel : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-signals:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    bool pressed = false;
-    bool fitted = false;
-};
-
-// The client area below the menu bar; pointer moves over it feed the read-out.
-class Surface : public QWidget {
-    Q_OBJECT
-public:
-    explicit Surface(QWidget *parent);
-signals:
-    void pointerMoved(int buttons, int modifiers, double x, double y);
-
-protected:
-    void mouseMoveEvent(QMouseEvent *event) override;
-};
 
 // The program's one window: its controls, the 16 orientation templates and 64 match sprites, the
 // module state of the current trick, and every event handler. The board's procedures are in
@@ -190,9 +117,6 @@ public:
     void LabFormat_Click();
     void Form_MouseMove(int button, int shift, float x, float y);
 
-    // True once a failure to read the library has ended the program.
-    bool Ended() const { return ended; }
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
@@ -200,6 +124,8 @@ protected:
 private:
     void Form_Unload(qint16 &cancel);
     void HidePanels();
+    // Paints whatever the handler has changed, now.
+    void RepaintNow();
     // Puts one placement on sprite s in a box; false when it cannot be laid out.
     bool PlaceMatch(const sparvel::Placement &p, int s, const BoxShape *box);
     // Shows the message, closes the window and ends the program.
@@ -208,14 +134,6 @@ private:
     void CentreOnScreen();
 
     Prompter &prompter;
-    bool ended = false;
     bool loaded = false;       // Form_Load has laid the window out
     bool frameSettled = false; // the outer size has been set with the frame known
 };
-
-// Gives the label a font small enough that `widest` fits its width (or, for a label that wraps,
-// its whole text fits its height), never larger than the font it has.
-void FitFont(QLabel *label, const QString &widest);
-
-// Sets a label's caption: CR LF breaks a line, "&&" shows as one "&".
-void SetCaption(QLabel *label, const QString &caption);

@@ -9,8 +9,8 @@ int main(int argc, char *argv[])
     MessageBoxPrompter prompter;
     Form1 window(prompter);
     prompter.setParent(&window);
-    window.Form_Load();
-    if (window.Ended())
-        return 1;
+    // The load event is the first event the program handles, so a failure to read the library at
+    // start-up ends the event loop the same way as one later on.
+    QMetaObject::invokeMethod(&window, &Form1::Form_Load, Qt::QueuedConnection);
     return app.exec();
 }

@@ -168,12 +168,16 @@ bool Form1::ShowTrick()
     Text1->setText(TrickDesc.value(TrickNum - 1));
     // The box breaks lines at LF alone; the module state keeps CR LF after each line.
     Text2->setPlainText(QString(TrickInstr).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    cmdResetMatches_Click();
-    for (int i = 1; i <= NumTrickMatches; ++i) {
-        if (!PlaceMatch({TrickX[i - 1], TrickY[i - 1], TrickOr[i - 1]}, i, Shape1))
-            return false;
+    // The matches go to the pile and on into the box without being shown in the pile between.
+    {
+        const HeldSprites held(Image2);
+        cmdResetMatches_Click();
+        for (int i = 1; i <= NumTrickMatches; ++i) {
+            if (!PlaceMatch({TrickX[i - 1], TrickY[i - 1], TrickOr[i - 1]}, i, Shape1))
+                return false;
+        }
     }
-    repaint();
+    RepaintNow();
     return true;
 }
 
@@ -194,7 +198,7 @@ void Form1::cmdShowSolution_Click()
     }
     for (int i = 1; i <= NumSolMatches; ++i)
         PlaceMatch({SolX[i - 1], SolY[i - 1], SolOr[i - 1]}, NumTrickMatches + i, Shape2);
-    repaint();
+    RepaintNow();
 }
 
 void Form1::cmdCopy_Click()

@@ -3,7 +3,8 @@
 // and the same trick read from its list entry, the line numbers against a plain count of the
 // lines, and the file without a trick against the list.
 
-#include "library/trickfile.h"
+#include "library/trickreader.h"
+#include "library/trickwriter.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,7 +4,8 @@
 #include "app/form1.h"
 #include "app/prompter.h"
 #include "library/libraryfile.h"
-#include "library/trickfile.h"
+#include "library/trickreader.h"
+#include "library/trickwriter.h"
 
 #include <QFileInfo>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/trickfile.h"
+#include "library/trickreader.h"
 
 #include <QString>
 #include <QVector>

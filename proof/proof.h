@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/trickcheck.h"
-#include "library/trickfile.h"
+#include "library/trickreader.h"
 #include "proof/moves.h"
 
 #include <QString>

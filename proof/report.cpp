@@ -1,7 +1,7 @@
 #include "proof/report.h"
 
 #include "library/trickcheck.h"
-#include "library/trickfile.h"
+#include "library/trickreader.h"
 #include "proof/proof.h"
 
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 // file"; this says which trick, which line and why, and proves what each trick claims.
 
 #include "library/libraryfile.h"
-#include "library/trickfile.h"
+#include "library/trickreader.h"
 #include "proof/report.h"
 
 #include <QString>

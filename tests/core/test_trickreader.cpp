@@ -1,6 +1,7 @@
 // Reading the library file: the list of description lines and one trick with its numbers.
 
-#include "library/trickfile.h"
+#include "library/linescan.h"
+#include "library/trickreader.h"
 
 #include "arrowtrick.h"
 
@@ -49,6 +50,7 @@ class TestTrickReader : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void writtenExampleReadsBackUnchanged();
     void numbersRememberTheirLines();
 
@@ -66,6 +68,16 @@ private slots:
     void listHoldsAtMost32767Tricks_data();
     void listHoldsAtMost32767Tricks();
 };
+
+void TestTrickReader::initTestCase()
+{
+    // The same tests run in a second build whose line scan is the portable one.
+#if defined(SPARVEL_PORTABLE_SCAN) || !defined(__SSE2__)
+    QCOMPARE(LineScanPath(), "portable");
+#else
+    QCOMPARE(LineScanPath(), "SSE2");
+#endif
+}
 
 void TestTrickReader::writtenExampleReadsBackUnchanged()
 {

@@ -1,7 +1,8 @@
 // What the program writes into the library file: the lines of a new trick, and the file without
 // a deleted trick. Every expectation is the exact bytes of the file.
 
-#include "library/trickfile.h"
+#include "library/trickreader.h"
+#include "library/trickwriter.h"
 
 #include "arrowtrick.h"
 

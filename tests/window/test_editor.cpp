@@ -8,7 +8,8 @@
 #include "app/sprite.h"
 #include "board/homepile.h"
 #include "board/orientation.h"
-#include "library/trickfile.h"
+#include "library/trickreader.h"
+#include "library/trickwriter.h"
 
 #include <QAction>
 #include <QDir>

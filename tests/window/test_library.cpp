@@ -189,7 +189,6 @@ void TestLibrary::missingLibraryEndsProgramAtStartUp()
     WindowFixture f(QByteArray(), false);
     QCOMPARE(f.prompter.notices(), QStringList{ListError});
     QVERIFY(f.prompter.ended);
-    QVERIFY(f.form().Ended());
     QVERIFY(!f.form().isVisible());
 }
 
@@ -398,7 +397,6 @@ void TestLibrary::brokenTrickEndsProgramWithReadError()
 
     QCOMPARE(f.prompter.notices(), QStringList{ReadError});
     QVERIFY(f.prompter.ended);
-    QVERIFY(form.Ended());
     QVERIFY(!form.isVisible());
     QCOMPARE(form.Text1->text(), shown ? QStringLiteral("Bad") : QStringLiteral("Description"));
     for (int i = 1; i <= placed.size(); ++i)

@@ -1,7 +1,7 @@
 #include "window/windowfixture.h"
 
 #include "app/sprite.h"
-#include "library/trickfile.h"
+#include "library/trickformat.h"
 
 #include <QDir>
 #include <QFile>

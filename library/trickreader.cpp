@@ -1,10 +1,8 @@
-#include "library/trickfile.h"
+#include "library/trickreader.h"
+
+#include "library/linescan.h"
 
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace sparvel {
 
@@ -12,87 +10,6 @@ namespace {
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
-
-bool IsLineEnd(char ch) { return ch == CR || ch == LF; }
-
-// Library files hold hundreds of thousands of short lines, so the scans that pass over most of a
-// file look at eight bytes at a time.
-constexpr quint64 Ones = 0x0101010101010101ull;
-constexpr quint64 Highs = 0x8080808080808080ull;
-constexpr quint64 Lows = 0x7f7f7f7f7f7f7f7full;
-
-quint64 Word(const char *at)
-{
-    quint64 word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
-// The high bit of every byte of the word that equals ch, and no other bit.
-quint64 BytesEqual(quint64 word, char ch)
-{
-    const quint64 x = word ^ (Ones * quint8(ch));
-    return ~(((x & Lows) + Lows) | x) & Highs;
-}
-
-#if !defined(__SSE2__)
-// How many high bits a BytesEqual mask holds.
-int MaskCount(quint64 mask) { return int(((mask >> 7) * Ones) >> 56); }
-#endif
-
-// The first CR or LF at or after pos, or n.
-qsizetype FindLineEnd(const char *data, qsizetype pos, qsizetype n)
-{
-    while (pos + 8 <= n) {
-        const quint64 word = Word(data + pos);
-        if (BytesEqual(word, CR) | BytesEqual(word, LF))
-            break;
-        pos += 8;
-    }
-    while (pos < n && !IsLineEnd(data[pos]))
-        ++pos;
-    return pos;
-}
-
-// The line ends that begin in [from, to) of the n bytes: every LF, and every CR that no LF
-// follows (the CR of a CR LF is not counted, its LF is). So the counts of adjacent ranges add up.
-// Counting the lines up to a description line is most of the work of listing a large file; where
-// the processor has SSE2 (every x86-64 does) it is done sixteen bytes at a time.
-int CountLineEnds(const char *data, qsizetype from, qsizetype to, qsizetype n)
-{
-    int count = 0;
-    qsizetype i = from;
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8(LF);
-    const __m128i cr = _mm_set1_epi8(CR);
-    while (i + 16 <= to && i + 17 <= n) {
-        // Each byte lane counts its line ends downwards from 0; 255 rounds cannot overflow it.
-        __m128i lanes = _mm_setzero_si128();
-        for (int round = 0; round < 255 && i + 16 <= to && i + 17 <= n; ++round, i += 16) {
-            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + 1));
-            const __m128i loneCr =
-                _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr));
-            lanes = _mm_add_epi8(lanes, _mm_or_si128(_mm_cmpeq_epi8(here, lf), loneCr));
-        }
-        const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(_mm_setzero_si128(), lanes),
-                                          _mm_setzero_si128());
-        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
-    }
-#else
-    for (; i + 8 <= to && i + 9 <= n; i += 8) {
-        const quint64 word = Word(data + i);
-        const quint64 lf = BytesEqual(word, LF);
-        const quint64 loneCr = BytesEqual(word, CR) & ~BytesEqual(Word(data + i + 1), LF);
-        count += MaskCount(lf | loneCr);
-    }
-#endif
-    for (; i < to; ++i) {
-        if (data[i] == LF || (data[i] == CR && (i + 1 == n || data[i + 1] != LF)))
-            ++count;
-    }
-    return count;
-}
 
 // The number of a file's last line (0 for an empty file), from the number of the line that the
 // end of the file stands in: past a final line end that is a line of its own, which is no line.
@@ -137,20 +54,6 @@ struct Cursor {
     // At the end of the file: the number of its last line (0 for an empty file).
     int lastLine() const { return LastLine(bytes, line); }
 };
-
-QByteArrayView TrimmedSpaces(QByteArrayView line)
-{
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && line[begin] == ' ')
-        ++begin;
-    while (end > begin && line[end - 1] == ' ')
-        --end;
-    return line.sliced(begin, end - begin);
-}
-
-bool IsDescription(QByteArrayView trimmed) { return !trimmed.isEmpty() && trimmed[0] == '*'; }
-bool IsInstruction(QByteArrayView trimmed) { return !trimmed.isEmpty() && trimmed[0] == '+'; }
 
 // Finds the description lines of a file one after another. A description line is rare among the
 // lines of a file, and so is a "*" elsewhere, so the scan jumps from one "*" to the next and
@@ -425,118 +328,6 @@ TrickLoad ReadTrickAfter(QByteArrayView bytes, const DescriptionLine &descriptio
 {
     return ReadTrickBody(Cursor{bytes, description.next, description.nextLine}, description.text,
                          description.line);
-}
-
-std::pair<QString, QString> InstructionLines(const QString &s)
-{
-    const QString placeholder = QStringLiteral(" ");
-    const qsizetype p1 = s.indexOf(u'\r');
-    if (p1 < 0)
-        return {s, placeholder};
-    const QString first = s.left(p1);
-    // The character after each CR is its LF and is not stored.
-    const qsizetype p2 = s.indexOf(u'\r', p1 + 1);
-    if (p2 >= 0)
-        return {first, s.mid(p1 + 2, qMax<qsizetype>(0, p2 - p1 - 2))};
-    if (p1 + 2 >= s.size())
-        return {first, placeholder};
-    return {first, s.mid(p1 + 2)};
-}
-
-namespace {
-
-// A number as the file holds it: a space in the place of the sign of a positive number, the
-// digits, and one space after them.
-QByteArray NumberText(qint16 n)
-{
-    QByteArray text = n >= 0 ? QByteArray(" ") : QByteArray();
-    text += QByteArray::number(n);
-    text += ' ';
-    return text;
-}
-
-void AppendCountAndPlacements(QByteArray &out, const QVector<Placement> &placements)
-{
-    out += NumberText(qint16(placements.size()));
-    out += "\r\n";
-    for (const Placement &p : placements) {
-        out += NumberText(p.x);
-        out += ',';
-        out += NumberText(p.y);
-        out += ',';
-        out += NumberText(p.o);
-        out += "\r\n";
-    }
-}
-
-} // namespace
-
-bool StorableText(const QString &text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() > 0xff)
-            return false;
-    }
-    return true;
-}
-
-QByteArray TrickRecord(const QString &description, const QString &instructions,
-                       const QVector<Placement> &trick, const QVector<Placement> &solution)
-{
-    const auto [first, second] = InstructionLines(instructions);
-    QByteArray out;
-    out += '*';
-    out += description.toLatin1();
-    out += "\r\n+";
-    out += first.toLatin1();
-    out += "\r\n+";
-    out += second.toLatin1();
-    out += "\r\n";
-    AppendCountAndPlacements(out, trick);
-    AppendCountAndPlacements(out, solution);
-    return out;
-}
-
-std::optional<QByteArray> WithoutTrick(QByteArrayView bytes, int trickNumber)
-{
-    QVector<QByteArrayView> lines;
-    Cursor c{bytes};
-    while (!c.atEnd())
-        lines.append(c.readLine());
-
-    qsizetype start = -1;
-    qsizetype next = lines.size();
-    int found = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!IsDescription(TrimmedSpaces(lines[i])))
-            continue;
-        ++found;
-        if (found == trickNumber) {
-            start = i;
-        } else if (found == trickNumber + 1) {
-            next = i;
-            break;
-        }
-    }
-    if (start < 0)
-        return std::nullopt;
-
-    QByteArray out;
-    out.reserve(bytes.size() + lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i >= start && i < next)
-            continue;
-        out += lines[i];
-        out += "\r\n";
-    }
-    return out;
-}
-
-QByteArrayView LineEndBeforeAppending(QByteArrayView bytes)
-{
-    if (bytes.isEmpty() || bytes.back() == CR || bytes.back() == LF)
-        return {};
-    return "\r\n";
 }
 
 } // namespace sparvel

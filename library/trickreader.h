@@ -1,33 +1,13 @@
 #pragma once
 
 #include "board/boxes.h"
+#include "library/trickformat.h"
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringList>
 #include <QVector>
 
-#include <optional>
-#include <utility>
-
 namespace sparvel {
-
-// The library file: lines of text, one byte per character (Latin-1). The program ends every line
-// it writes with CR LF. A reader also ends a line at a lone CR, as older files have it, and at a
-// lone LF, as editors on Linux write it. Tricks follow one another:
-//
-//   *Description                     one line
-//   +Instruction                     any number of lines (the program writes two)
-//    count                           then numbers: the trick's count and its placements,
-//    x , y , o                       the solution's count and its placements
-//    ...
-//
-// Readers look at a line with its leading and trailing spaces removed (spaces only, not tabs).
-inline constexpr char LibraryFileName[] = "Sparvel.txt";
-
-// The most tricks a list can hold: the trick count is a 16-bit number.
-inline constexpr int MaxTricks = 32767;
 
 struct DescriptionLine {
     QString text;       // the trimmed line less its "*"
@@ -84,28 +64,5 @@ TrickLoad ReadTrick(QByteArrayView bytes, int trickNumber);
 // The same for a trick whose description line is already known (from ReadTrickList of the same
 // bytes).
 TrickLoad ReadTrickAfter(QByteArrayView bytes, const DescriptionLine &description);
-
-// --- Writing -----------------------------------------------------------------------------------
-
-// The two instruction texts stored for the instructions typed (lines separated by CR LF): the
-// first line and the second; an absent or empty second line is stored as the placeholder " ".
-std::pair<QString, QString> InstructionLines(const QString &instructions);
-
-// The bytes of one trick as the program appends it: the description line, the two instruction
-// lines, then the counts and placements, every line ending with CR LF. The texts must be
-// StorableText.
-QByteArray TrickRecord(const QString &description, const QString &instructions,
-                       const QVector<Placement> &trick, const QVector<Placement> &solution);
-
-// True when every character of the text can be stored in the file as it is.
-bool StorableText(const QString &text);
-
-// The file without trick number trickNumber (1-based): every other line written back exactly as
-// read, each followed by CR LF. Nothing when the file holds fewer tricks than that.
-std::optional<QByteArray> WithoutTrick(QByteArrayView bytes, int trickNumber);
-
-// Appending to a file whose last line has no line end would glue the next line onto it; this is
-// the CR LF to write first in that case (empty otherwise).
-QByteArrayView LineEndBeforeAppending(QByteArrayView bytes);
 
 } // namespace sparvel

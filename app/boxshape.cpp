@@ -1,0 +1,23 @@
+#include "app/boxshape.h"
+
+#include "app/colours.h"
+
+#include <QPainter>
+
+BoxShape::BoxShape(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+sparvel::BoxGeometry BoxShape::geometryF() const
+{
+    return {float(x()), float(y()), float(width()), float(height())};
+}
+
+void BoxShape::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), BoxBorder);
+    painter.fillRect(rect().adjusted(BoxBorderWidth, BoxBorderWidth, -BoxBorderWidth, -BoxBorderWidth),
+                     BoxFill);
+}

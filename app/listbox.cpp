@@ -1,0 +1,76 @@
+#include "app/listbox.h"
+
+#include <QStringListModel>
+
+ListBox::ListBox(QWidget *parent) : QListView(parent), entries(new QStringListModel(this))
+{
+    setModel(entries);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const int row = selectedRow();
+        if (row >= 0)
+            emit entrySelected(row);
+    });
+}
+
+void ListBox::setEntries(const QStringList &texts)
+{
+    const QSignalBlocker quiet(selectionModel());
+    entries->setStringList(texts);
+    selectionModel()->clear();
+}
+
+int ListBox::count() const
+{
+    return entries->rowCount();
+}
+
+QString ListBox::text(int row) const
+{
+    return entries->index(row).data().toString();
+}
+
+int ListBox::selectedRow() const
+{
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+int ListBox::currentRow() const
+{
+    return currentIndex().row();
+}
+
+void ListBox::setCurrentRow(int row)
+{
+    if (row < 0) {
+        selectionModel()->clear();
+        return;
+    }
+    selectionModel()->setCurrentIndex(entries->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+QRect ListBox::entryRect(int row) const
+{
+    return visualRect(entries->index(row));
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex &index,
+                                                             const QEvent *event) const
+{
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::ClearAndSelect;
+    return command;
+}
+
+void ListBox::focusInEvent(QFocusEvent *event)
+{
+    QListView::focusInEvent(event);
+    if (selectedRow() < 0)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QListView>
+#include <QStringList>
+
+class QStringListModel;
+
+// The list of tricks: entries in the order given, one selected at a time. Once an entry is
+// selected the user can only select another, never none (the delete command works on the
+// selected trick), and reaching the list with Tab selects nothing until a key is pressed, so the
+// first Down selects the first entry. The entries live in a string model rather than in one item
+// object each, so a list of 32,767 tricks fills at once.
+class ListBox : public QListView {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget *parent);
+
+    // Replaces the entries; afterwards none is selected.
+    void setEntries(const QStringList &entries);
+    int count() const;
+    QString text(int row) const;
+    // The selected entry's row, -1 when none is selected.
+    int selectedRow() const;
+    // The row of the entry with the keyboard focus frame, -1 when there is none.
+    int currentRow() const;
+    // Selects the entry at row (none for -1), as a click on it would.
+    void setCurrentRow(int row);
+    QRect entryRect(int row) const;
+
+signals:
+    // The user selected an entry (or the program did, with setCurrentRow).
+    void entrySelected(int row);
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    QStringListModel *entries;
+};

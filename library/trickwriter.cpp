@@ -1,0 +1,125 @@
+#include "library/trickwriter.h"
+
+#include "library/linescan.h"
+
+namespace sparvel {
+
+std::pair<QString, QString> InstructionLines(const QString &s)
+{
+    const QString placeholder = QStringLiteral(" ");
+    const qsizetype p1 = s.indexOf(u'\r');
+    if (p1 < 0)
+        return {s, placeholder};
+    const QString first = s.left(p1);
+    // The character after each CR is its LF and is not stored.
+    const qsizetype p2 = s.indexOf(u'\r', p1 + 1);
+    if (p2 >= 0)
+        return {first, s.mid(p1 + 2, qMax<qsizetype>(0, p2 - p1 - 2))};
+    if (p1 + 2 >= s.size())
+        return {first, placeholder};
+    return {first, s.mid(p1 + 2)};
+}
+
+namespace {
+
+// A number as the file holds it: a space in the place of the sign of a positive number, the
+// digits, and one space after them.
+QByteArray NumberText(qint16 n)
+{
+    QByteArray text = n >= 0 ? QByteArray(" ") : QByteArray();
+    text += QByteArray::number(n);
+    text += ' ';
+    return text;
+}
+
+void AppendCountAndPlacements(QByteArray &out, const QVector<Placement> &placements)
+{
+    out += NumberText(qint16(placements.size()));
+    out += "\r\n";
+    for (const Placement &p : placements) {
+        out += NumberText(p.x);
+        out += ',';
+        out += NumberText(p.y);
+        out += ',';
+        out += NumberText(p.o);
+        out += "\r\n";
+    }
+}
+
+} // namespace
+
+bool StorableText(const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() > 0xff)
+            return false;
+    }
+    return true;
+}
+
+QByteArray TrickRecord(const QString &description, const QString &instructions,
+                       const QVector<Placement> &trick, const QVector<Placement> &solution)
+{
+    const auto [first, second] = InstructionLines(instructions);
+    QByteArray out;
+    out += '*';
+    out += description.toLatin1();
+    out += "\r\n+";
+    out += first.toLatin1();
+    out += "\r\n+";
+    out += second.toLatin1();
+    out += "\r\n";
+    AppendCountAndPlacements(out, trick);
+    AppendCountAndPlacements(out, solution);
+    return out;
+}
+
+std::optional<QByteArray> WithoutTrick(QByteArrayView bytes, int trickNumber)
+{
+    QVector<QByteArrayView> lines;
+    const char *data = bytes.data();
+    const qsizetype n = bytes.size();
+    for (qsizetype pos = 0; pos < n;) {
+        const qsizetype end = FindLineEnd(data, pos, n);
+        lines.append(bytes.sliced(pos, end - pos));
+        pos = end;
+        if (pos < n) // a line end: CR LF, a lone CR or a lone LF
+            pos += data[pos] == '\r' && pos + 1 < n && data[pos + 1] == '\n' ? 2 : 1;
+    }
+
+    qsizetype start = -1;
+    qsizetype next = lines.size();
+    int found = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!IsDescription(TrimmedSpaces(lines[i])))
+            continue;
+        ++found;
+        if (found == trickNumber) {
+            start = i;
+        } else if (found == trickNumber + 1) {
+            next = i;
+            break;
+        }
+    }
+    if (start < 0)
+        return std::nullopt;
+
+    QByteArray out;
+    out.reserve(bytes.size() + lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i >= start && i < next)
+            continue;
+        out += lines[i];
+        out += "\r\n";
+    }
+    return out;
+}
+
+QByteArrayView LineEndBeforeAppending(QByteArrayView bytes)
+{
+    if (bytes.isEmpty() || IsLineEnd(bytes.back()))
+        return {};
+    return "\r\n";
+}
+
+} // namespace sparvel

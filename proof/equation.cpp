@@ -192,6 +192,11 @@ Slot MakeSlot(GlyphFamily family, const GlyphRead &glyph)
             mask |= 1 << slot.places.indexOf(stroke);
         slot.symbolOfMask[mask] = shape->symbol;
     }
+    // A bar left alone at the height of either bar of an "=" reads as "-", as it does on the board.
+    if (!slot.numeral) {
+        slot.symbolOfMask[1 << slot.places.indexOf(UpperBar)] = '-';
+        slot.symbolOfMask[1 << slot.places.indexOf(LowerBar)] = '-';
+    }
     return slot;
 }
 

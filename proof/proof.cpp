@@ -298,8 +298,8 @@ TrickProof ProveTrick(const TrickLoad &load, qint64 searchBudgetMs)
     LayoutWarnings(solution, QStringLiteral("solution"), QStringLiteral("SOLUTION"), proof.warnings);
     if (trick.size() > MaxCopyableMatches) {
         proof.warnings.append({load.countLine,
-                               QStringLiteral("%1 trick matches; \"Copy Trick to Solution\" lays out "
-                                              "the trick and its copy only up to %2")
+                               QStringLiteral("%1 trick matches; \"Copy Trick to Solution\" can copy at "
+                                              "most %2 (the trick and its copy need sprites 1 to 63)")
                                    .arg(trick.size())
                                    .arg(MaxCopyableMatches)});
     }

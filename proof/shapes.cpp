@@ -4,6 +4,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace sparvel {
@@ -86,6 +87,20 @@ int Step(const Graph &g, const Figure &figure, int node, bool east, QVector<int>
             matches->append(e->match);
     }
     return next;
+}
+
+// How many ways there are to choose k of n things (at most k when `upTo`), capped far above
+// anything a search could go through.
+double WaysToChoose(int n, int k, bool upTo)
+{
+    double total = 0;
+    double ways = 1; // n choose 0
+    for (int j = 0; j <= k && j <= n; ++j) {
+        if (upTo || j == k)
+            total += ways;
+        ways = ways * (n - j) / (j + 1);
+    }
+    return std::min(total, 1e18);
 }
 
 } // namespace
@@ -266,6 +281,63 @@ RemovalSearch FindRemovals(const Figure &figure, int count, int squares, bool eq
 
     QElapsedTimer clock;
     clock.start();
+    auto answerOf = [&](quint64 removed) {
+        QVector<int> answer;
+        for (int i = 0; i < n; ++i) {
+            if (removed & (quint64(1) << i))
+                answer.append(i);
+        }
+        return answer;
+    };
+
+    // What is left is exactly the union of the squares left, since no match may be loose; so
+    // where there are fewer ways to choose those squares than to choose the matches taken away,
+    // the squares are chosen: every set of at most `squares` of them whose union leaves exactly
+    // `squares` squares whole.
+    if (WaysToChoose(int(masks.size()), squares, true) < WaysToChoose(int(free.size()), choose, false)) {
+        QVector<quint64> found;
+        QVector<int> pick;
+        quint64 tried = 0;
+        // Depth-first over the squares in order, each taken or left.
+        std::function<bool(int, quint64)> visit = [&](int next, quint64 left) -> bool {
+            if (left != 0) {
+                const quint64 removed = everything & ~left;
+                if (int(qPopulationCount(removed)) == count && removed != exceptBits
+                    && !found.contains(left)) {
+                    int whole = 0;
+                    int side = -1;
+                    bool oneSize = true;
+                    for (const Mask &m : masks) {
+                        if ((m.bits & left) == m.bits) {
+                            ++whole;
+                            oneSize = oneSize && (side < 0 || m.side == side);
+                            side = m.side;
+                        }
+                    }
+                    if (whole == squares && (oneSize || !equal)) {
+                        found.append(left);
+                        search.answers.append(answerOf(removed));
+                    }
+                }
+            }
+            if ((++tried & 1023) == 0 && clock.elapsed() >= budgetMs)
+                return false;
+            if (pick.size() == squares)
+                return true;
+            for (int k = next; k < masks.size(); ++k) {
+                pick.append(k);
+                const bool go = visit(k + 1, left | masks[k].bits);
+                pick.removeLast();
+                if (!go)
+                    return false;
+            }
+            return true;
+        };
+        search.complete = visit(0, 0);
+        std::sort(search.answers.begin(), search.answers.end());
+        return search;
+    }
+
     QVector<int> pick(choose);
     for (int i = 0; i < choose; ++i)
         pick[i] = i;
@@ -288,15 +360,9 @@ RemovalSearch FindRemovals(const Figure &figure, int count, int squares, bool eq
                 side = m.side;
             }
         }
-        if (found == squares && covered == left && (oneSize || !equal) && removed != exceptBits) {
-            QVector<int> answer;
-            for (int i = 0; i < n; ++i) {
-                if (removed & (quint64(1) << i))
-                    answer.append(i);
-            }
-            search.answers.append(answer);
-        }
-        if ((++tried & 1023) == 0 && clock.elapsed() > budgetMs) {
+        if (found == squares && covered == left && (oneSize || !equal) && removed != exceptBits)
+            search.answers.append(answerOf(removed));
+        if ((++tried & 1023) == 0 && clock.elapsed() >= budgetMs) {
             search.complete = false;
             return search;
         }
@@ -310,6 +376,7 @@ RemovalSearch FindRemovals(const Figure &figure, int count, int squares, bool eq
         for (int j = i + 1; j < choose; ++j)
             pick[j] = pick[j - 1] + 1;
     }
+    std::sort(search.answers.begin(), search.answers.end());
     return search;
 }
 

@@ -32,8 +32,8 @@ int CountTriangles(const Figure &figure);
 
 // The other ways to take `count` matches away from the figure that leave exactly `squares`
 // squares (all of one size when `equal`) with no loose match. Sets are of indices into the
-// figure, ascending, in the order found; `except` (ascending) is left out. The search stops
-// after about `budgetMs` milliseconds; `complete` then says false.
+// figure, ascending, the sets in ascending order; `except` (ascending) is left out. The search
+// stops after about `budgetMs` milliseconds; `complete` then says false.
 struct RemovalSearch {
     QVector<QVector<int>> answers;
     bool complete = true;

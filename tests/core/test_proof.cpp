@@ -263,25 +263,27 @@ void TestProof::romanEquationReadsAndFindsItsAnswers()
     QCOMPARE(reading.text, QStringLiteral("VI-IV=IX"));
     QCOMPARE(Texts(EquationAnswers(reading, MatchChange::Move, 1)),
              (QStringList{"V+IV=IX", "VI+IV=X"}));
-    for (const QString &text : {"L-XL=X", "XL+X=L"}) {
+    for (const char *text : {"L-XL=X", "XL+X=L"}) {
         const EquationReading r = ReadEquation(Layout(text, GlyphFamily::Roman));
-        QCOMPARE(r.text, QString(text));
+        QCOMPARE(r.text, QLatin1StringView(text));
         QVERIFY(EvaluateEquation(r.text, r.family).holds);
     }
 }
 
-// Nine squares less eight matches has many ways to try; with no time at all the search says it
-// did not finish, and with time it finishes and finds the four equal squares in the corners.
+// Sixteen squares (thirty of all sizes) have far more ways to try than fit in no time at all: the
+// search says it did not finish. Nine squares less eight matches finishes and finds the four
+// equal squares in the corners among its answers.
 void TestProof::removalSearchStopsAtItsBudget()
 {
-    const Figure grid = MakeFigure(Grid(3));
-    const RemovalSearch cut = FindRemovals(grid, 8, 4, true, {}, 0);
+    const RemovalSearch cut = FindRemovals(MakeFigure(Grid(4)), 20, 5, false, {}, 0);
     QVERIFY(!cut.complete);
+    const Figure grid = MakeFigure(Grid(3));
     const RemovalSearch full = FindRemovals(grid, 8, 4, true, {}, 60000);
     QVERIFY(full.complete);
     QVERIFY(!full.answers.isEmpty());
     for (const QVector<int> &answer : full.answers)
         QCOMPARE(answer.size(), 8);
+    QVERIFY(std::is_sorted(full.answers.begin(), full.answers.end()));
 }
 
 QTEST_GUILESS_MAIN(TestProof)

@@ -67,12 +67,6 @@ const std::array<Segment, NumOrientations> &SegmentTable()
     return table;
 }
 
-bool Near(const QPointF &p, const QPointF &q, double tolerance)
-{
-    const QPointF d = p - q;
-    return d.x() * d.x() + d.y() * d.y() <= tolerance * tolerance;
-}
-
 } // namespace
 
 QPointF MatchDirection(int code)
@@ -97,12 +91,6 @@ Segment PlacementSegment(const Placement &p)
     const Segment &s = SegmentTable()[size_t(p.o) % NumOrientations];
     const QPointF at(p.x, p.y);
     return {s.a + at, s.b + at};
-}
-
-bool SamePlace(const Segment &s, const Segment &t, double tolerance)
-{
-    return (Near(s.a, t.a, tolerance) && Near(s.b, t.b, tolerance))
-           || (Near(s.a, t.b, tolerance) && Near(s.b, t.a, tolerance));
 }
 
 bool SamePlace(const Placement &p, const Placement &q, double tolerance)

@@ -51,7 +51,22 @@ inline constexpr double SamePlaceTolerance = 3.0;
 
 // True when the two segments coincide within `tolerance` pixels at both ends, in either
 // direction: a match turned end for end where it lies has not moved.
-bool SamePlace(const Segment &s, const Segment &t, double tolerance = SamePlaceTolerance);
+inline bool SamePlace(const Segment &s, const Segment &t, double tolerance = SamePlaceTolerance)
+{
+    // Within means at most: a whole number of pixels apart is not lost to rounding.
+    const double limit = tolerance * tolerance + 1e-6;
+    auto near = [limit](const QPointF &p, const QPointF &q) {
+        const double dx = p.x() - q.x();
+        const double dy = p.y() - q.y();
+        return dx * dx + dy * dy <= limit;
+    };
+    // Segments that coincide have their middles within the tolerance, which most pairs fail.
+    const QPointF m = s.a + s.b - t.a - t.b;
+    const double most = 2 * tolerance + 1e-6;
+    if (m.x() > most || m.x() < -most || m.y() > most || m.y() < -most)
+        return false;
+    return (near(s.a, t.a) && near(s.b, t.b)) || (near(s.a, t.b) && near(s.b, t.a));
+}
 
 // The same for two placements.
 bool SamePlace(const Placement &p, const Placement &q, double tolerance = SamePlaceTolerance);

@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -96,6 +97,63 @@ private:
     QVarLengthArray<bool, 64> seen;
 };
 
+// An upper bound of the pairs that any one shift can make. The shifts at which single pairs
+// coincide are counted in cells of 2 * NearShift + 1 pixels; all shifts near one shift lie in
+// one block of 2 x 2 cells, so no shift pairs more than the fullest such block holds.
+int ShiftsPairAtMost(const Figure &trick, const Figure &solution)
+{
+    constexpr int Cell = 2 * NearShift + 1;
+    constexpr int Slots = 1024; // an open-addressed table of cells; a figure pair fills < 4096
+    struct Entry {
+        int cx = 0;
+        int cy = 0;
+        int count = 0; // 0: free
+    };
+    std::array<Entry, Slots> table{};
+    auto slotOf = [&](int cx, int cy) {
+        unsigned h = unsigned(cx) * 73856093u ^ unsigned(cy) * 19349663u;
+        for (int probe = 0; probe < Slots; ++probe) {
+            Entry &e = table[(h + unsigned(probe)) % Slots];
+            if (e.count == 0 || (e.cx == cx && e.cy == cy))
+                return &e;
+        }
+        return static_cast<Entry *>(nullptr);
+    };
+    int used = 0;
+    for (const FigureMatch &t : trick) {
+        for (const FigureMatch &s : solution) {
+            if (DirectionClass(t.p.o) != DirectionClass(s.p.o))
+                continue;
+            const QPointF d = s.s.middle() - t.s.middle();
+            const int cx = int(std::floor(d.x() / Cell));
+            const int cy = int(std::floor(d.y() / Cell));
+            Entry *e = used < Slots / 2 ? slotOf(cx, cy) : nullptr;
+            if (!e)
+                return std::min(trick.size(), solution.size()); // too many to tell: no bound
+            if (e->count == 0) {
+                *e = {cx, cy, 0};
+                ++used;
+            }
+            ++e->count;
+        }
+    }
+    int most = 0;
+    for (const Entry &e : table) {
+        if (e.count == 0)
+            continue;
+        // The blocks of 2 x 2 cells that hold this cell at their bottom-right.
+        int block = 0;
+        for (int dx = -1; dx <= 0; ++dx) {
+            for (int dy = -1; dy <= 0; ++dy) {
+                const Entry *other = slotOf(e.cx + dx, e.cy + dy);
+                block += other ? other->count : 0;
+            }
+        }
+        most = std::max(most, block);
+    }
+    return std::min<int>(most, std::min(trick.size(), solution.size()));
+}
+
 // Of two shifts that pair equally many matches, the one the author most likely meant.
 bool Preferred(const QPoint &a, const QPoint &b)
 {
@@ -114,6 +172,23 @@ bool Preferred(const QPoint &a, const QPoint &b)
 
 Pairing PairFigures(const Figure &trick, const Figure &solution)
 {
+    const int n = int(trick.size());
+    const int m = int(solution.size());
+    auto finish = [n, m](Pairing best) {
+        best.moved = std::min(n, m) - best.kept;
+        best.added = std::max(0, m - n);
+        best.removed = std::max(0, n - m);
+        return best;
+    };
+    // Most solutions are drawn where the trick is: when the unshifted figure pairs every match
+    // that could be paired, or no other shift could pair more, it is the answer.
+    Matcher matcher(trick, solution);
+    Pairing unshifted;
+    unshifted.kept = matcher.pairsAt(QPoint(0, 0));
+    unshifted.solutionOf = matcher.partners();
+    if (unshifted.kept == std::min(n, m) || ShiftsPairAtMost(trick, solution) <= unshifted.kept)
+        return finish(unshifted);
+
     // Every shift at which some pair coincides, sorted; the pairs a shift can make are at most
     // the candidates near it, which bounds the search.
     QVarLengthArray<Candidate, 1024> shifts;
@@ -142,7 +217,7 @@ Pairing PairFigures(const Figure &trick, const Figure &solution)
             if (std::abs(it->dy - d.y()) <= NearShift)
                 ++bound;
         }
-        return std::min({bound, int(trick.size()), int(solution.size())});
+        return std::min({bound, n, m});
     };
     candidates.push_back({QPoint(0, 0), boundAt(QPoint(0, 0))});
     for (qsizetype i = 0; i < shifts.size(); ++i) {
@@ -158,27 +233,18 @@ Pairing PairFigures(const Figure &trick, const Figure &solution)
         return a.bound != b.bound ? a.bound > b.bound : Preferred(a.d, b.d);
     });
 
-    Pairing best;
-    best.solutionOf.fill(-1, trick.size());
-    bool found = false;
-    Matcher matcher(trick, solution);
+    Pairing best = unshifted;
     for (const Bounded &c : candidates) {
-        if (found && (c.bound < best.kept || (c.bound == best.kept && !Preferred(c.d, best.shift))))
+        if (c.bound < best.kept || (c.bound == best.kept && !Preferred(c.d, best.shift)))
             continue;
         const int pairs = matcher.pairsAt(c.d);
-        if (!found || pairs > best.kept || (pairs == best.kept && Preferred(c.d, best.shift))) {
-            found = true;
+        if (pairs > best.kept || (pairs == best.kept && Preferred(c.d, best.shift))) {
             best.kept = pairs;
             best.shift = pairs > 0 ? c.d : QPoint(0, 0);
             best.solutionOf = matcher.partners();
         }
     }
-    const int n = int(trick.size());
-    const int m = int(solution.size());
-    best.moved = std::min(n, m) - best.kept;
-    best.added = std::max(0, m - n);
-    best.removed = std::max(0, n - m);
-    return best;
+    return finish(best);
 }
 
 } // namespace sparvel

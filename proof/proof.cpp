@@ -129,7 +129,7 @@ QVector<int> XLines(const QVector<NumberLines> &lines)
 
 } // namespace
 
-TrickProof ProveTrick(const TrickLoad &load, qint64 searchBudgetMs)
+TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
 {
     TrickProof proof;
     const Figure trick = MakeFigure(load.trick, XLines(load.trickLines));
@@ -151,12 +151,15 @@ TrickProof ProveTrick(const TrickLoad &load, qint64 searchBudgetMs)
     }
 
     // Squares and triangles.
-    const QVector<Square> trickSquares = FindSquares(trick);
-    const QVector<Square> solutionSquares = FindSquares(solution);
-    proof.trickSquares = int(trickSquares.size());
+    const QVector<Square> solutionSquares =
+        scope.counts || claims.squares.stated() ? FindSquares(solution) : QVector<Square>{};
     proof.solutionSquares = int(solutionSquares.size());
-    proof.trickTriangles = CountTriangles(trick);
-    proof.solutionTriangles = CountTriangles(solution);
+    if (scope.counts) {
+        proof.trickSquares = int(FindSquares(trick).size());
+        proof.trickTriangles = CountTriangles(trick);
+    }
+    if (scope.counts || claims.triangles.stated())
+        proof.solutionTriangles = CountTriangles(solution);
     if (claims.squares.stated()) {
         const QString said = QStringLiteral("the instructions say %1 %2%3")
                                  .arg(claims.squares.count)
@@ -224,7 +227,7 @@ TrickProof ProveTrick(const TrickLoad &load, qint64 searchBudgetMs)
             proof.equation = EquationProof{trickReading.text, trickValue.holds, solutionReading.text,
                                            solutionValue.holds};
         }
-        if (trickReading.ok) {
+        if (trickReading.ok && scope.otherAnswers) {
             std::optional<MatchChange> change;
             int count = 0;
             if (pairing.moved > 0 && pairing.added == 0 && pairing.removed == 0) {
@@ -259,8 +262,8 @@ TrickProof ProveTrick(const TrickLoad &load, qint64 searchBudgetMs)
     }
 
     // Other answers of a take-away square trick.
-    if (claims.takeAway.stated() && claims.squares.stated() && !claims.move.stated()
-        && !claims.add.stated()) {
+    if (scope.otherAnswers && claims.takeAway.stated() && claims.squares.stated()
+        && !claims.move.stated() && !claims.add.stated()) {
         QVector<int> taken;
         if (pairing.moved == 0 && pairing.added == 0) {
             for (int i = 0; i < trick.size(); ++i) {
@@ -269,7 +272,7 @@ TrickProof ProveTrick(const TrickLoad &load, qint64 searchBudgetMs)
             }
         }
         const RemovalSearch search = FindRemovals(trick, claims.takeAway.count, claims.squares.count,
-                                                  claims.equalSquares, taken, searchBudgetMs);
+                                                  claims.equalSquares, taken, scope.searchBudgetMs);
         proof.searchComplete = search.complete;
         for (const QVector<int> &answer : search.answers)
             proof.otherRemovals.append(LinesOf(trick, answer));
@@ -289,7 +292,7 @@ TrickProof ProveTrick(const TrickLoad &load, qint64 searchBudgetMs)
             proof.notes.append({load.descriptionLine,
                                 QStringLiteral("other answers not searched to the end: the search "
                                                "stopped after %1 ms")
-                                    .arg(searchBudgetMs)});
+                                    .arg(scope.searchBudgetMs)});
         }
     }
 

@@ -41,6 +41,15 @@ struct TrickProof {
     QVector<Problem> notes;                       // other answers, an unfinished search
 };
 
-TrickProof ProveTrick(const TrickLoad &load, qint64 searchBudgetMs = SearchBudgetMs);
+// What a proof works out beyond the warnings: the counts of squares and triangles of both
+// figures (without them only the counts that a claim needs), and the other answers with their
+// notes. A report that shows neither saves their time.
+struct ProofScope {
+    bool counts = true;
+    bool otherAnswers = true;
+    qint64 searchBudgetMs = SearchBudgetMs;
+};
+
+TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope = {});
 
 } // namespace sparvel

@@ -61,7 +61,7 @@ struct Graph {
     {
         for (int i = 0; i < nodes.size(); ++i) {
             const QPointF d = nodes[i] - p;
-            if (d.x() * d.x() + d.y() * d.y() <= MeetTolerance * MeetTolerance)
+            if (d.x() * d.x() + d.y() * d.y() <= MeetTolerance * MeetTolerance + 1e-6)
                 return i;
         }
         nodes.append(p);

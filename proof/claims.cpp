@@ -1,6 +1,6 @@
 #include "proof/claims.h"
 
-#include <QVector>
+#include <QVarLengthArray>
 
 #include <array>
 
@@ -9,52 +9,55 @@ namespace sparvel {
 namespace {
 
 struct Word {
-    QString text; // lower case
+    QStringView text; // lower case
     int line;
 };
 
+using Words = QVarLengthArray<Word, 32>;
+
 // Letters and digits make words; everything else separates them. "+7" is the word "7".
-QVector<Word> Words(const QString &instructions)
+Words WordsOf(const QString &lower)
 {
-    QVector<Word> words;
+    Words words;
     int line = 1;
-    QString current;
-    auto flush = [&] {
-        if (!current.isEmpty())
-            words.append({current, line});
-        current.clear();
-    };
-    for (const QChar ch : instructions) {
-        if (ch == u'\n' || ch == u'\r') {
-            flush();
-            if (ch == u'\n')
-                ++line;
-        } else if (ch.isLetterOrNumber()) {
-            current += ch.toLower();
-        } else {
-            flush();
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= lower.size(); ++i) {
+        const QChar ch = i < lower.size() ? lower[i] : QChar(u' ');
+        if (ch.isLetterOrNumber()) {
+            if (start < 0)
+                start = i;
+            continue;
         }
+        if (start >= 0)
+            words.append({QStringView(lower).sliced(start, i - start), line});
+        start = -1;
+        if (ch == u'\n')
+            ++line;
     }
-    flush();
     return words;
 }
 
 // The number a word stands for, 0 when it is none.
-int NumberOf(const QString &word)
+int NumberOf(QStringView word)
 {
     static const std::array<const char *, 12> names{"one", "two",   "three", "four",
                                                     "five", "six",  "seven", "eight",
                                                     "nine", "ten",  "eleven", "twelve"};
+    if (word.isEmpty())
+        return 0;
+    if (word[0].isDigit()) {
+        bool ok = false;
+        const int value = word.toInt(&ok);
+        return ok && value > 0 && value < 1000 ? value : 0;
+    }
     for (size_t i = 0; i < names.size(); ++i) {
         if (word == QLatin1StringView(names[i]))
             return int(i + 1);
     }
-    bool ok = false;
-    const int value = word.toInt(&ok);
-    return ok && value > 0 && value < 1000 ? value : 0;
+    return 0;
 }
 
-bool Is(const QVector<Word> &words, qsizetype i, const char *text)
+bool Is(const Words &words, qsizetype i, const char *text)
 {
     return i >= 0 && i < words.size() && words[i].text == QLatin1StringView(text);
 }
@@ -71,7 +74,8 @@ void Set(Claim &claim, int count, int line)
 Claims ReadClaims(const QString &instructions)
 {
     Claims claims;
-    const QVector<Word> words = Words(instructions);
+    const QString lower = instructions.toLower();
+    const Words words = WordsOf(lower);
     for (qsizetype i = 0; i < words.size(); ++i) {
         const Word &w = words[i];
         const int n = NumberOf(w.text);

@@ -4,6 +4,8 @@
 #include "board/segment.h"
 #include "proof/figure.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -315,6 +317,26 @@ EquationReading ReadEquation(const QVector<Placement> &placements)
     reading.family = roman ? GlyphFamily::Roman : GlyphFamily::Digits;
     reading.ok = equals && (digits != roman);
     return reading;
+}
+
+bool MayReadAsEquation(const QVector<Placement> &figure)
+{
+    const Segment upper = PlacementSegment(UpperBar);
+    const Segment lower = PlacementSegment(LowerBar);
+    const QPointF apart = lower.middle() - upper.middle();
+    QVarLengthArray<QPointF, 64> bars;
+    for (const Placement &p : figure) {
+        if (DirectionClass(p.o) == DirectionClass(Bar.o))
+            bars.append(PlacementSegment(p).middle());
+    }
+    for (const QPointF &a : bars) {
+        for (const QPointF &b : bars) {
+            const QPointF d = b - a - apart;
+            if (std::abs(d.x()) <= SamePlaceTolerance && std::abs(d.y()) <= SamePlaceTolerance)
+                return true;
+        }
+    }
+    return false;
 }
 
 Evaluation EvaluateEquation(const QString &text, GlyphFamily family)

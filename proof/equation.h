@@ -66,6 +66,9 @@ struct EquationReading {
 // matches, one to one.
 EquationReading ReadEquation(const QVector<Placement> &figure);
 
+// A quick test that ReadEquation can only pass: the figure holds the two bars of an "=".
+bool MayReadAsEquation(const QVector<Placement> &figure);
+
 // Whether a text is an equation and, if so, whether it holds: one or more "=" between sums and
 // differences of numbers, with no sign in front of a number; digits with no leading zero,
 // Roman numerals in their usual short form (IV, not IIII). "=" in the text means equal, and

@@ -31,6 +31,17 @@ public:
         partner.resize(solution.size());
         seen.resize(solution.size());
         first.resize(trick.size() + 1);
+        // The solution's matches by direction, so that each trick match meets only its own.
+        for (int s = 0; s < solution.size(); ++s)
+            ++classBegin[DirectionClass(solution[s].p.o) + 1];
+        for (int c = 0; c < 8; ++c)
+            classBegin[c + 1] += classBegin[c];
+        byClass.resize(solution.size());
+        std::array<int, 8> fill{};
+        for (int c = 0; c < 8; ++c)
+            fill[c] = classBegin[c];
+        for (int s = 0; s < solution.size(); ++s)
+            byClass[fill[DirectionClass(solution[s].p.o)]++] = s;
     }
 
     // The most pairs at shift d; partnerOf(t) then gives trick match t's partner.
@@ -41,9 +52,8 @@ public:
         for (int t = 0; t < trick.size(); ++t) {
             first[t] = int(options.size());
             const int direction = DirectionClass(trick[t].p.o);
-            for (int s = 0; s < solution.size(); ++s) {
-                if (DirectionClass(solution[s].p.o) != direction)
-                    continue;
+            for (int k = classBegin[direction]; k < classBegin[direction + 1]; ++k) {
+                const int s = byClass[k];
                 const Segment moved{solution[s].s.a - back, solution[s].s.b - back};
                 if (SamePlace(trick[t].s, moved))
                     options.append(s);
@@ -95,64 +105,9 @@ private:
     QVarLengthArray<int, 65> first;     // where each trick match's options begin
     QVarLengthArray<int, 64> partner;
     QVarLengthArray<bool, 64> seen;
+    std::array<int, 9> classBegin{}; // where each direction's matches begin in byClass
+    QVarLengthArray<int, 64> byClass;
 };
-
-// An upper bound of the pairs that any one shift can make. The shifts at which single pairs
-// coincide are counted in cells of 2 * NearShift + 1 pixels; all shifts near one shift lie in
-// one block of 2 x 2 cells, so no shift pairs more than the fullest such block holds.
-int ShiftsPairAtMost(const Figure &trick, const Figure &solution)
-{
-    constexpr int Cell = 2 * NearShift + 1;
-    constexpr int Slots = 1024; // an open-addressed table of cells; a figure pair fills < 4096
-    struct Entry {
-        int cx = 0;
-        int cy = 0;
-        int count = 0; // 0: free
-    };
-    std::array<Entry, Slots> table{};
-    auto slotOf = [&](int cx, int cy) {
-        unsigned h = unsigned(cx) * 73856093u ^ unsigned(cy) * 19349663u;
-        for (int probe = 0; probe < Slots; ++probe) {
-            Entry &e = table[(h + unsigned(probe)) % Slots];
-            if (e.count == 0 || (e.cx == cx && e.cy == cy))
-                return &e;
-        }
-        return static_cast<Entry *>(nullptr);
-    };
-    int used = 0;
-    for (const FigureMatch &t : trick) {
-        for (const FigureMatch &s : solution) {
-            if (DirectionClass(t.p.o) != DirectionClass(s.p.o))
-                continue;
-            const QPointF d = s.s.middle() - t.s.middle();
-            const int cx = int(std::floor(d.x() / Cell));
-            const int cy = int(std::floor(d.y() / Cell));
-            Entry *e = used < Slots / 2 ? slotOf(cx, cy) : nullptr;
-            if (!e)
-                return std::min(trick.size(), solution.size()); // too many to tell: no bound
-            if (e->count == 0) {
-                *e = {cx, cy, 0};
-                ++used;
-            }
-            ++e->count;
-        }
-    }
-    int most = 0;
-    for (const Entry &e : table) {
-        if (e.count == 0)
-            continue;
-        // The blocks of 2 x 2 cells that hold this cell at their bottom-right.
-        int block = 0;
-        for (int dx = -1; dx <= 0; ++dx) {
-            for (int dy = -1; dy <= 0; ++dy) {
-                const Entry *other = slotOf(e.cx + dx, e.cy + dy);
-                block += other ? other->count : 0;
-            }
-        }
-        most = std::max(most, block);
-    }
-    return std::min<int>(most, std::min(trick.size(), solution.size()));
-}
 
 // Of two shifts that pair equally many matches, the one the author most likely meant.
 bool Preferred(const QPoint &a, const QPoint &b)
@@ -180,67 +135,57 @@ Pairing PairFigures(const Figure &trick, const Figure &solution)
         best.removed = std::max(0, n - m);
         return best;
     };
-    // Most solutions are drawn where the trick is: when the unshifted figure pairs every match
-    // that could be paired, or no other shift could pair more, it is the answer.
+    // Most solutions are drawn where the trick is, so the unshifted pairing comes first. Another
+    // shift can only do better by pairing more, and so by pairing at least one of the trick
+    // matches that the unshifted figure leaves unpaired: the shifts worth trying are those at
+    // which one of these lies on the same place as a solution match.
     Matcher matcher(trick, solution);
-    Pairing unshifted;
-    unshifted.kept = matcher.pairsAt(QPoint(0, 0));
-    unshifted.solutionOf = matcher.partners();
-    if (unshifted.kept == std::min(n, m) || ShiftsPairAtMost(trick, solution) <= unshifted.kept)
-        return finish(unshifted);
+    Pairing best;
+    best.kept = matcher.pairsAt(QPoint(0, 0));
+    best.solutionOf = matcher.partners();
+    if (best.kept == std::min(n, m))
+        return finish(best);
 
-    // Every shift at which some pair coincides, sorted; the pairs a shift can make are at most
-    // the candidates near it, which bounds the search.
+    auto shiftOf = [](const FigureMatch &t, const FigureMatch &s) {
+        const QPointF d = s.s.middle() - t.s.middle();
+        return Candidate{int(std::lround(d.x())), int(std::lround(d.y()))};
+    };
+    // All the shifts at which single pairs coincide: a shift pairs at most as many matches as
+    // there are of these near it.
     QVarLengthArray<Candidate, 1024> shifts;
-    for (const FigureMatch &t : trick) {
-        for (const FigureMatch &s : solution) {
-            if (DirectionClass(t.p.o) != DirectionClass(s.p.o))
+    QVarLengthArray<Candidate, 256> candidates;
+    for (int t = 0; t < n; ++t) {
+        for (int s = 0; s < m; ++s) {
+            if (DirectionClass(trick[t].p.o) != DirectionClass(solution[s].p.o))
                 continue;
-            const QPointF d = s.s.middle() - t.s.middle();
-            shifts.push_back({int(std::lround(d.x())), int(std::lround(d.y()))});
+            const Candidate d = shiftOf(trick[t], solution[s]);
+            shifts.append(d);
+            if (best.solutionOf[t] < 0 && (d.dx != 0 || d.dy != 0)
+                && std::none_of(candidates.begin(), candidates.end(), [&](const Candidate &c) {
+                       return c.dx == d.dx && c.dy == d.dy;
+                   }))
+                candidates.append(d);
         }
     }
-    std::sort(shifts.begin(), shifts.end(), [](const Candidate &a, const Candidate &b) {
-        return a.dx != b.dx ? a.dx < b.dx : a.dy < b.dy;
+    // Of shifts that pair equally many the preferred one is tried first, and the others then
+    // need not be.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        return Preferred(QPoint(a.dx, a.dy), QPoint(b.dx, b.dy));
     });
-
-    struct Bounded {
-        QPoint d;
-        int bound;
-    };
-    QVarLengthArray<Bounded, 1024> candidates;
-    auto boundAt = [&](const QPoint &d) {
-        auto it = std::lower_bound(shifts.begin(), shifts.end(), d.x() - NearShift,
-                                   [](const Candidate &c, int x) { return c.dx < x; });
+    for (const Candidate &c : candidates) {
         int bound = 0;
-        for (; it != shifts.end() && it->dx <= d.x() + NearShift; ++it) {
-            if (std::abs(it->dy - d.y()) <= NearShift)
+        for (const Candidate &d : shifts) {
+            if (std::abs(d.dx - c.dx) <= NearShift && std::abs(d.dy - c.dy) <= NearShift)
                 ++bound;
         }
-        return std::min({bound, n, m});
-    };
-    candidates.push_back({QPoint(0, 0), boundAt(QPoint(0, 0))});
-    for (qsizetype i = 0; i < shifts.size(); ++i) {
-        if (i > 0 && shifts[i].dx == shifts[i - 1].dx && shifts[i].dy == shifts[i - 1].dy)
+        const QPoint shift(c.dx, c.dy);
+        if (std::min({bound, n, m}) < best.kept
+            || (std::min({bound, n, m}) == best.kept && !Preferred(shift, best.shift)))
             continue;
-        const QPoint d(shifts[i].dx, shifts[i].dy);
-        if (!d.isNull())
-            candidates.push_back({d, boundAt(d)});
-    }
-    // The most promising first and, of equal promise, the preferred: once a shift pairs as many
-    // as its bound, no later one can beat it.
-    std::sort(candidates.begin(), candidates.end(), [](const Bounded &a, const Bounded &b) {
-        return a.bound != b.bound ? a.bound > b.bound : Preferred(a.d, b.d);
-    });
-
-    Pairing best = unshifted;
-    for (const Bounded &c : candidates) {
-        if (c.bound < best.kept || (c.bound == best.kept && !Preferred(c.d, best.shift)))
-            continue;
-        const int pairs = matcher.pairsAt(c.d);
-        if (pairs > best.kept || (pairs == best.kept && Preferred(c.d, best.shift))) {
+        const int pairs = matcher.pairsAt(shift);
+        if (pairs > best.kept || (pairs == best.kept && pairs > 0 && Preferred(shift, best.shift))) {
             best.kept = pairs;
-            best.shift = pairs > 0 ? c.d : QPoint(0, 0);
+            best.shift = shift;
             best.solutionOf = matcher.partners();
         }
     }

@@ -5,6 +5,8 @@
 #include "proof/figure.h"
 #include "proof/shapes.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 
 namespace sparvel {
@@ -105,16 +107,22 @@ void LayoutWarnings(const Figure &figure, const QString &what, const QString &bo
         const Overhang h = PictureOverhang(m.p, int(TrickBoxGeometry.width), int(TrickBoxGeometry.height));
         if (!h.any())
             continue;
-        QStringList sides;
-        const std::pair<int, const char *> all[] = {
-            {h.left, "left"}, {h.top, "top"}, {h.right, "right"}, {h.bottom, "bottom"}};
-        for (const auto &[by, side] : all) {
-            if (by > 0)
-                sides.append(QStringLiteral("%1 px at the %2").arg(by).arg(QLatin1StringView(side)));
-        }
-        warnings.append({m.line, QStringLiteral("%1 match at line %2 sticks out of the %3 box by %4")
-                                     .arg(what, QString::number(m.line), box,
-                                          sides.join(QStringLiteral(" and ")))});
+        // Random and hand-drawn files hold many of these, so the message is built in one piece.
+        QString sides;
+        auto side = [&sides](int by, const char *name) {
+            if (by <= 0)
+                return;
+            if (!sides.isEmpty())
+                sides += QLatin1StringView(" and ");
+            sides += QString::number(by) % QLatin1StringView(" px at the ") % QLatin1StringView(name);
+        };
+        side(h.left, "left");
+        side(h.top, "top");
+        side(h.right, "right");
+        side(h.bottom, "bottom");
+        warnings.append({m.line, what % QLatin1StringView(" match at line ") % QString::number(m.line)
+                                     % QLatin1StringView(" sticks out of the ") % box
+                                     % QLatin1StringView(" box by ") % sides});
     }
 }
 
@@ -199,7 +207,9 @@ TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
     }
 
     // Equations.
-    const EquationReading trickReading = ReadEquation(load.trick);
+    const EquationReading trickReading = MayReadAsEquation(load.trick) || claims.trueLine > 0
+                                              ? ReadEquation(load.trick)
+                                              : EquationReading{};
     const bool equationTrick = trickReading.ok || claims.trueLine > 0;
     if (equationTrick) {
         const EquationReading solutionReading = ReadEquation(load.solution);

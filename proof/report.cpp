@@ -4,96 +4,237 @@
 #include "library/trickreader.h"
 #include "proof/proof.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QStringBuilder>
 
+#include <cstdio>
 #include <optional>
 
 namespace sparvel {
 
 namespace {
 
-QJsonArray PlacementsJson(const QVector<Placement> &placements)
-{
-    QJsonArray array;
-    for (const Placement &p : placements)
-        array.append(QJsonArray{p.x, p.y, p.o});
-    return array;
-}
+// The JSON report is written by hand rather than through QJsonDocument: a report of a large
+// file runs to hundreds of megabytes, and building a document for every trick cost five times
+// the checking. Objects stand one member to a line, indented by four spaces a level; a pair of
+// numbers, a placement [x, y, o] and a small object of numbers stay on one line.
+class JsonWriter {
+public:
+    explicit JsonWriter(QByteArray &out, int depth) : out(out), depth(depth) {}
 
-QJsonObject ProblemJson(const Problem &problem)
-{
-    return {{QStringLiteral("line"), problem.line}, {QStringLiteral("message"), problem.message}};
-}
+    void open() { out += '{'; ++depth; first = true; }
+    void close()
+    {
+        --depth;
+        newline();
+        out += '}';
+        first = false;
+    }
 
-QJsonArray ProblemsJson(const QVector<Problem> &problems)
-{
-    QJsonArray array;
-    for (const Problem &p : problems)
-        array.append(ProblemJson(p));
-    return array;
-}
+    // Starts member `key` of the object; its value follows.
+    void key(const char *name)
+    {
+        if (!first)
+            out += ',';
+        first = false;
+        newline();
+        out += '"';
+        out += name;
+        out += "\": ";
+    }
 
-QJsonObject PairJson(int trick, int solution)
-{
-    return {{QStringLiteral("trick"), trick}, {QStringLiteral("solution"), solution}};
-}
+    void number(qint64 value) { out += QByteArray::number(value); }
+    void boolean(bool value) { out += value ? "true" : "false"; }
+    void string(const QString &text) { Quote(out, text); }
 
-QJsonObject ProofJson(const TrickProof &proof)
+    void placements(const QVector<Placement> &list)
+    {
+        out += '[';
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (i > 0)
+                out += ", ";
+            out += '[';
+            out += QByteArray::number(list[i].x);
+            out += ", ";
+            out += QByteArray::number(list[i].y);
+            out += ", ";
+            out += QByteArray::number(list[i].o);
+            out += ']';
+        }
+        out += ']';
+    }
+
+    void problem(const Problem &p)
+    {
+        out += "{\"line\": ";
+        number(p.line);
+        out += ", \"message\": ";
+        string(p.message);
+        out += '}';
+    }
+
+    void problems(const QVector<Problem> &list)
+    {
+        out += '[';
+        ++depth;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            newline();
+            problem(list[i]);
+        }
+        --depth;
+        newline();
+        out += ']';
+    }
+
+    void pair(int trick, int solution)
+    {
+        out += "{\"trick\": ";
+        number(trick);
+        out += ", \"solution\": ";
+        number(solution);
+        out += '}';
+    }
+
+    void raw(const char *text) { out += text; }
+
+    // A JSON string: quotes, backslashes and control characters escaped, the rest in UTF-8.
+    static void Quote(QByteArray &out, const QString &text)
+    {
+        out += '"';
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            if (c == u'"' || c == u'\\') {
+                out += '\\';
+                out += char(c);
+            } else if (c == u'\n') {
+                out += "\\n";
+            } else if (c == u'\r') {
+                out += "\\r";
+            } else if (c == u'\t') {
+                out += "\\t";
+            } else if (c < 0x20) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(c));
+                out += escape;
+            } else if (c < 0x80) {
+                out += char(c);
+            } else {
+                out += QStringView(&ch, 1).toUtf8();
+            }
+        }
+        out += '"';
+    }
+
+private:
+    void newline()
+    {
+        out += '\n';
+        out += QByteArray(4 * depth, ' ');
+    }
+
+    QByteArray &out;
+    int depth;
+    bool first = true;
+};
+
+void WriteProof(JsonWriter &w, const TrickProof &proof)
 {
     const Pairing &p = proof.pairing;
-    QJsonObject json{
-        {QStringLiteral("moved"), p.moved},
-        {QStringLiteral("added"), p.added},
-        {QStringLiteral("removed"), p.removed},
-        {QStringLiteral("shift"), QJsonArray{p.shift.x(), p.shift.y()}},
-        {QStringLiteral("squares"), PairJson(proof.trickSquares, proof.solutionSquares)},
-        {QStringLiteral("triangles"), PairJson(proof.trickTriangles, proof.solutionTriangles)},
-        {QStringLiteral("searchComplete"), proof.searchComplete},
-    };
+    w.open();
+    w.key("moved");
+    w.number(p.moved);
+    w.key("added");
+    w.number(p.added);
+    w.key("removed");
+    w.number(p.removed);
+    w.key("shift");
+    w.raw("[");
+    w.number(p.shift.x());
+    w.raw(", ");
+    w.number(p.shift.y());
+    w.raw("]");
+    w.key("squares");
+    w.pair(proof.trickSquares, proof.solutionSquares);
+    w.key("triangles");
+    w.pair(proof.trickTriangles, proof.solutionTriangles);
     if (proof.equation) {
-        json.insert(QStringLiteral("equation"),
-                    QJsonObject{{QStringLiteral("trick"), proof.equation->trick},
-                                {QStringLiteral("trickTrue"), proof.equation->trickTrue},
-                                {QStringLiteral("solution"), proof.equation->solution},
-                                {QStringLiteral("solutionTrue"), proof.equation->solutionTrue}});
+        w.key("equation");
+        w.raw("{\"trick\": ");
+        w.string(proof.equation->trick);
+        w.raw(", \"trickTrue\": ");
+        w.boolean(proof.equation->trickTrue);
+        w.raw(", \"solution\": ");
+        w.string(proof.equation->solution);
+        w.raw(", \"solutionTrue\": ");
+        w.boolean(proof.equation->solutionTrue);
+        w.raw("}");
     }
-    QJsonArray others;
-    for (const QString &text : proof.otherEquations)
-        others.append(text);
+    w.key("otherAnswers");
+    w.raw("[");
+    bool first = true;
+    for (const QString &text : proof.otherEquations) {
+        w.raw(first ? "" : ", ");
+        first = false;
+        w.string(text);
+    }
     for (const QVector<int> &lines : proof.otherRemovals) {
-        QJsonArray set;
-        for (int line : lines)
-            set.append(line);
-        others.append(set);
+        w.raw(first ? "[" : ", [");
+        first = false;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                w.raw(", ");
+            w.number(lines[i]);
+        }
+        w.raw("]");
     }
-    json.insert(QStringLiteral("otherAnswers"), others);
-    return json;
+    w.raw("]");
+    w.key("searchComplete");
+    w.boolean(proof.searchComplete);
+    w.close();
 }
 
-QJsonObject TrickJson(const TrickReport &report, const std::optional<TrickProof> &proof)
+// One trick's object, standing two levels deep in the document.
+QByteArray TrickJson(const TrickReport &report, const std::optional<TrickProof> &proof)
 {
-    QJsonObject trick{{QStringLiteral("number"), report.number},
-                      {QStringLiteral("line"), report.description.line},
-                      {QStringLiteral("description"), report.description.text}};
+    QByteArray out;
+    out.reserve(1024);
+    JsonWriter w(out, 2);
+    w.open();
+    w.key("number");
+    w.number(report.number);
+    w.key("line");
+    w.number(report.description.line);
+    w.key("description");
+    w.string(report.description.text);
     if (report.error) {
-        trick.insert(QStringLiteral("error"), ProblemJson(*report.error));
-        return trick;
+        w.key("error");
+        w.problem(*report.error);
+        w.close();
+        return out;
     }
-    trick.insert(QStringLiteral("instructions"), report.load.instructions);
-    trick.insert(QStringLiteral("trick"), PlacementsJson(report.load.trick));
-    trick.insert(QStringLiteral("solution"), PlacementsJson(report.load.solution));
+    w.key("instructions");
+    w.string(report.load.instructions);
+    w.key("trick");
+    w.placements(report.load.trick);
+    w.key("solution");
+    w.placements(report.load.solution);
     QVector<Problem> warnings = report.warnings;
     if (proof) {
-        trick.insert(QStringLiteral("proof"), ProofJson(*proof));
+        w.key("proof");
+        WriteProof(w, *proof);
         warnings += proof->warnings;
-        if (!proof->notes.isEmpty())
-            trick.insert(QStringLiteral("notes"), ProblemsJson(proof->notes));
     }
-    if (!warnings.isEmpty())
-        trick.insert(QStringLiteral("warnings"), ProblemsJson(warnings));
-    return trick;
+    if (!warnings.isEmpty()) {
+        w.key("warnings");
+        w.problems(warnings);
+    }
+    if (proof && !proof->notes.isEmpty()) {
+        w.key("notes");
+        w.problems(proof->notes);
+    }
+    w.close();
+    return out;
 }
 
 // A trick whose solution cannot be laid out gets no proof: there is no solution to look at.
@@ -105,23 +246,6 @@ bool Provable(const TrickReport &report)
 void Write(std::FILE *out, const QByteArray &bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
-}
-
-// A JSON value written on its own, for the parts of the document written by hand.
-QByteArray JsonString(const QString &text)
-{
-    QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
-
-// An object as QJsonDocument writes it, indented to stand `depth` levels deep.
-QByteArray Indented(const QJsonObject &object, int depth)
-{
-    QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    text.chop(1); // the final line end
-    const QByteArray indent(4 * depth, ' ');
-    text.replace("\n", "\n" + indent);
-    return indent + text;
 }
 
 } // namespace
@@ -141,8 +265,11 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
                                 .arg(MaxTricks)};
     }
 
-    if (options.json)
-        Write(out, "{\n    \"file\": " + JsonString(file) + ",\n    \"tricks\": [");
+    if (options.json) {
+        QByteArray head = "{\n    \"file\": ";
+        JsonWriter::Quote(head, file);
+        Write(out, head + ",\n    \"tricks\": [");
+    }
     // Text shows no counts, and other answers only as notes.
     const ProofScope scope{options.json, options.json || options.notes, options.searchBudgetMs};
     QByteArray text;
@@ -154,7 +281,7 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
         counts.errors += report.error ? 1 : 0;
         counts.warnings += int(report.warnings.size()) + (proof ? int(proof->warnings.size()) : 0);
         if (options.json) {
-            Write(out, (i > 0 ? ",\n" : "\n") + Indented(TrickJson(report, proof), 2));
+            Write(out, (i > 0 ? ",\n        " : "\n        ") + TrickJson(report, proof));
             continue;
         }
         text.clear();
@@ -177,8 +304,10 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
 
     if (options.json) {
         QByteArray end = list.tricks.isEmpty() ? "]" : "\n    ]";
-        if (fileError)
-            end += ",\n    \"error\": " + QJsonDocument(ProblemJson(*fileError)).toJson(QJsonDocument::Compact);
+        if (fileError) {
+            end += ",\n    \"error\": ";
+            JsonWriter(end, 1).problem(*fileError);
+        }
         Write(out, end + "\n}\n");
     } else {
         QString tail;

@@ -577,12 +577,12 @@ void TestRender::contactSheetShowsEachTrickBesideItsSolution()
     const Run run = Render(dir.path(), {QStringLiteral("tricks.txt"), QStringLiteral("--sheet"),
                                         QStringLiteral("sheet.png"), QStringLiteral("--png"),
                                         QStringLiteral("out"), QStringLiteral("--scale"), QStringLiteral("1"),
-                                        QStringLiteral("--trick"), QStringLiteral("14,1,11-12")});
+                                        QStringLiteral("--trick"), QStringLiteral("30,1,11-12")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files).size(), 8);
     const QImage sheet = LoadImage(dir.filePath(QStringLiteral("sheet.png")));
     QPoint previous(-1, -1);
-    for (const char *number : {"001", "011", "012", "014"}) {
+    for (const char *number : {"001", "011", "012", "030"}) {
         const QString stem = dir.filePath(QStringLiteral("out/") + QLatin1StringView(number));
         QImage trick = LoadImage(stem + QStringLiteral("-trick.png"));
         QImage solution = LoadImage(stem + QStringLiteral("-solution.png"));

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/prompter.h"
 #include "app/sprite.h"
+#include "app/wraptext.h"
 #include "board/homepile.h"
 #include "board/int16.h"
 #include "board/orientation.h"
@@ -167,7 +168,7 @@ bool Form1::ShowTrick()
 {
     Text1->setText(TrickDesc.value(TrickNum - 1));
     // The box breaks lines at LF alone; the module state keeps CR LF after each line.
-    Text2->setPlainText(QString(TrickInstr).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    SetWrappedText(Text2, QString(TrickInstr).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     cmdResetMatches_Click();
     for (int i = 1; i <= NumTrickMatches; ++i) {
         if (!PlaceMatch({TrickX[i - 1], TrickY[i - 1], TrickOr[i - 1]}, i, Shape1))

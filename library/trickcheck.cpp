@@ -1,6 +1,7 @@
 #include "library/trickcheck.h"
 
 #include "board/boxes.h"
+#include "library/linescan.h"
 
 namespace sparvel {
 
@@ -10,7 +11,7 @@ namespace {
 // meet, at the line of the file that holds the offending text. `matches` is the number that must
 // find sprites: the trick's, or the trick's and the solution's together.
 std::optional<Problem> LayoutProblem(bool solution, int index, const Placement &p,
-                                     const NumberLines &lines, int sprite, int countLine, int matches)
+                                     const NumberLines &lines, int sprite, qint64 countLine, int matches)
 {
     const BoxGeometry &box = solution ? SolutionBoxGeometry : TrickBoxGeometry;
     const QString what = solution ? QStringLiteral("solution") : QStringLiteral("trick");
@@ -71,6 +72,21 @@ TrickReport CheckTrick(QByteArrayView bytes, const DescriptionLine &description,
         }
     }
     return report;
+}
+
+std::optional<Problem> TrickHiddenByByteOrderMark(QByteArrayView bytes)
+{
+    const QByteArrayView mark("\xEF\xBB\xBF");
+    if (!bytes.startsWith(mark))
+        return std::nullopt;
+    const QByteArrayView rest = bytes.sliced(mark.size());
+    const TrickList after = ReadTrickList(rest.first(FindLineEnd(rest.data(), 0, rest.size())));
+    if (after.tricks.isEmpty())
+        return std::nullopt;
+    return Problem{1, QStringLiteral("the file begins with a UTF-8 byte order mark, which hides the "
+                                     "trick \"%1\" on this line from the window: its line no longer "
+                                     "begins with \"*\"; save the file without the mark")
+                          .arg(after.tricks.constFirst().text)};
 }
 
 QString DiagnosticLine(const QString &file, const QString &kind, const TrickReport &report,

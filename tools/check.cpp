@@ -131,8 +131,11 @@ int main(int argc, char *argv[])
                                 .arg(MaxTricks)};
     }
 
+    // A mark the window reads as text, hiding the first trick.
+    const std::optional<Problem> fileWarning = TrickHiddenByByteOrderMark(*bytes);
+
     int errors = fileError ? 1 : 0;
-    int warnings = 0;
+    int warnings = fileWarning ? 1 : 0;
     for (const TrickReport &report : reports) {
         errors += report.error ? 1 : 0;
         warnings += int(report.warnings.size());
@@ -145,9 +148,15 @@ int main(int argc, char *argv[])
         QJsonObject document{{QStringLiteral("file"), file}, {QStringLiteral("tricks"), tricks}};
         if (fileError)
             document.insert(QStringLiteral("error"), ProblemJson(*fileError));
+        if (fileWarning)
+            document.insert(QStringLiteral("warnings"), QJsonArray{ProblemJson(*fileWarning)});
         Print(stdout, QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented)));
     } else {
         QString out;
+        if (fileWarning) {
+            out += QStringLiteral("%1:%2: warning: %3\n")
+                       .arg(file, QString::number(fileWarning->line), fileWarning->message);
+        }
         for (const TrickReport &report : reports) {
             if (report.error)
                 out += DiagnosticLine(file, QStringLiteral("error"), report, *report.error);

@@ -283,7 +283,7 @@ void TestTrickReader::malformedTrickGivesReadErrorAtItsLine()
 
     const TrickLoad load = ReadTrick(file, trickNumber);
     QVERIFY2(!load.ok(), "the trick loaded");
-    QTEST(load.errorLine, "errorLine");
+    QTEST(int(load.errorLine), "errorLine");
     QFETCH(QString, says);
     QVERIFY2(load.error.contains(says), qPrintable(load.error));
 
@@ -301,7 +301,7 @@ void TestTrickReader::listHoldsDescriptionLinesInFileOrder()
     QList<int> lines;
     for (const DescriptionLine &d : list.tricks) {
         texts.append(d.text);
-        lines.append(d.line);
+        lines.append(int(d.line));
     }
     QCOMPARE(texts, (QStringList{"One", "  Two", "", "One"}));
     QCOMPARE(lines, (QList<int>{2, 4, 6, 8}));
@@ -351,11 +351,11 @@ void TestTrickReader::lineNumbersCountEveryKindOfLineEnd()
     const TrickList list = ReadTrickList(file);
     QList<int> lines;
     for (const DescriptionLine &d : list.tricks)
-        lines.append(d.line);
+        lines.append(int(d.line));
     QTEST(lines, "lines");
-    QTEST(list.lineCount, "lineCount");
+    QTEST(int(list.lineCount), "lineCount");
     // The click's road counts alike: a trick past the last ends at the file's last line.
-    QTEST(ReadTrick(file, int(list.tricks.size()) + 1).errorLine, "lineCount");
+    QTEST(int(ReadTrick(file, int(list.tricks.size()) + 1).errorLine), "lineCount");
 }
 
 void TestTrickReader::listOfFileWithoutTricksIsEmpty_data()
@@ -374,7 +374,7 @@ void TestTrickReader::listOfFileWithoutTricksIsEmpty()
     const TrickList list = ReadTrickList(file);
     QVERIFY(list.tricks.isEmpty());
     QVERIFY(!list.tooMany);
-    QTEST(list.lineCount, "lineCount");
+    QTEST(int(list.lineCount), "lineCount");
 }
 
 void TestTrickReader::listHoldsAtMost32767Tricks_data()

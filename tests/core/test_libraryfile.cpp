@@ -9,7 +9,7 @@
 #include "library/trickreader.h"
 #include "library/trickwriter.h"
 
-#include "limits.h"
+#include "testlimits.h"
 
 #include <QCoreApplication>
 #include <QDir>

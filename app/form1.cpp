@@ -8,6 +8,7 @@
 #include "board/int16.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -255,8 +256,13 @@ void Form1::Form_Load()
     CentreOnScreen();
     setWindowTitle(ProgramTitle);
 
-    Shape1->setGeometry(150, 140, 190, 130);
-    Shape2->setGeometry(150, 280, 190, 130);
+    // The boxes where the read-out, the capture and the checker expect them.
+    for (auto [box, place] : {std::pair{Shape1, sparvel::TrickBoxGeometry},
+                              std::pair{Shape2, sparvel::SolutionBoxGeometry}}) {
+        box->move(int(place.left), int(place.top));
+        box->resize(box->width(), int(place.height));
+        box->resize(int(place.width), box->height());
+    }
     Text1->move(150, Text1->y());
     Text2->move(150, Text2->y());
 
@@ -288,7 +294,7 @@ void Form1::Form_Load()
     if (!LoadTrickList())
         return;
     cmdResetMatches->setFocus();
-    repaint();
+    RepaintNow();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -306,6 +312,13 @@ void Form1::Form_Unload(qint16 &cancel)
     cancel = 0;
 }
 
+void Form1::RepaintNow()
+{
+    // Every change a handler makes only marks what it changed; here the window paints all of it at
+    // once, in one pass, before the handler returns.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+}
+
 void Form1::HidePanels()
 {
     LabHelp->hide();
@@ -315,7 +328,6 @@ void Form1::HidePanels()
 void Form1::EndProgram(const QString &message)
 {
     prompter.notify(message);
-    ended = true;
     close();
     prompter.endProgram();
 }

@@ -119,9 +119,6 @@ public:
     void LabFormat_Click();
     void Form_MouseMove(int button, int shift, float x, float y);
 
-    // True once a failure to read the library has ended the program.
-    bool Ended() const { return ended; }
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
@@ -129,6 +126,8 @@ protected:
 private:
     void Form_Unload(qint16 &cancel);
     void HidePanels();
+    // Paints whatever the handler has changed, now.
+    void RepaintNow();
     // Puts one placement on sprite s in a box; false when it cannot be laid out.
     bool PlaceMatch(const sparvel::Placement &p, int s, const BoxShape *box);
     // Shows the message, closes the window and ends the program.
@@ -137,7 +136,6 @@ private:
     void CentreOnScreen();
 
     Prompter &prompter;
-    bool ended = false;
     bool loaded = false;       // Form_Load has laid the window out
     bool frameSettled = false; // the outer size has been set with the frame known
 };

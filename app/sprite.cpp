@@ -27,7 +27,10 @@ ImageSprite::ImageSprite(int index, QWidget *parent) : QWidget(parent), spriteIn
 void ImageSprite::setPicture(const QPixmap &picture)
 {
     pixmap = picture;
-    update();
+    if (!held && pixmap.cacheKey() != shownPicture) {
+        shownPicture = pixmap.cacheKey();
+        update();
+    }
 }
 
 void ImageSprite::setLeft(float left)
@@ -51,17 +54,37 @@ void ImageSprite::moveTo(float left, float top)
 
 void ImageSprite::setSpriteWidth(int width)
 {
-    resize(width, height());
+    if (held)
+        heldSize.setWidth(width);
+    else
+        resize(width, height());
 }
 
 void ImageSprite::setSpriteHeight(int height)
 {
-    resize(width(), height);
+    if (held)
+        heldSize.setHeight(height);
+    else
+        resize(width(), height);
 }
 
 void ImageSprite::place()
 {
-    move(int(std::lround(spriteLeft)), int(std::lround(spriteTop)));
+    if (!held)
+        move(int(std::lround(spriteLeft)), int(std::lround(spriteTop)));
+}
+
+void ImageSprite::hold()
+{
+    held = true;
+    heldSize = size();
+}
+
+void ImageSprite::release()
+{
+    held = false;
+    setGeometry(QRect(QPoint(int(std::lround(spriteLeft)), int(std::lround(spriteTop))), heldSize));
+    setPicture(pixmap);
 }
 
 void ImageSprite::paintEvent(QPaintEvent *)

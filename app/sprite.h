@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 // The mouse buttons as the handlers count them: 1 left, 2 right, 4 middle, summed when several
@@ -35,6 +36,12 @@ public:
     // The orientation tag: the sprite's code as text.
     QString tag;
 
+    // While held, changes of picture, place and size are only recorded; release() shows the
+    // sprite as it then stands, in one change. A sprite that is sent to the pile and on to a box
+    // in one handler so never marks the pile for painting.
+    void hold();
+    void release();
+
 signals:
     // button: 1 left, 2 right, 4 middle (on a move, the sum of the buttons held);
     // modifiers: 1 Shift, 2 Ctrl, 4 Alt; x, y: pixels from the sprite's top-left corner.
@@ -55,4 +62,28 @@ private:
     QPixmap pixmap;
     float spriteLeft = 0;
     float spriteTop = 0;
+    bool held = false;
+    QSize heldSize;
+    qint64 shownPicture = 0; // cache key of the picture last painted
+};
+
+// Holds every sprite of a set for the lifetime of the guard.
+class HeldSprites {
+public:
+    template <typename Sprites>
+    explicit HeldSprites(const Sprites &sprites) : sprites(std::begin(sprites), std::end(sprites))
+    {
+        for (ImageSprite *sprite : this->sprites)
+            sprite->hold();
+    }
+    ~HeldSprites()
+    {
+        for (ImageSprite *sprite : sprites)
+            sprite->release();
+    }
+    HeldSprites(const HeldSprites &) = delete;
+    HeldSprites &operator=(const HeldSprites &) = delete;
+
+private:
+    QVector<ImageSprite *> sprites;
 };

@@ -6,8 +6,15 @@
 #include "app/prompter.h"
 #include "library/libraryfile.h"
 #include "library/trickreader.h"
+#include "library/trickwriter.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringListModel>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
@@ -226,6 +233,103 @@ void BM_StartUp_StarterLibrary(benchmark::State &state)
     QDir::setCurrent(previous);
 }
 
+// Counts the paint events that reach any widget, to tell how many paint passes a selection costs.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    long long paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The window started on the starter library, in a working folder of its own.
+struct StarterSetting {
+    StarterSetting()
+    {
+        const QDir icons(QStringLiteral(SPARVEL_ICON_DIR));
+        for (const QString &name : icons.entryList({QStringLiteral("*.ico")}, QDir::Files))
+            QFile::copy(icons.filePath(name), dir.filePath(name));
+        QFile::copy(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"), dir.filePath(QStringLiteral("Sparvel.txt")));
+        previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        window = std::make_unique<Form1>(prompter);
+        window->Form_Load();
+        QCoreApplication::processEvents();
+    }
+    ~StarterSetting() { window.reset(); QDir::setCurrent(previous); }
+
+    QTemporaryDir dir;
+    QString previous;
+    SilentPrompter prompter;
+    std::unique_ptr<Form1> window;
+};
+
+// A selection of the next trick of the starter library, as the Down key makes it: the trick is
+// read from the file and shown, and the window painted.
+void BM_SelectNextTrick(benchmark::State &state)
+{
+    StarterSetting setting;
+    Form1 &window = *setting.window;
+    const int count = window.ListTricks->count();
+    int row = 0;
+    PaintCounter counter;
+    for (auto _ : state) {
+        row = (row + 1) % count;
+        window.ListTricks->setCurrentRow(row);
+        QCoreApplication::processEvents();
+        if (setting.prompter.ended || window.TrickNum != row + 1)
+            state.SkipWithError("the trick was not shown");
+    }
+    state.counters["paints"] = benchmark::Counter(double(counter.paints) / state.iterations());
+}
+
+// The floor: a plain window of the same controls, whose list selection puts two texts into the
+// text boxes.
+void BM_PlainWindow_SelectNext(benchmark::State &state)
+{
+    QMainWindow window;
+    auto *surface = new QWidget(&window);
+    window.setCentralWidget(surface);
+    auto *list = new QListView(surface);
+    list->setGeometry(4, 22, 140, 368);
+    auto *model = new QStringListModel(list);
+    QStringList entries;
+    for (int i = 1; i <= 26; ++i)
+        entries.append(QStringLiteral("Trick %1").arg(i));
+    model->setStringList(entries);
+    list->setModel(model);
+    auto *description = new QLineEdit(surface);
+    description->setGeometry(150, 4, 185, 25);
+    auto *instructions = new QPlainTextEdit(surface);
+    instructions->setGeometry(150, 32, 185, 33);
+    new QLabel(QStringLiteral(" Click a Trick"), surface);
+    for (int i = 0; i < 3; ++i)
+        (new QPushButton(QStringLiteral("Button"), surface))->setGeometry(4 + 140 * i, 412, 93, 21);
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::currentChanged, list,
+                     [&](const QModelIndex &index) {
+                         description->setText(index.data().toString());
+                         instructions->setPlainText(QStringLiteral("Move one match\nto make it true"));
+                     });
+    window.resize(341, 470);
+    window.show();
+    QCoreApplication::processEvents();
+    int row = 0;
+    PaintCounter counter;
+    for (auto _ : state) {
+        row = (row + 1) % 26;
+        list->selectionModel()->setCurrentIndex(model->index(row), QItemSelectionModel::ClearAndSelect);
+        QCoreApplication::processEvents();
+    }
+    state.counters["paints"] = benchmark::Counter(double(counter.paints) / state.iterations());
+}
+
 BENCHMARK(BM_EmptyWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUp_StarterLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWholeFile)->Unit(benchmark::kMillisecond);
@@ -234,6 +338,8 @@ BENCHMARK(BM_LoadTrickList_StartUp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTrickList_OneChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTrick_Last)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListTricksClick_Last)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectNextTrick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainWindow_SelectNext)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -242,7 +348,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TheSetting();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -113,11 +113,9 @@ bool Form1::InRectangle(float xp, float yp, float x1, float y1, float x2, float 
 qint16 Form1::CountMatchesInBox(const BoxShape *box) const
 {
     const BoxGeometry b = box->geometryF();
-    const float x2 = b.left + b.width - 1;
-    const float y2 = b.top + b.height - 1;
     qint16 count = 0;
     for (const ImageSprite *sprite : Image2) {
-        if (InRectangle(sprite->left(), sprite->top(), b.left, b.top, x2, y2))
+        if (LiesInBox(sprite->left(), sprite->top(), b))
             ++count;
     }
     return count;
@@ -135,11 +133,14 @@ void Form1::CaptureMatchesInBox(const BoxShape *box, QVector<qint16> &x, QVector
                                 QVector<qint16> &orientation) const
 {
     const BoxGeometry b = box->geometryF();
-    const float x2 = b.left + b.width - 1;
-    const float y2 = b.top + b.height - 1;
-    int j = 0;
+    // The lists were sized by a count of the same box; should more matches lie in it now, the
+    // capture stops where the lists end rather than write past them.
+    const qsizetype room = qMin(x.size(), qMin(y.size(), orientation.size()));
+    qsizetype j = 0;
     for (const ImageSprite *sprite : Image2) {
-        if (!InRectangle(sprite->left(), sprite->top(), b.left, b.top, x2, y2))
+        if (j == room)
+            break;
+        if (!LiesInBox(sprite->left(), sprite->top(), b))
             continue;
         x[j] = *ToInt16(sprite->left() - b.left);
         y[j] = *ToInt16(sprite->top() - b.top);
@@ -169,12 +170,16 @@ bool Form1::ShowTrick()
     Text1->setText(TrickDesc.value(TrickNum - 1));
     // The box breaks lines at LF alone; the module state keeps CR LF after each line.
     SetWrappedText(Text2, QString(TrickInstr).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    cmdResetMatches_Click();
-    for (int i = 1; i <= NumTrickMatches; ++i) {
-        if (!PlaceMatch({TrickX[i - 1], TrickY[i - 1], TrickOr[i - 1]}, i, Shape1))
-            return false;
+    // The matches go to the pile and on into the box without being shown in the pile between.
+    {
+        const HeldSprites held(Image2);
+        cmdResetMatches_Click();
+        for (int i = 1; i <= NumTrickMatches; ++i) {
+            if (!PlaceMatch({TrickX[i - 1], TrickY[i - 1], TrickOr[i - 1]}, i, Shape1))
+                return false;
+        }
     }
-    repaint();
+    RepaintNow();
     return true;
 }
 
@@ -195,7 +200,7 @@ void Form1::cmdShowSolution_Click()
     }
     for (int i = 1; i <= NumSolMatches; ++i)
         PlaceMatch({SolX[i - 1], SolY[i - 1], SolOr[i - 1]}, NumTrickMatches + i, Shape2);
-    repaint();
+    RepaintNow();
 }
 
 void Form1::cmdCopy_Click()

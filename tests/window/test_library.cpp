@@ -199,7 +199,6 @@ void TestLibrary::missingLibraryEndsProgramAtStartUp()
     WindowFixture f(QByteArray(), false);
     QCOMPARE(f.prompter.notices(), QStringList{ListError});
     QVERIFY(f.prompter.ended);
-    QVERIFY(f.form().Ended());
     QVERIFY(!f.form().isVisible());
 }
 
@@ -408,7 +407,6 @@ void TestLibrary::brokenTrickEndsProgramWithReadError()
 
     QCOMPARE(f.prompter.notices(), QStringList{ReadError});
     QVERIFY(f.prompter.ended);
-    QVERIFY(form.Ended());
     QVERIFY(!form.isVisible());
     QCOMPARE(form.Text1->text(), shown ? QStringLiteral("Bad") : QStringLiteral("Description"));
     for (int i = 1; i <= placed.size(); ++i)
@@ -632,7 +630,6 @@ void TestLibrary::giantTextsAreShownOrRefusedWithoutHanging()
     }
 }
 
-QTEST_MAIN(TestLibrary)
 // The delete command removes trick SelIndex + 1, so the list must never show no selection while
 // SelIndex still names a trick.
 void TestLibrary::selectedTrickCannotBeDeselected_data()
@@ -674,7 +671,7 @@ void TestLibrary::firstDownAfterTabSelectsFirstTrick()
     WindowFixture f(Trick("A", {{1, 1, 0}}, {{1, 1, 4}}) + Trick("B", {{2, 2, 0}}, {{2, 2, 4}}));
     Form1 &w = f.form();
     w.activateWindow();
-    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     w.Text2->setFocus();
     QTest::keyClick(w.Text2, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.ListTricks));
@@ -686,4 +683,5 @@ void TestLibrary::firstDownAfterTabSelectsFirstTrick()
     QCOMPARE(w.Text1->text(), QStringLiteral("A"));
 }
 
+QTEST_MAIN(TestLibrary)
 #include "test_library.moc"

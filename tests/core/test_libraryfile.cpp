@@ -357,7 +357,9 @@ void TestLibraryFile::replaceKeepsOwnerGroupAclAndAttributes_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<bool>("add");
-    for (const char *what : {"owner and group", "group", "ACL", "user attribute", "trusted attribute"}) {
+    // A new file in a folder with a default ACL gets an ACL of its own, which the library lacks.
+    for (const char *what : {"owner and group", "group", "ACL", "user attribute", "trusted attribute",
+                             "folder's default ACL"}) {
         QTest::newRow(qPrintable(QStringLiteral("%1, add").arg(what))) << QString::fromLatin1(what) << true;
         QTest::newRow(qPrintable(QStringLiteral("%1, delete").arg(what))) << QString::fromLatin1(what) << false;
     }
@@ -381,6 +383,10 @@ void TestLibraryFile::replaceKeepsOwnerGroupAclAndAttributes()
         if (what == QLatin1String("ACL")) {
             const QByteArray acl = AclGivingReadTo(1234);
             result = ::setxattr(path.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0);
+        } else if (what == QLatin1String("folder's default ACL")) {
+            const QByteArray acl = AclGivingReadTo(1234);
+            result = ::setxattr(QFile::encodeName(dir->path()).constData(), "system.posix_acl_default",
+                                acl.constData(), size_t(acl.size()), 0);
         } else if (what == QLatin1String("user attribute")) {
             result = ::setxattr(path.constData(), "user.sparvel.kept", "yes", 3, 0);
         } else {

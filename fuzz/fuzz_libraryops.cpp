@@ -56,7 +56,7 @@ bool IsDescriptionLine(QByteArrayView line)
     return i < line.size() && line[i] == '*';
 }
 
-// Deleting as the design states it: the lines of the file in an array, the trick's lines from its
+// Deleting the plain way: the lines of the file in an array, the trick's lines from its
 // description line to the line before the next one left out, every other line written back with
 // CR LF.
 std::optional<QByteArray> PlainWithoutTrick(QByteArrayView bytes, int number)

@@ -13,6 +13,13 @@ inline const QColor BoxBorder(0xFF, 0x00, 0x00);
 inline const QColor BoxFill(0xE0, 0xE0, 0xE0);
 inline constexpr int BoxBorderWidth = 4; // pixels
 
+// The light palette that the window's fixed colours were chosen for: black text, white boxes,
+// grey faces and a dark blue selection with white text. The whole window has it in every
+// desktop theme, so that no text takes a dark theme's light colour onto the window's fixed
+// light backgrounds; every text colour in it has a contrast of at least 4.5:1 against the
+// backgrounds it is drawn on.
+QPalette LightPalette();
+
 // Gives the widget's palette this colour in this role.
 inline void SetBackground(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
 {

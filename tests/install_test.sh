@@ -11,7 +11,9 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/sparvel bin/sparvel-check libexec/sparvel/sparvel share/sparvel/starter/Sparvel.txt \
             share/sparvel/starter/MatchN.ico share/sparvel/starter/MatchNNW.ico \
-            share/applications/sparvel.desktop share/icons/hicolor/128x128/apps/sparvel.png; do
+            share/applications/sparvel.desktop share/icons/hicolor/16x16/apps/sparvel.png \
+            share/icons/hicolor/128x128/apps/sparvel.png share/icons/hicolor/256x256/apps/sparvel.png \
+            share/icons/hicolor/scalable/apps/sparvel.svg; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 grep -qx "Exec=$prefix/bin/sparvel" "$prefix/share/applications/sparvel.desktop"

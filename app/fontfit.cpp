@@ -29,7 +29,8 @@ QFont FittedFont(const QFont &desktop, const QWidget *widget,
         return font;
     // Candidate i is SmallestPointSize + i / 2 points, all of them below the desktop's size; a
     // larger size never fits where a smaller one does not, so the largest fitting one is found by
-    // halving.
+    // halving. The largest candidate comes first: a text that overflows at the desktop's size
+    // mostly fits half a point below it.
     int low = 0;
     int high = int(std::ceil((top - SmallestPointSize) * 2)) - 1;
     const auto sized = [&](int i) {
@@ -37,6 +38,9 @@ QFont FittedFont(const QFont &desktop, const QWidget *widget,
         candidate.setPointSizeF(SmallestPointSize + i / 2.0);
         return candidate;
     };
+    if (high <= 0 || fits(sized(high)))
+        return sized(qMax(0, high));
+    --high;
     while (low < high) {
         const int mid = (low + high + 1) / 2;
         if (fits(sized(mid)))
@@ -54,6 +58,16 @@ bool LabelFits(const QLabel *label, const QFont &font, const QStringList &texts)
     const QFontMetrics metrics(font, label);
     const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
     for (const QString &text : texts) {
+        if (!label->wordWrap() && !text.contains(QLatin1Char('\n'))) {
+            // One line, drawn from the label's top: its letters must lie inside, also where the
+            // line's room for descenders or accents reaches past a caption's low edge.
+            const QRect ink = metrics.tightBoundingRect(text);
+            const int top = metrics.ascent() + ink.top();
+            const int bottom = metrics.ascent() + ink.top() + ink.height();
+            if (metrics.horizontalAdvance(text) > room.width() || top < 0 || bottom > room.height())
+                return false;
+            continue;
+        }
         const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 100000), flags, text);
         if (needed.width() > room.width() || needed.height() > room.height())
             return false;

@@ -32,7 +32,9 @@ QFont FittedFont(const QFont &desktop, const QWidget *widget,
 
 // Whether the control shows each of these texts whole in this font, measured with the control's
 // own style within its contents rectangle. A label's text may hold line breaks and wraps where
-// the label wraps; a text box's lines stand one below the other, each unwrapped.
+// the label wraps; of a single line, it is its letters that must lie inside the label (a caption
+// in capitals needs no room below its line for descenders). A text box's lines stand one below
+// the other, each unwrapped.
 bool LabelFits(const QLabel *label, const QFont &font, const QStringList &texts);
 bool ButtonFits(const QPushButton *button, const QFont &font);
 bool LineEditFits(const QLineEdit *edit, const QFont &font, const QStringList &texts);

@@ -172,8 +172,8 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
     Image2[0] = new ImageSprite(0, surface);
     Image2[0]->setGeometry(169, 73, 21, 17);
 
-    // Like the menu bars of old, the bar wraps into a second row where the window is too narrow
-    // for its four items in the platform's font, rather than hiding items behind an extension.
+    // The menu bar: two rows, the second shown only when the first cannot hold the four items
+    // (ArrangeMenu).
     auto *menu = new QWidget(this);
     auto *rows = new QVBoxLayout(menu);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -377,8 +377,8 @@ void Form1::FitWindowFonts()
     QStringList descriptions = DescriptionSamples;
     descriptions.prepend(Text1->text());
     const QFont trickFont = FittedFont(desktop, this, [&](const QFont &font) {
-        return ListEntriesFit(ListTricks, font, DescriptionSamples)
-            && LineEditFits(Text1, font, descriptions) && PlainTextFits(Text2, font, InstructionSamples);
+        return LineEditFits(Text1, font, descriptions) && PlainTextFits(Text2, font, InstructionSamples)
+            && ListEntriesFit(ListTricks, font, DescriptionSamples);
     });
     ListTricks->setFont(trickFont);
     Text1->setFont(trickFont);

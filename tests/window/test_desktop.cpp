@@ -131,10 +131,16 @@ QRect ButtonContents(const QPushButton *button)
     return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
 }
 
-// Whether the label shows this text whole, measured as the label lays it out.
+// Whether the label shows this text whole, measured as the label lays it out: the whole text
+// block, or of a single line its letters, drawn from the label's top.
 bool LabelShows(const QLabel *label, const QString &text)
 {
     const QRect room = label->contentsRect();
+    if (!label->wordWrap() && !text.contains(QLatin1Char('\n'))) {
+        const QFontMetrics metrics = label->fontMetrics();
+        const QRect ink = metrics.tightBoundingRect(text).translated(room.left(), room.top() + metrics.ascent());
+        return metrics.horizontalAdvance(text) <= room.width() && room.contains(ink);
+    }
     const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
     const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), flags, text);
     return needed.width() <= room.width() && needed.height() <= room.height();

@@ -7,7 +7,6 @@
 #include "app/sprite.h"
 #include "board/homepile.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -147,22 +146,25 @@ bool LabelShows(const QLabel *label, const QString &text)
 }
 
 // Whether the instructions box shows its text whole: no line wraps and the last line of text
-// ends inside the box. (Each line of the instructions ends in a line break, so an empty line
-// follows the last.)
+// ends inside the box, as the box's own cursor rectangles place the lines. (Each line of the
+// instructions ends in a line break, so an empty line follows the last.)
 QString InstructionsCut(QPlainTextEdit *box, int *lines)
 {
-    QTextDocument *document = box->document();
-    const double height = box->viewport()->height();
-    double bottom = 0;
+    const int height = box->viewport()->height();
+    int bottom = 0;
     *lines = 0;
-    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next()) {
         if (block.text().isEmpty())
             continue;
         ++*lines;
-        const QRectF shape = document->documentLayout()->blockBoundingRect(block);
         if (block.layout()->lineCount() > 1)
             return QStringLiteral("\"%1\" wraps").arg(block.text());
-        bottom = shape.top() + block.layout()->lineAt(0).y() + block.layout()->lineAt(0).height();
+        QTextCursor end(block);
+        end.movePosition(QTextCursor::EndOfBlock);
+        const QRect line = box->cursorRect(end);
+        if (line.top() < 0)
+            return QStringLiteral("\"%1\" starts above the box").arg(block.text());
+        bottom = line.top() + line.height();
     }
     if (bottom > height)
         return QStringLiteral("the last line ends at %1 of %2").arg(bottom).arg(height);
@@ -247,7 +249,7 @@ void TestDesktop::everyTextIsShownWholeInTheDesktopsFont_data()
 
 // Each kind of control shares one size, never larger than the desktop's; in it every caption,
 // button, menu item, panel, both lines of the instructions and every entry of the starter library
-// are shown whole.
+// are shown whole, and half a point more would cut one of them.
 void TestDesktop::everyTextIsShownWholeInTheDesktopsFont()
 {
     QFETCH(QString, family);
@@ -269,27 +271,92 @@ void TestDesktop::everyTextIsShownWholeInTheDesktopsFont()
         }
     };
 
+    // Whether every text of a kind is shown whole; the first text cut, if one is.
     const QList<QPushButton *> buttons{form.cmdCopy, form.cmdShowSolution, form.cmdResetMatches};
-    sameKind({form.cmdCopy, form.cmdShowSolution, form.cmdResetMatches});
-    for (QPushButton *button : buttons) {
-        const QSize needed = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
-        const QRect room = ButtonContents(button);
-        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
-                 qPrintable(QStringLiteral("%1 needs %2 x %3 in %4 x %5").arg(button->text())
-                                .arg(needed.width()).arg(needed.height()).arg(room.width()).arg(room.height())));
-    }
+    const auto buttonsCut = [&]() -> QString {
+        for (QPushButton *button : buttons) {
+            const QSize needed = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+            const QRect room = ButtonContents(button);
+            if (needed.width() > room.width() || needed.height() > room.height())
+                return QStringLiteral("%1 needs %2 x %3 in %4 x %5").arg(button->text()).arg(needed.width())
+                    .arg(needed.height()).arg(room.width()).arg(room.height());
+        }
+        return QString();
+    };
+    const QList<QLabel *> captions{form.LabListTricks, form.LabTrick, form.LabSolution};
+    const auto labelsCut = [](const QList<QLabel *> &labels, const QStringList &extra) -> QString {
+        for (QLabel *label : labels) {
+            for (const QString &text : QStringList(label->text()) + extra) {
+                if (!LabelShows(label, text))
+                    return text;
+            }
+        }
+        return QString();
+    };
+    const auto captionsCut = [&] { return labelsCut(captions, {}); };
+    const auto readOutCut = [&] { return labelsCut({form.LabCoords}, {QStringLiteral("-150-140")}); };
+    const auto panelsCut = [&] { return labelsCut({form.LabHelp, form.LabFormat}, {}); };
+    const auto trickTextsCut = [&]() -> QString {
+        for (int row = 0; row < form.ListTricks->count(); ++row) {
+            if (!EntryShown(form.ListTricks, row))
+                return form.ListTricks->text(row);
+            form.ListTricks->setCurrentRow(row);
+            if (f.prompter.ended)
+                return QStringLiteral("the program ended");
+            int lines = 0;
+            const QString cut = InstructionsCut(form.Text2, &lines);
+            if (!cut.isEmpty())
+                return cut;
+            if (lines != 2)
+                return QStringLiteral("%1 lines of instructions").arg(lines);
+            if (form.Text1->fontMetrics().horizontalAdvance(form.Text1->text()) + 4 > form.Text1->contentsRect().width())
+                return form.Text1->text();
+        }
+        return QString();
+    };
+    // Half a point more on every control of the kind cuts a text, unless the kind already has the
+    // desktop's size.
+    const auto noLargerFits = [&](const QList<QWidget *> &kind, const std::function<QString()> &cut) {
+        const double size = kind.first()->font().pointSizeF();
+        if (size >= points)
+            return true;
+        for (QWidget *control : kind) {
+            QFont larger = control->font();
+            larger.setPointSizeF(size + 0.5);
+            control->setFont(larger);
+        }
+        const bool cutThen = !cut().isEmpty();
+        for (QWidget *control : kind) {
+            QFont back = control->font();
+            back.setPointSizeF(size);
+            control->setFont(back);
+        }
+        return cutThen;
+    };
 
-    sameKind({form.LabListTricks, form.LabTrick, form.LabSolution});
-    for (QLabel *caption : {form.LabListTricks, form.LabTrick, form.LabSolution, form.LabCoords})
-        QVERIFY2(LabelShows(caption, caption->text()), qPrintable(caption->text()));
-    QVERIFY(LabelShows(form.LabCoords, QStringLiteral("-150-140")));
-    QVERIFY(form.LabCoords->font().pointSizeF() <= points);
-
+    const QList<QWidget *> buttonKind{form.cmdCopy, form.cmdShowSolution, form.cmdResetMatches};
+    const QList<QWidget *> captionKind{form.LabListTricks, form.LabTrick, form.LabSolution};
+    const QList<QWidget *> trickKind{form.ListTricks, form.Text1, form.Text2};
+    const QList<QWidget *> panelKind{form.LabHelp, form.LabFormat};
     form.HelpMatch_Click();
     form.MatchFormat_Click();
-    sameKind({form.LabHelp, form.LabFormat});
-    QVERIFY(LabelShows(form.LabHelp, form.LabHelp->text()));
-    QVERIFY(LabelShows(form.LabFormat, form.LabFormat->text()));
+    sameKind(buttonKind);
+    sameKind(captionKind);
+    sameKind({form.LabCoords});
+    sameKind(trickKind);
+    sameKind(panelKind);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(form.ListTricks->count() > 20);
+    const QList<std::tuple<const char *, QList<QWidget *>, std::function<QString()>>> kinds{
+        {"buttons", buttonKind, buttonsCut},   {"captions", captionKind, captionsCut},
+        {"read-out", {form.LabCoords}, readOutCut}, {"trick texts", trickKind, trickTextsCut},
+        {"panels", panelKind, panelsCut}};
+    for (const auto &[kind, controls, cut] : kinds) {
+        const QString first = cut();
+        QVERIFY2(first.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(kind, first)));
+        QVERIFY2(noLargerFits(controls, cut), qPrintable(QStringLiteral("%1: a larger size fits").arg(kind)));
+    }
 
     // The menu: no item behind an extension, every item on a shown row and inside it.
     for (QMenuBar *row : {form.MenuRow1, form.MenuRow2}) {
@@ -305,22 +372,6 @@ void TestDesktop::everyTextIsShownWholeInTheDesktopsFont()
         QVERIFY2(!shown.isEmpty() && row->rect().contains(shown), qPrintable(item->text()));
     }
     QCOMPARE(form.MenuRow1->actions().size() + form.MenuRow2->actions().size(), 4);
-
-    // The trick texts: every entry of the list, and each trick's description and instructions.
-    sameKind({form.ListTricks, form.Text1, form.Text2});
-    QVERIFY(form.ListTricks->count() > 20);
-    for (int row = 0; row < form.ListTricks->count(); ++row) {
-        QVERIFY2(EntryShown(form.ListTricks, row), qPrintable(form.ListTricks->text(row)));
-        form.ListTricks->setCurrentRow(row);
-        QVERIFY(!f.prompter.ended);
-        int lines = 0;
-        const QString cut = InstructionsCut(form.Text2, &lines);
-        QVERIFY2(cut.isEmpty(), qPrintable(cut));
-        QCOMPARE(lines, 2);
-        QVERIFY2(form.Text1->fontMetrics().horizontalAdvance(form.Text1->text()) + 4
-                     <= form.Text1->contentsRect().width(),
-                 qPrintable(form.Text1->text()));
-    }
 }
 
 // A desktop font that already fits the rooms is the font the window uses.

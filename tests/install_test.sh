@@ -9,7 +9,8 @@ trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in bin/sparvel bin/sparvel-check libexec/sparvel/sparvel share/sparvel/starter/Sparvel.txt \
+for file in bin/sparvel bin/sparvel-check bin/sparvel-render libexec/sparvel/sparvel \
+            share/sparvel/starter/Sparvel.txt \
             share/sparvel/starter/MatchN.ico share/sparvel/starter/MatchNNW.ico \
             share/applications/org.sparvel.Sparvel.desktop \
             share/icons/hicolor/16x16/apps/org.sparvel.Sparvel.png \
@@ -17,7 +18,8 @@ for file in bin/sparvel bin/sparvel-check libexec/sparvel/sparvel share/sparvel/
             share/icons/hicolor/256x256/apps/org.sparvel.Sparvel.png \
             share/icons/hicolor/scalable/apps/org.sparvel.Sparvel.svg \
             share/metainfo/org.sparvel.Sparvel.metainfo.xml share/man/man6/sparvel.6.gz \
-            share/man/man1/sparvel-check.1.gz share/doc/sparvel/copyright; do
+            share/man/man1/sparvel-check.1.gz share/man/man1/sparvel-render.1.gz \
+            share/doc/sparvel/copyright; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 grep -qx "Exec=$prefix/bin/sparvel" "$prefix/share/applications/org.sparvel.Sparvel.desktop"
@@ -58,4 +60,7 @@ PATH="$work/home/.local/bin:$PATH" sparvel >/dev/null
 
 # The installed checker finds the starter library clean.
 "$prefix/bin/sparvel-check" "$prefix/share/sparvel/starter/Sparvel.txt" | tail -n 1 | grep -q ' 0 errors, 0 warnings$'
+# The installed renderer draws the starter library.
+"$prefix/bin/sparvel-render" "$prefix/share/sparvel/starter/Sparvel.txt" --png "$work/pictures" --trick 1 2>/dev/null
+[ -s "$work/pictures/001-trick.png" ] && [ -s "$work/pictures/001-solution.png" ]
 echo "install ok"

@@ -2,7 +2,7 @@
 
 #include "board/boxes.h"
 
-#include <QStringBuilder>
+#include <cstdio>
 
 namespace sparvel {
 
@@ -78,10 +78,41 @@ TrickReport CheckTrick(QByteArrayView bytes, const DescriptionLine &description,
 QString DiagnosticLine(const QString &file, const QString &kind, const TrickReport &report,
                        const Problem &problem)
 {
-    // Built in one piece: a report of a large file holds hundreds of thousands of these.
-    return file % u':' % QString::number(problem.line) % u": " % kind % u": trick "
-           % QString::number(report.number) % u" \"" % report.description.text % u"\": "
-           % problem.message % u'\n';
+    QByteArray line;
+    AppendDiagnostic(line, file.toUtf8(), kind.toUtf8().constData(), DiagnosticTrick(report), problem);
+    return QString::fromUtf8(line);
+}
+
+QByteArray DiagnosticTrick(const TrickReport &report)
+{
+    return "trick " + QByteArray::number(report.number) + " \"" + report.description.text.toUtf8()
+           + "\": ";
+}
+
+void AppendDiagnostic(QByteArray &out, QByteArrayView file, const char *kind, QByteArrayView trick,
+                      const Problem &problem)
+{
+    char line[16];
+    const int digits = std::snprintf(line, sizeof line, "%d", problem.line);
+    out.append(file);
+    out.append(':');
+    out.append(line, digits);
+    out.append(": ");
+    out.append(kind);
+    out.append(": ");
+    out.append(trick);
+    // Messages are ASCII but for the texts they quote from the file.
+    const QString &message = problem.message;
+    const qsizetype start = out.size();
+    out.resize(start + message.size());
+    char *at = out.data() + start;
+    qsizetype i = 0;
+    for (; i < message.size() && message[i].unicode() < 0x80; ++i)
+        *at++ = char(message[i].unicode());
+    out.resize(start + i);
+    if (i < message.size())
+        out.append(QStringView(message).sliced(i).toUtf8());
+    out.append('\n');
 }
 
 } // namespace sparvel

@@ -2,6 +2,10 @@
 
 #include "board/orientation.h"
 
+#include <QVarLengthArray>
+
+#include <cstdlib>
+
 namespace sparvel {
 
 Figure MakeFigure(const QVector<Placement> &placements, const QVector<int> &lines)
@@ -13,17 +17,31 @@ Figure MakeFigure(const QVector<Placement> &placements, const QVector<int> &line
     return figure;
 }
 
+Figure MakeFigure(const QVector<Placement> &placements, const QVector<NumberLines> &lines)
+{
+    Figure figure;
+    figure.reserve(placements.size());
+    for (qsizetype i = 0; i < placements.size(); ++i)
+        figure.append({placements[i], PlacementSegment(placements[i]), i < lines.size() ? lines[i].x : 0});
+    return figure;
+}
+
 QVector<QVector<int>> SamePlaceGroups(const Figure &figure)
 {
     QVector<QVector<int>> groups;
-    QVector<bool> grouped(figure.size(), false);
+    QVarLengthArray<bool, 64> grouped(figure.size(), false);
+    // Matches of one direction class on the same place have boxes of one size a few pixels
+    // apart at most, which a comparison of whole numbers finds first.
+    constexpr int Near = int(SamePlaceTolerance) + 2;
     for (int i = 0; i < figure.size(); ++i) {
         if (grouped[i])
             continue;
         QVector<int> group;
+        const Placement &p = figure[i].p;
         for (int j = i + 1; j < figure.size(); ++j) {
-            if (!grouped[j] && DirectionClass(figure[i].p.o) == DirectionClass(figure[j].p.o)
-                && SamePlace(figure[i].s, figure[j].s)) {
+            const Placement &q = figure[j].p;
+            if (!grouped[j] && DirectionClass(p.o) == DirectionClass(q.o) && std::abs(p.x - q.x) <= Near
+                && std::abs(p.y - q.y) <= Near && SamePlace(figure[i].s, figure[j].s)) {
                 if (group.isEmpty())
                     group.append(i);
                 group.append(j);

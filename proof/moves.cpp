@@ -146,9 +146,11 @@ Pairing PairFigures(const Figure &trick, const Figure &solution)
     if (best.kept == std::min(n, m))
         return finish(best);
 
+    // Rounded to the nearest pixel, halves away from zero.
     auto shiftOf = [](const FigureMatch &t, const FigureMatch &s) {
         const QPointF d = s.s.middle() - t.s.middle();
-        return Candidate{int(std::lround(d.x())), int(std::lround(d.y()))};
+        auto round = [](double v) { return int(v >= 0 ? v + 0.5 : v - 0.5); };
+        return Candidate{round(d.x()), round(d.y())};
     };
     // All the shifts at which single pairs coincide: a shift pairs at most as many matches as
     // there are of these near it.
@@ -172,10 +174,14 @@ Pairing PairFigures(const Figure &trick, const Figure &solution)
     std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
         return Preferred(QPoint(a.dx, a.dy), QPoint(b.dx, b.dy));
     });
+    std::sort(shifts.begin(), shifts.end(),
+              [](const Candidate &a, const Candidate &b) { return a.dx < b.dx; });
     for (const Candidate &c : candidates) {
         int bound = 0;
-        for (const Candidate &d : shifts) {
-            if (std::abs(d.dx - c.dx) <= NearShift && std::abs(d.dy - c.dy) <= NearShift)
+        auto d = std::lower_bound(shifts.begin(), shifts.end(), c.dx - NearShift,
+                                  [](const Candidate &s, int x) { return s.dx < x; });
+        for (; d != shifts.end() && d->dx <= c.dx + NearShift; ++d) {
+            if (std::abs(d->dy - c.dy) <= NearShift)
                 ++bound;
         }
         const QPoint shift(c.dx, c.dy);

@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <array>
+#include <cstring>
 
 namespace sparvel {
 
@@ -69,8 +70,13 @@ int NumberOf(QStringView word)
 
 bool Is(const Words &words, qsizetype i, const char *text)
 {
-    return i >= 0 && i < words.size()
-           && words[i].text.compare(QLatin1StringView(text), Qt::CaseInsensitive) == 0;
+    if (i < 0 || i >= words.size())
+        return false;
+    const QStringView word = words[i].text;
+    // Most words differ in length or first letter, which is cheaper to see than a comparison.
+    const qsizetype length = qsizetype(std::strlen(text));
+    return word.size() == length && word[0].toLower() == QLatin1Char(text[0])
+           && word.compare(QLatin1StringView(text, length), Qt::CaseInsensitive) == 0;
 }
 
 // The first claim wins: "move 2 matches ... then move 1 more" is not read further.

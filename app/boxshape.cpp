@@ -1,6 +1,6 @@
 #include "app/boxshape.h"
 
-#include "app/colours.h"
+#include "app/matchart.h"
 
 #include <QPainter>
 
@@ -17,7 +17,5 @@ sparvel::BoxGeometry BoxShape::geometryF() const
 void BoxShape::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), BoxBorder);
-    painter.fillRect(rect().adjusted(BoxBorderWidth, BoxBorderWidth, -BoxBorderWidth, -BoxBorderWidth),
-                     BoxFill);
+    sparvel::DrawBox(painter, rect());
 }

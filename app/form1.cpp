@@ -256,8 +256,13 @@ void Form1::Form_Load()
     CentreOnScreen();
     setWindowTitle(ProgramTitle);
 
-    Shape1->setGeometry(150, 140, 190, 130);
-    Shape2->setGeometry(150, 280, 190, 130);
+    // The boxes where the read-out, the capture and the checker expect them.
+    for (auto [box, place] : {std::pair{Shape1, sparvel::TrickBoxGeometry},
+                              std::pair{Shape2, sparvel::SolutionBoxGeometry}}) {
+        box->move(int(place.left), int(place.top));
+        box->resize(box->width(), int(place.height));
+        box->resize(int(place.width), box->height());
+    }
     Text1->move(150, Text1->y());
     Text2->move(150, Text2->y());
 

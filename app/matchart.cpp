@@ -57,4 +57,47 @@ QIcon WindowIcon()
     return QIcon(QPixmap::fromImage(IconPicture()));
 }
 
+void DrawBox(QPainter &painter, const QRectF &box, BoxStyle style)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (style == BoxStyle::Window) {
+        painter.fillRect(box, BoxBorder);
+        painter.fillRect(box.adjusted(BoxBorderWidth, BoxBorderWidth, -BoxBorderWidth, -BoxBorderWidth),
+                         BoxFill);
+    } else {
+        // A hairline of 0.6 window pixels (a quarter of a millimetre in the booklet), lying
+        // inside the box like the window's border.
+        constexpr double Line = 0.6;
+        painter.fillRect(box, Qt::white);
+        painter.setPen(QPen(Qt::black, Line, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(Line / 2, Line / 2, -Line / 2, -Line / 2));
+    }
+    painter.restore();
+}
+
+void DrawFigure(QPainter &painter, const QPointF &topLeft, qreal scale,
+                const QVector<Placement> &matches, BoxStyle style)
+{
+    const QRectF box(QPointF(0, 0), FigureSize);
+    painter.save();
+    painter.translate(topLeft);
+    painter.scale(scale, scale);
+    DrawBox(painter, box, style);
+    painter.setClipRect(box, Qt::IntersectClip);
+    // The window puts the first match on the frontmost sprite, so the last one is drawn first.
+    for (auto p = matches.crbegin(); p != matches.crend(); ++p) {
+        if (!IsOrientationCode(p->o))
+            continue;
+        const Orientation &o = Orientations[p->o];
+        const QRectF sprite(p->x, p->y, o.width, o.height);
+        painter.save();
+        painter.setClipRect(sprite, Qt::IntersectClip);
+        DrawMatch(painter, p->o, sprite);
+        painter.restore();
+    }
+    painter.restore();
+}
+
 } // namespace sparvel

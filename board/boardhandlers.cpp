@@ -112,11 +112,9 @@ bool Form1::InRectangle(float xp, float yp, float x1, float y1, float x2, float 
 qint16 Form1::CountMatchesInBox(const BoxShape *box) const
 {
     const BoxGeometry b = box->geometryF();
-    const float x2 = b.left + b.width - 1;
-    const float y2 = b.top + b.height - 1;
     qint16 count = 0;
     for (const ImageSprite *sprite : Image2) {
-        if (InRectangle(sprite->left(), sprite->top(), b.left, b.top, x2, y2))
+        if (LiesInBox(sprite->left(), sprite->top(), b))
             ++count;
     }
     return count;
@@ -134,11 +132,14 @@ void Form1::CaptureMatchesInBox(const BoxShape *box, QVector<qint16> &x, QVector
                                 QVector<qint16> &orientation) const
 {
     const BoxGeometry b = box->geometryF();
-    const float x2 = b.left + b.width - 1;
-    const float y2 = b.top + b.height - 1;
-    int j = 0;
+    // The lists were sized by a count of the same box; should more matches lie in it now, the
+    // capture stops where the lists end rather than write past them.
+    const qsizetype room = qMin(x.size(), qMin(y.size(), orientation.size()));
+    qsizetype j = 0;
     for (const ImageSprite *sprite : Image2) {
-        if (!InRectangle(sprite->left(), sprite->top(), b.left, b.top, x2, y2))
+        if (j == room)
+            break;
+        if (!LiesInBox(sprite->left(), sprite->top(), b))
             continue;
         x[j] = *ToInt16(sprite->left() - b.left);
         y[j] = *ToInt16(sprite->top() - b.top);

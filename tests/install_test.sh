@@ -9,14 +9,24 @@ trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in bin/sparvel bin/sparvel-check libexec/sparvel/sparvel share/sparvel/starter/Sparvel.txt \
+for file in bin/sparvel bin/sparvel-check bin/sparvel-render libexec/sparvel/sparvel \
+            share/sparvel/starter/Sparvel.txt \
             share/sparvel/starter/MatchN.ico share/sparvel/starter/MatchNNW.ico \
-            share/applications/sparvel.desktop share/icons/hicolor/128x128/apps/sparvel.png; do
+            share/applications/org.sparvel.Sparvel.desktop \
+            share/icons/hicolor/128x128/apps/org.sparvel.Sparvel.png \
+            share/metainfo/org.sparvel.Sparvel.metainfo.xml share/man/man6/sparvel.6.gz \
+            share/man/man1/sparvel-check.1.gz share/man/man1/sparvel-render.1.gz \
+            share/doc/sparvel/copyright; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
-grep -qx "Exec=$prefix/bin/sparvel" "$prefix/share/applications/sparvel.desktop"
-grep -qx 'Icon=sparvel' "$prefix/share/applications/sparvel.desktop"
+grep -qx "Exec=$prefix/bin/sparvel" "$prefix/share/applications/org.sparvel.Sparvel.desktop"
+grep -qx 'Icon=org.sparvel.Sparvel' "$prefix/share/applications/org.sparvel.Sparvel.desktop"
 [ "$(ls "$prefix"/share/sparvel/starter/Match*.ico | wc -l)" -eq 16 ]
+
+# Asking for the version touches no data folder.
+[ "$(XDG_DATA_HOME="$work/untouched" "$prefix/bin/sparvel" --version)" = "sparvel $(
+  "$prefix/bin/sparvel-check" --version | cut -d' ' -f2)" ]
+[ ! -e "$work/untouched" ]
 
 # The launcher finds its program beside it, so the installed tree may be moved; here it is run
 # through a link on the PATH, and the program is stood in for by one that tells where it runs.
@@ -47,4 +57,7 @@ PATH="$work/home/.local/bin:$PATH" sparvel >/dev/null
 
 # The installed checker finds the starter library clean.
 "$prefix/bin/sparvel-check" "$prefix/share/sparvel/starter/Sparvel.txt" | tail -n 1 | grep -q ' 0 errors, 0 warnings$'
+# The installed renderer draws the starter library.
+"$prefix/bin/sparvel-render" "$prefix/share/sparvel/starter/Sparvel.txt" --png "$work/pictures" --trick 1 2>/dev/null
+[ -s "$work/pictures/001-trick.png" ] && [ -s "$work/pictures/001-solution.png" ]
 echo "install ok"

@@ -2,6 +2,7 @@
 // author, trick by trick, what the window would make of it. The window can only say "Check
 // file"; this says which trick, which line and why, and proves what each trick claims.
 
+#include "app/version.h"
 #include "library/libraryfile.h"
 #include "library/trickreader.h"
 #include "proof/report.h"
@@ -20,6 +21,7 @@ const char Usage[] =
     "Usage: sparvel-check [FILE]\n"
     "       sparvel-check --notes [FILE]\n"
     "       sparvel-check --json [FILE]\n"
+    "       sparvel-check --version\n"
     "\n"
     "Reads a Sparvel library file (FILE, by default Sparvel.txt in the working directory) the\n"
     "way the window does and reports, at its line, every trick that a click on the list could\n"
@@ -66,6 +68,10 @@ int main(int argc, char *argv[])
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (options && (arg == QLatin1StringView("--help") || arg == QLatin1StringView("-h"))) {
             Print(stdout, QString::fromLatin1(Usage));
+            return 0;
+        }
+        if (options && arg == QLatin1StringView("--version")) {
+            Print(stdout, QStringLiteral("sparvel-check %1\n").arg(QLatin1StringView(SPARVEL_VERSION)));
             return 0;
         }
         if (options && arg == QLatin1StringView("--json")) {

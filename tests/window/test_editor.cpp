@@ -82,6 +82,16 @@ void FillTexts(WindowFixture &f, const QString &description, const QString &inst
     f.form().Text2->setPlainText(instructions);
 }
 
+// A window in which both editor commands have work to do: trick `row` selected (for a delete),
+// the board reset, a small trick laid for an add, and its texts typed.
+void ReadyForEditing(WindowFixture &f, int row, const QString &instructions)
+{
+    f.form().ListTricks->setCurrentRow(row);
+    f.form().cmdResetMatches_Click();
+    PutSmallTrick(f);
+    FillTexts(f, QStringLiteral("New"), instructions);
+}
+
 void AddAnswering(WindowFixture &f, bool yes)
 {
     f.prompter.answers = {yes};
@@ -150,6 +160,28 @@ QStringList Module(Form1 &w)
     };
 }
 
+// The value of one field of a Module snapshot, by its name.
+QString FieldOf(const QStringList &module, const QString &name)
+{
+    for (const QString &line : module) {
+        if (line.startsWith(name + u' '))
+            return line.mid(name.size() + 1);
+    }
+    qFatal("the module snapshot has no field %s", qPrintable(name));
+}
+
+// Gives one field of a Module snapshot a value, so that a test can say what it expects to change.
+void SetField(QStringList &module, const QString &name, const QString &value)
+{
+    for (QString &line : module) {
+        if (line.startsWith(name + u' ')) {
+            line = name + u' ' + value;
+            return;
+        }
+    }
+    qFatal("the module snapshot has no field %s", qPrintable(name));
+}
+
 QStringList FolderEntries(const WindowFixture &f)
 {
     return QDir(f.path(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
@@ -203,6 +235,11 @@ private slots:
     void captureTakesTheTopLeftCornerInTheInclusiveRectangle();
     void captureRunsInSpriteIndexOrder();
     void captureTakesAllSixtyFourMatchesOfOneBox();
+    void captureNeverWritesPastTheListsItWasGiven();
+
+    // Both editor commands
+    void editorCommandsAskFirstAndNoChangesNothing_data();
+    void editorCommandsAskFirstAndNoChangesNothing();
 
     // Copy Trick to Solution
     void copyRebuildsTheTrickAndLaysItsCopyInTheSolution();
@@ -213,7 +250,6 @@ private slots:
     void secondCopyStraightAfterChangesNothing();
 
     // Add && Save New Trick
-    void addAsksFirstAndNoChangesNothing();
     void addChecksInOrderAndOnlyTakesTheInstructions_data();
     void addChecksInOrderAndOnlyTakesTheInstructions();
     void addWritesTheArrowTrickDraggedOntoTheBoard();
@@ -224,7 +260,6 @@ private slots:
     void addStoresLatin1AsOneByteAndLoadsItBack();
 
     // Delete Trick && Resave
-    void deleteAsksFirstAndNoChangesNothing();
     void deleteWithoutSelectionTouchesNothing();
     void deleteWritesTheOtherLinesBackWithCrLf_data();
     void deleteWritesTheOtherLinesBackWithCrLf();
@@ -244,6 +279,49 @@ private slots:
     void deleteRefusesWhenTheFileNoLongerHoldsTheTrick_data();
     void deleteRefusesWhenTheFileNoLongerHoldsTheTrick();
 };
+
+// --- Both editor commands --------------------------------------------------------------------------
+
+void TestEditor::editorCommandsAskFirstAndNoChangesNothing_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("entriesAfterYes");
+    QTest::newRow("add") << true << AddTitle << AddText << QStringList{"Alpha", "Beta", "New"};
+    QTest::newRow("delete") << false << DeleteTitle << DeleteText << QStringList{"Alpha"};
+}
+
+void TestEditor::editorCommandsAskFirstAndNoChangesNothing()
+{
+    QFETCH(bool, add);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QStringList, entriesAfterYes);
+    const auto answer = add ? AddAnswering : DeleteAnswering;
+    WindowFixture f(Alpha + Beta);
+    Form1 &w = f.form();
+    ReadyForEditing(f, 1, QStringLiteral("New instructions"));
+    w.HelpMatch_Click();
+    const QStringList board = Board(w);
+    const QStringList module = Module(w);
+
+    answer(f, false);
+
+    QCOMPARE(f.prompter.boxes.size(), 1);
+    QCOMPARE(f.prompter.boxes[0].title, title);
+    QCOMPARE(f.prompter.boxes[0].text, text);
+    QVERIFY(f.prompter.boxes[0].confirmation);
+    QVERIFY(w.LabHelp->isHidden()); // hidden before the question
+    QCOMPARE(f.libraryBytes(), Alpha + Beta);
+    QCOMPARE(Board(w), board);
+    QCOMPARE(Module(w), module);
+
+    answer(f, true);
+    QCOMPARE(f.prompter.boxes.size(), 2);
+    QCOMPARE(f.prompter.notices(), QStringList());
+    QCOMPARE(ListEntries(w), entriesAfterYes);
+}
 
 // --- Capture --------------------------------------------------------------------------------------
 
@@ -336,6 +414,24 @@ void TestEditor::captureTakesAllSixtyFourMatchesOfOneBox()
     QCOMPARE(w.CountMatchesInBox(w.Shape1), 0);
 }
 
+// Lists sized by an earlier count are shorter than the box's matches now: the capture fills them
+// and stops, rather than write past their end.
+void TestEditor::captureNeverWritesPastTheListsItWasGiven()
+{
+    WindowFixture f;
+    Form1 &w = f.form();
+    f.putSprite(3, 160, 150);
+    f.putSprite(17, 170, 150);
+    f.putSprite(40, 180, 150);
+    QVector<qint16> x(2, -1), y(2, -1), o(2, -1);
+
+    w.CaptureMatchesInBox(w.Shape1, x, y, o);
+
+    QCOMPARE(x, (QVector<qint16>{10, 20}));
+    QCOMPARE(y, (QVector<qint16>{10, 10}));
+    QCOMPARE(o, (QVector<qint16>{0, 0}));
+}
+
 // --- Copy Trick to Solution -----------------------------------------------------------------------
 
 void TestEditor::copyRebuildsTheTrickAndLaysItsCopyInTheSolution()
@@ -414,7 +510,7 @@ void TestEditor::copyOfAnEmptyTrickBoxOnlySaysSo()
     QCOMPARE(f.prompter.notices(), QStringList{QStringLiteral("No Trick matches")});
     QCOMPARE(f.prompter.boxes.first().title, QString()); // under the program's title
     QCOMPARE(Board(w), board);
-    module[5] = QStringLiteral("NumTrickMatches 0"); // the count alone is set, to none
+    SetField(module, QStringLiteral("NumTrickMatches"), QStringLiteral("0")); // the count alone, to none
     QCOMPARE(Module(w), module);
 }
 
@@ -495,34 +591,6 @@ void TestEditor::secondCopyStraightAfterChangesNothing()
 
 // --- Add && Save New Trick ------------------------------------------------------------------------
 
-void TestEditor::addAsksFirstAndNoChangesNothing()
-{
-    WindowFixture f(Alpha);
-    Form1 &w = f.form();
-    w.ListTricks->setCurrentRow(0);
-    w.cmdResetMatches_Click();
-    PutSmallTrick(f);
-    FillTexts(f, QStringLiteral("New"), QStringLiteral("New instructions"));
-    w.HelpMatch_Click();
-    const QStringList board = Board(w);
-    const QStringList module = Module(w);
-
-    AddAnswering(f, false);
-
-    QCOMPARE(f.prompter.boxes.size(), 1);
-    QCOMPARE(f.prompter.boxes[0].title, AddTitle);
-    QCOMPARE(f.prompter.boxes[0].text, AddText);
-    QVERIFY(f.prompter.boxes[0].confirmation);
-    QVERIFY(w.LabHelp->isHidden()); // hidden before the question
-    QCOMPARE(f.libraryBytes(), Alpha);
-    QCOMPARE(Board(w), board);
-    QCOMPARE(Module(w), module);
-
-    AddAnswering(f, true);
-    QCOMPARE(f.prompter.boxes.size(), 2);
-    QCOMPARE(f.prompter.notices(), QStringList());
-    QCOMPARE(ListEntries(w), (QStringList{"Alpha", "New"}));
-}
 
 void TestEditor::addChecksInOrderAndOnlyTakesTheInstructions_data()
 {
@@ -578,7 +646,7 @@ void TestEditor::addChecksInOrderAndOnlyTakesTheInstructions()
     QCOMPARE(f.libraryBytes(), Alpha + Beta);
     QCOMPARE(Board(w), board);
     if (instructionsTaken)
-        module[4] = QStringLiteral("TrickInstr %1").arg(QString(instructions).replace(u'\n', "\r\n"));
+        SetField(module, QStringLiteral("TrickInstr"), QString(instructions).replace(u'\n', "\r\n"));
     QCOMPARE(Module(w), module);
 }
 
@@ -730,26 +798,6 @@ void TestEditor::addStoresLatin1AsOneByteAndLoadsItBack()
 
 // --- Delete Trick && Resave -----------------------------------------------------------------------
 
-void TestEditor::deleteAsksFirstAndNoChangesNothing()
-{
-    WindowFixture f(Alpha + Beta);
-    Form1 &w = f.form();
-    w.ListTricks->setCurrentRow(1);
-    w.HelpMatch_Click();
-    const QStringList board = Board(w);
-    const QStringList module = Module(w);
-
-    DeleteAnswering(f, false);
-
-    QCOMPARE(f.prompter.boxes.size(), 1);
-    QCOMPARE(f.prompter.boxes[0].title, DeleteTitle);
-    QCOMPARE(f.prompter.boxes[0].text, DeleteText);
-    QVERIFY(f.prompter.boxes[0].confirmation);
-    QVERIFY(w.LabHelp->isHidden());
-    QCOMPARE(f.libraryBytes(), Alpha + Beta);
-    QCOMPARE(Board(w), board);
-    QCOMPARE(Module(w), module);
-}
 
 void TestEditor::deleteWithoutSelectionTouchesNothing()
 {
@@ -829,8 +877,9 @@ void TestEditor::deleteWritesTheOtherLinesBackWithCrLf()
     // The deleted trick stays on the board and in the boxes.
     QCOMPARE(Board(w), board);
     const QStringList now = Module(w);
-    for (int i : {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14})
-        QCOMPARE(now[i], module[i]);
+    for (const char *name : {"TrickNum", "TrickInstr", "NumTrickMatches", "TrickX", "TrickY",
+                             "TrickOr", "NumSolMatches", "SolX", "SolY", "SolOr", "Text1", "Text2"})
+        QCOMPARE(FieldOf(now, QLatin1String(name)), FieldOf(module, QLatin1String(name)));
 }
 
 void TestEditor::deleteWorksOnFilesOfMoreThan32767Lines()
@@ -864,10 +913,7 @@ void TestEditor::folderInPlaceOfTheFileIsReportedAndChangesNothing()
     QFETCH(bool, add);
     WindowFixture f(Alpha + Beta);
     Form1 &w = f.form();
-    w.ListTricks->setCurrentRow(0);
-    w.cmdResetMatches_Click();
-    PutSmallTrick(f);
-    FillTexts(f, QStringLiteral("New"), QStringLiteral("Go"));
+    ReadyForEditing(f, 0, QStringLiteral("Go"));
     QVERIFY(QFile::remove(LibraryPath(f)));
     QVERIFY(QDir().mkdir(LibraryPath(f)));
     const QStringList board = Board(w);
@@ -906,10 +952,7 @@ void TestEditor::writeFailingMidwayLeavesTheFileWhole()
         file += "padding remark " + QByteArray::number(i) + "\r\n";
     WindowFixture f(file);
     Form1 &w = f.form();
-    w.ListTricks->setCurrentRow(0);
-    w.cmdResetMatches_Click();
-    PutSmallTrick(f);
-    FillTexts(f, QStringLiteral("New"), QStringLiteral("Go"));
+    ReadyForEditing(f, 0, QStringLiteral("Go"));
     const QStringList folder = FolderEntries(f);
 
     {
@@ -949,13 +992,9 @@ void TestEditor::fileKeepsItsPermissions()
     QFETCH(bool, add);
     QFETCH(int, mode);
     WindowFixture f(Alpha + Beta);
-    Form1 &w = f.form();
     const QByteArray path = QFile::encodeName(LibraryPath(f));
     QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
-    w.ListTricks->setCurrentRow(0);
-    w.cmdResetMatches_Click();
-    PutSmallTrick(f);
-    FillTexts(f, QStringLiteral("New"), QStringLiteral("Go"));
+    ReadyForEditing(f, 0, QStringLiteral("Go"));
 
     if (add)
         AddAnswering(f, true);

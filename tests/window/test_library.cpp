@@ -504,7 +504,6 @@ void TestLibrary::unlayableSolutionIsRefusedWithoutMovingAnything()
     QVERIFY(form.isVisible());
 }
 
-QTEST_MAIN(TestLibrary)
 // The delete command removes trick SelIndex + 1, so the list must never show no selection while
 // SelIndex still names a trick.
 void TestLibrary::selectedTrickCannotBeDeselected_data()
@@ -546,7 +545,7 @@ void TestLibrary::firstDownAfterTabSelectsFirstTrick()
     WindowFixture f(Trick("A", {{1, 1, 0}}, {{1, 1, 4}}) + Trick("B", {{2, 2, 0}}, {{2, 2, 4}}));
     Form1 &w = f.form();
     w.activateWindow();
-    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     w.Text2->setFocus();
     QTest::keyClick(w.Text2, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.ListTricks));
@@ -558,4 +557,5 @@ void TestLibrary::firstDownAfterTabSelectsFirstTrick()
     QCOMPARE(w.Text1->text(), QStringLiteral("A"));
 }
 
+QTEST_MAIN(TestLibrary)
 #include "test_library.moc"

@@ -143,10 +143,10 @@ private slots:
     // Start-up and layout.
     void everyControlStandsWhereStartUpPutsIt_data();
     void everyControlStandsWhereStartUpPutsIt();
-    void controlsShowTheColoursOfTheDesign_data();
-    void controlsShowTheColoursOfTheDesign();
+    void controlsShowTheirFixedColours_data();
+    void controlsShowTheirFixedColours();
     void theBoxesAreRedFramedGreyRectangles();
-    void startUpTextsAreShownAsDesigned();
+    void startUpShowsEveryCaptionAndPlaceholderText();
     void theWindowIsCalledSparvelAndCannotBeMaximized();
     void bothPanelsAreHiddenAfterStartUp();
     void templatesAreHiddenWithTheirCodesSizes();
@@ -154,7 +154,7 @@ private slots:
     void sprite1IsInFrontAndSprite0Hindmost();
     void theHomePileHoldsEveryMatchAfterStartUp();
     void resetPutsMovedAndTurnedMatchesBackInThePile();
-    void focusStartsOnResetAndTabFollowsTheDesign();
+    void focusStartsOnResetAndTabFollowsTheFocusOrder();
     void menuAccessKeysRunTheirCommands_data();
     void menuAccessKeysRunTheirCommands();
     void theClientAreaShowsTheWholeLayout();
@@ -179,7 +179,7 @@ private slots:
     void helpThenFormatShowsBothWithFormatOnTop();
     void clickingAPanelHidesOnlyThatPanel_data();
     void clickingAPanelHidesOnlyThatPanel();
-    void thePanelTextsAreBuiltAsDesigned();
+    void panelTextsHoldTheirLinesWithCrLf();
     void shownPanelsAndCaptionsShowTheirWholeText();
     void commandsHideBothPanels_data();
     void commandsHideBothPanels();
@@ -221,7 +221,7 @@ void TestWindow::everyControlStandsWhereStartUpPutsIt()
     QCOMPARE(widget->geometry(), geometry);
 }
 
-void TestWindow::controlsShowTheColoursOfTheDesign_data()
+void TestWindow::controlsShowTheirFixedColours_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("role");
@@ -240,7 +240,7 @@ void TestWindow::controlsShowTheColoursOfTheDesign_data()
     QTest::newRow("cmdResetMatches") << "cmdResetMatches" << int(QPalette::Button) << QColor(0xFF, 0xFF, 0x80);
 }
 
-void TestWindow::controlsShowTheColoursOfTheDesign()
+void TestWindow::controlsShowTheirFixedColours()
 {
     QFETCH(QString, control);
     QFETCH(int, role);
@@ -272,7 +272,7 @@ void TestWindow::theBoxesAreRedFramedGreyRectangles()
     }
 }
 
-void TestWindow::startUpTextsAreShownAsDesigned()
+void TestWindow::startUpShowsEveryCaptionAndPlaceholderText()
 {
     WindowFixture f;
     Form1 &form = f.form();
@@ -400,7 +400,7 @@ void TestWindow::resetPutsMovedAndTurnedMatchesBackInThePile()
     CheckHomePile(form);
 }
 
-void TestWindow::focusStartsOnResetAndTabFollowsTheDesign()
+void TestWindow::focusStartsOnResetAndTabFollowsTheFocusOrder()
 {
     WindowFixture f;
     Form1 &form = f.form();
@@ -792,7 +792,7 @@ void TestWindow::clickingAPanelHidesOnlyThatPanel()
     QVERIFY(other->isVisible());
 }
 
-void TestWindow::thePanelTextsAreBuiltAsDesigned()
+void TestWindow::panelTextsHoldTheirLinesWithCrLf()
 {
     const QString help = QStringLiteral(
         "Click on a trick to load it.\r\nDrag && drop matches.\r\nRight Click on match to\r\n"
@@ -941,7 +941,6 @@ void TestWindow::aMoveOverAControlLeavesTheReadOutAlone()
     QVERIFY(form.LabHelp->isVisible());
 }
 
-QTEST_MAIN(TestWindow)
 // The layout's sizes are fixed while the platform's font may be larger than the one they were
 // drawn for; a text cut off at the panel's edge would hide the last lines of the help.
 void TestWindow::shownPanelsAndCaptionsShowTheirWholeText()
@@ -965,4 +964,5 @@ void TestWindow::shownPanelsAndCaptionsShowTheirWholeText()
             <= form.LabCoords->contentsRect().width());
 }
 
+QTEST_MAIN(TestWindow)
 #include "test_window.moc"

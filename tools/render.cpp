@@ -1,0 +1,522 @@
+// sparvel-render: draws the tricks of a library file as pictures (PNG and SVG, one per trick and
+// per solution), as a printable booklet (PDF) and as one contact sheet, with the window's own
+// drawing of the box and the matches. A trick that the window could not show is skipped with the
+// checker's diagnostic.
+
+#include "app/matchart.h"
+#include "app/version.h"
+#include "library/libraryfile.h"
+#include "library/trickcheck.h"
+#include "library/trickreader.h"
+#include "tools/booklet.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <variant>
+
+using namespace sparvel;
+
+namespace {
+
+const char Usage[] =
+    "Usage: sparvel-render FILE OUTPUT... [OPTION...]\n"
+    "       sparvel-render --version\n"
+    "\n"
+    "Draws the tricks of a Sparvel library file as the window shows them: the\n"
+    "box with its matches, for each trick and for its solution.\n"
+    "\n"
+    "Outputs (one or more):\n"
+    "  --png DIR         NNN-trick.png and NNN-solution.png for each trick, in\n"
+    "                    DIR (made when missing); NNN is the trick number with\n"
+    "                    at least three digits\n"
+    "  --svg DIR         the same as SVG files, each match drawn as shapes\n"
+    "  --pdf BOOK.pdf    a booklet to print: a title page, the puzzles six to a\n"
+    "                    page with their numbers, descriptions and\n"
+    "                    instructions, then the solutions in the same order;\n"
+    "                    page numbers on every page\n"
+    "  --sheet FILE.png  one contact sheet of every trick beside its solution\n"
+    "\n"
+    "Options:\n"
+    "  --scale K         pictures and sheet at K times the window's pixels\n"
+    "                    (default 2; from 0.25 to 16); a box is 190 x 130\n"
+    "                    pixels in the window\n"
+    "  --trick LIST      only these tricks: numbers and ranges, such as 3 or\n"
+    "                    1,4-6\n"
+    "  --paper SIZE      the booklet's paper: a4 (the default) or letter\n"
+    "  --title TEXT      the booklet's and the sheet's title (default: FILE's\n"
+    "                    name without its extension)\n"
+    "  --version         the version\n"
+    "  --help            this text\n"
+    "\n"
+    "A match that sticks out of its box is cut off at the box's edge. A trick\n"
+    "that the window could not show, or whose solution \"Show Solution\" could\n"
+    "not lay out, is not drawn: its diagnostic, as sparvel-check gives it, goes\n"
+    "to standard error, and the other tricks are drawn.\n"
+    "\n"
+    "Exit status: 0 when every trick was drawn, 1 when a trick was skipped,\n"
+    "2 for a bad command line or a FILE that cannot be read, 3 when an output\n"
+    "cannot be written.\n";
+
+enum Status { Drawn = 0, Skipped = 1, BadUse = 2, CannotWrite = 3 };
+
+constexpr double SmallestScale = 0.25;
+constexpr double LargestScale = 16;
+// A sheet is for looking at; one larger than this either way would also take a gigabyte of
+// memory or more.
+constexpr int LargestSheetSide = 16384;
+
+void Print(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+struct Range {
+    int first;
+    int last;
+};
+
+struct Options {
+    QString file;
+    QString pngDir;
+    QString svgDir;
+    QString pdfFile;
+    QString sheetFile;
+    double scale = 2;
+    std::optional<QVector<Range>> tricks;
+    Paper paper = Paper::A4;
+    std::optional<QString> title;
+};
+
+// "3", "1,4-6": numbers from 1 up and ranges with their ends in order.
+std::optional<QVector<Range>> ParseTrickList(const QString &text)
+{
+    QVector<Range> ranges;
+    const auto number = [](const QString &part) -> std::optional<int> {
+        bool ok = false;
+        const int n = part.toInt(&ok);
+        if (!ok || n < 1 || part.startsWith(u'+'))
+            return std::nullopt;
+        return n;
+    };
+    for (const QString &part : text.split(u',')) {
+        const qsizetype dash = part.indexOf(u'-');
+        const std::optional<int> first = number(dash < 0 ? part : part.left(dash));
+        const std::optional<int> last = dash < 0 ? first : number(part.mid(dash + 1));
+        if (!first || !last || *last < *first)
+            return std::nullopt;
+        ranges.append({*first, *last});
+    }
+    return ranges;
+}
+
+enum class Answer { None, Help, Version };
+
+// The options, or the message of what is wrong with them; nothing of either when the command
+// line asks for the help or the version (*answer).
+std::variant<Options, QString> ParseArguments(const QStringList &args, Answer *answer)
+{
+    Options options;
+    QStringList files;
+    bool anyOutput = false;
+    bool optionsEnd = false;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (optionsEnd || !arg.startsWith(u'-') || arg == QLatin1StringView("-")) {
+            files.append(arg);
+            continue;
+        }
+        if (arg == QLatin1StringView("--")) {
+            optionsEnd = true;
+            continue;
+        }
+        if (arg == QLatin1StringView("--help") || arg == QLatin1StringView("-h")) {
+            *answer = Answer::Help;
+            return options;
+        }
+        if (arg == QLatin1StringView("--version")) {
+            *answer = Answer::Version;
+            return options;
+        }
+        static const QStringList valued{
+            QStringLiteral("--png"),   QStringLiteral("--svg"),   QStringLiteral("--pdf"),
+            QStringLiteral("--sheet"), QStringLiteral("--scale"), QStringLiteral("--trick"),
+            QStringLiteral("--paper"), QStringLiteral("--title")};
+        if (!valued.contains(arg))
+            return QStringLiteral("unknown option %1").arg(arg);
+        if (i + 1 >= args.size())
+            return QStringLiteral("%1 needs a value").arg(arg);
+        const QString value = args[++i];
+        if (value.isEmpty() && arg != QLatin1StringView("--title"))
+            return QStringLiteral("%1 needs a value").arg(arg);
+        if (arg == QLatin1StringView("--png")) {
+            options.pngDir = value;
+            anyOutput = true;
+        } else if (arg == QLatin1StringView("--svg")) {
+            options.svgDir = value;
+            anyOutput = true;
+        } else if (arg == QLatin1StringView("--pdf")) {
+            options.pdfFile = value;
+            anyOutput = true;
+        } else if (arg == QLatin1StringView("--sheet")) {
+            options.sheetFile = value;
+            anyOutput = true;
+        } else if (arg == QLatin1StringView("--scale")) {
+            bool ok = false;
+            options.scale = value.toDouble(&ok);
+            if (!ok || !(options.scale >= SmallestScale && options.scale <= LargestScale)) {
+                return QStringLiteral("--scale takes a number from %1 to %2, not %3")
+                    .arg(SmallestScale)
+                    .arg(LargestScale)
+                    .arg(value);
+            }
+        } else if (arg == QLatin1StringView("--trick")) {
+            options.tricks = ParseTrickList(value);
+            if (!options.tricks)
+                return QStringLiteral("--trick takes trick numbers and ranges such as 3 or 1,4-6, not %1")
+                    .arg(value);
+        } else if (arg == QLatin1StringView("--paper")) {
+            if (value.compare(QLatin1StringView("a4"), Qt::CaseInsensitive) == 0)
+                options.paper = Paper::A4;
+            else if (value.compare(QLatin1StringView("letter"), Qt::CaseInsensitive) == 0)
+                options.paper = Paper::Letter;
+            else
+                return QStringLiteral("--paper takes a4 or letter, not %1").arg(value);
+        } else {
+            options.title = value;
+        }
+    }
+    if (files.isEmpty())
+        return QStringLiteral("no library file given");
+    if (files.size() > 1)
+        return QStringLiteral("one library file at a time");
+    if (!anyOutput)
+        return QStringLiteral("nothing to make: give --png, --svg, --pdf or --sheet");
+    options.file = files.first();
+    return options;
+}
+
+DrawnTrick AsDrawn(const TrickReport &report)
+{
+    DrawnTrick trick;
+    trick.number = report.number;
+    trick.description = report.description.text;
+    trick.instructions = report.load.instructions.split(QStringLiteral("\r\n"));
+    // The window stores a missing second line as one space; neither is worth a line on paper.
+    while (!trick.instructions.isEmpty() && trick.instructions.last().trimmed().isEmpty())
+        trick.instructions.removeLast();
+    trick.trick = report.load.trick;
+    trick.solution = report.load.solution;
+    return trick;
+}
+
+QSize PictureSize(double scale)
+{
+    return QSize(int(std::lround(FigureSize.width() * scale)),
+                 int(std::lround(FigureSize.height() * scale)));
+}
+
+QImage FigureImage(const QVector<Placement> &matches, double scale)
+{
+    QImage image(PictureSize(scale), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    DrawFigure(painter, QPointF(0, 0), scale, matches);
+    painter.end();
+    return image;
+}
+
+bool SaveImage(const QImage &image, const QString &path, const QString &title, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    QImageWriter writer(&file, "png");
+    writer.setText(QStringLiteral("Title"), title);
+    writer.setText(QStringLiteral("Software"), QStringLiteral("sparvel-render"));
+    if (!writer.write(image)) {
+        *error = writer.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool SaveSvg(const QVector<Placement> &matches, double scale, const QString &path,
+             const QString &title, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    QSvgGenerator svg;
+    svg.setOutputDevice(&file);
+    // At 96 dots per inch the figure's width and height are those of the PNG in CSS pixels.
+    svg.setResolution(96);
+    svg.setSize(PictureSize(scale));
+    svg.setViewBox(QRectF(QPointF(0, 0), FigureSize));
+    // The generator writes the title into the file as it is given, and a description may hold
+    // any text: the title goes in as XML text.
+    svg.setTitle(title.toHtmlEscaped());
+    svg.setDescription(QStringLiteral("Drawn by sparvel-render"));
+    QPainter painter;
+    if (!painter.begin(&svg)) {
+        *error = QStringLiteral("cannot start an SVG drawing");
+        file.cancelWriting();
+        return false;
+    }
+    DrawFigure(painter, QPointF(0, 0), 1.0, matches);
+    painter.end();
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString FileStem(int number) { return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')); }
+
+QString FigureTitle(const DrawnTrick &trick, bool solution)
+{
+    return QStringLiteral("%1 %2: %3")
+        .arg(solution ? QStringLiteral("Solution of trick") : QStringLiteral("Trick"))
+        .arg(trick.number)
+        .arg(trick.description);
+}
+
+// Writes NNN-trick.EXT and NNN-solution.EXT for every trick into dir; on failure, the path that
+// failed and why.
+bool WriteFigures(const QString &dir, bool svg, const QVector<DrawnTrick> &tricks, double scale,
+                  QString *failed, QString *error)
+{
+    if (!QDir().mkpath(dir)) {
+        *failed = dir;
+        *error = QStringLiteral("cannot make the folder");
+        return false;
+    }
+    const QDir folder(dir);
+    for (const DrawnTrick &trick : tricks) {
+        for (const bool solution : {false, true}) {
+            const QVector<Placement> &matches = solution ? trick.solution : trick.trick;
+            const QString path = folder.filePath(
+                FileStem(trick.number)
+                + (solution ? QStringLiteral("-solution") : QStringLiteral("-trick"))
+                + (svg ? QStringLiteral(".svg") : QStringLiteral(".png")));
+            const QString title = FigureTitle(trick, solution);
+            const bool ok = svg ? SaveSvg(matches, scale, path, title, error)
+                                : SaveImage(FigureImage(matches, scale), path, title, error);
+            if (!ok) {
+                *failed = path;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The contact sheet's plan, in the window's pixels (times the scale): a title line, then one
+// cell per trick, "N. Description" over the trick's figure and its solution's side by side,
+// in about half as many rows as columns.
+namespace sheet {
+constexpr double Margin = 12;
+constexpr double ColumnGap = 28; // wider than the gap in a pair, so the pairs stand apart
+constexpr double RowGap = 12;
+constexpr double PairGap = 8;    // between a trick and its solution
+constexpr double TitleHeight = 26;
+constexpr double CaptionHeight = 20;
+constexpr double TitlePixels = 16; // font sizes
+constexpr double CaptionPixels = 12;
+} // namespace sheet
+
+bool WriteSheet(const QString &path, const QString &title, int libraryTricks,
+                const QVector<DrawnTrick> &tricks, double scale, QString *error)
+{
+    using namespace sheet;
+    const int count = int(tricks.size());
+    const int columns = std::max(1, int(std::ceil(std::sqrt(count / 2.0))));
+    const int rows = (count + columns - 1) / columns;
+    const double cellWidth = 2 * FigureSize.width() + PairGap;
+    const double cellHeight = CaptionHeight + FigureSize.height();
+    const double width = 2 * Margin + columns * cellWidth + (columns - 1) * ColumnGap;
+    const double height = 2 * Margin + TitleHeight + rows * (cellHeight + RowGap) - (rows > 0 ? RowGap : 0);
+    const QSize size(int(std::ceil(width * scale)), int(std::ceil(height * scale)));
+    if (size.width() > LargestSheetSide || size.height() > LargestSheetSide) {
+        *error = QStringLiteral("the sheet would be %1 x %2 pixels, more than %3 either way; "
+                                "choose fewer tricks with --trick or a smaller --scale")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(LargestSheetSide);
+        return false;
+    }
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull()) {
+        *error = QStringLiteral("not enough memory for a sheet of %1 x %2 pixels")
+                     .arg(size.width())
+                     .arg(size.height());
+        return false;
+    }
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::black);
+
+    QFont font = SansFont(true);
+    font.setPixelSize(std::max(1, int(std::lround(TitlePixels * scale))));
+    painter.setFont(font);
+    const QString counted = count == libraryTricks
+        ? QStringLiteral("%1 tricks").arg(count)
+        : QStringLiteral("%1 of %2 tricks").arg(count).arg(libraryTricks);
+    const QRectF titleRect(Margin * scale, Margin * scale, (width - 2 * Margin) * scale,
+                           TitleHeight * scale);
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignTop,
+                     QFontMetricsF(font).elidedText(QStringLiteral("%1: %2").arg(title, counted),
+                                                    Qt::ElideRight, titleRect.width()));
+
+    font.setPixelSize(std::max(1, int(std::lround(CaptionPixels * scale))));
+    for (int i = 0; i < count; ++i) {
+        const DrawnTrick &trick = tricks[i];
+        const double left = Margin + (i % columns) * (cellWidth + ColumnGap);
+        const double top = Margin + TitleHeight + (i / columns) * (cellHeight + RowGap);
+        painter.setFont(font);
+        const QRectF caption(left * scale, top * scale, cellWidth * scale, CaptionHeight * scale);
+        painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(font).elidedText(
+                             QStringLiteral("%1. %2").arg(trick.number).arg(trick.description),
+                             Qt::ElideRight, caption.width()));
+        // Whole pixels for the figures' corners, so that each is the same picture as its PNG.
+        const auto corner = [scale](double x, double y) {
+            return QPointF(std::round(x * scale), std::round(y * scale));
+        };
+        DrawFigure(painter, corner(left, top + CaptionHeight), scale, trick.trick);
+        DrawFigure(painter, corner(left + FigureSize.width() + PairGap, top + CaptionHeight), scale,
+                   trick.solution);
+    }
+    painter.end();
+    return SaveImage(image, path, QStringLiteral("%1: %2").arg(title, counted), error);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    Answer answer = Answer::None;
+    const std::variant<Options, QString> parsed = ParseArguments(arguments, &answer);
+    if (answer == Answer::Help) {
+        Print(stdout, QString::fromLatin1(Usage));
+        return Drawn;
+    }
+    if (answer == Answer::Version) {
+        Print(stdout, QStringLiteral("sparvel-render %1\n").arg(QLatin1StringView(SPARVEL_VERSION)));
+        return Drawn;
+    }
+    if (const QString *problem = std::get_if<QString>(&parsed)) {
+        Print(stderr, QStringLiteral("sparvel-render: %1\n").arg(*problem));
+        Print(stderr, QString::fromLatin1(Usage).section(u'\n', 0, 0)
+                          + QStringLiteral("\nTry sparvel-render --help for more.\n"));
+        return BadUse;
+    }
+    const Options &options = std::get<Options>(parsed);
+
+    // A command-line program that never shows a window: it draws off screen, so that it runs
+    // the same with or without a display. Fonts need the application object.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QString reason;
+    const std::optional<QByteArray> bytes = ReadWholeFile(options.file, &reason);
+    if (!bytes) {
+        Print(stderr, QStringLiteral("sparvel-render: cannot read %1: %2\n").arg(options.file, reason));
+        return BadUse;
+    }
+    const TrickList list = ReadTrickList(*bytes);
+    const int libraryTricks = int(list.tricks.size());
+
+    QVector<int> numbers;
+    if (options.tricks) {
+        for (const Range &range : *options.tricks) {
+            if (range.last > libraryTricks) {
+                Print(stderr, QStringLiteral("sparvel-render: there is no trick %1; %2 holds %3\n")
+                                  .arg(std::max(range.first, libraryTricks + 1))
+                                  .arg(options.file)
+                                  .arg(libraryTricks == 1 ? QStringLiteral("1 trick")
+                                                          : QStringLiteral("%1 tricks").arg(libraryTricks)));
+                return BadUse;
+            }
+            for (int n = range.first; n <= range.last; ++n)
+                numbers.append(n);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    } else {
+        for (int n = 1; n <= libraryTricks; ++n)
+            numbers.append(n);
+    }
+
+    QVector<DrawnTrick> tricks;
+    int skipped = 0;
+    for (const int number : numbers) {
+        const TrickReport report = CheckTrick(*bytes, list.tricks[number - 1], number);
+        if (report.error || !report.warnings.isEmpty()) {
+            QString diagnostics;
+            if (report.error)
+                diagnostics += DiagnosticLine(options.file, QStringLiteral("error"), report, *report.error);
+            for (const Problem &warning : report.warnings)
+                diagnostics += DiagnosticLine(options.file, QStringLiteral("warning"), report, warning);
+            Print(stderr, diagnostics);
+            ++skipped;
+            continue;
+        }
+        tricks.append(AsDrawn(report));
+    }
+
+    const QString title = options.title.value_or(QFileInfo(options.file).completeBaseName());
+    QString failed, error;
+    const auto cannotWrite = [&] {
+        Print(stderr, QStringLiteral("sparvel-render: cannot write %1: %2\n").arg(failed, error));
+        return CannotWrite;
+    };
+    if (!options.pngDir.isEmpty()
+        && !WriteFigures(options.pngDir, false, tricks, options.scale, &failed, &error))
+        return cannotWrite();
+    if (!options.svgDir.isEmpty()
+        && !WriteFigures(options.svgDir, true, tricks, options.scale, &failed, &error))
+        return cannotWrite();
+    if (!options.pdfFile.isEmpty() && !WriteBooklet(options.pdfFile, title, tricks, options.paper, &error)) {
+        failed = options.pdfFile;
+        return cannotWrite();
+    }
+    if (!options.sheetFile.isEmpty()
+        && !WriteSheet(options.sheetFile, title, libraryTricks, tricks, options.scale, &error)) {
+        failed = options.sheetFile;
+        return cannotWrite();
+    }
+    if (skipped > 0) {
+        Print(stderr, QStringLiteral("sparvel-render: %1 of %2 tricks skipped\n")
+                          .arg(skipped)
+                          .arg(numbers.size()));
+        return Skipped;
+    }
+    return Drawn;
+}

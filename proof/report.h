@@ -1,5 +1,7 @@
 #pragma once
 
+#include "proof/proof.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -11,7 +13,7 @@ struct CheckOptions {
     bool json = false;
     bool notes = false;   // text: print the notes too (JSON always holds them)
     bool proofs = true;
-    qint64 searchBudgetMs = 1000;
+    qint64 searchBudgetMs = SearchBudgetMs; // per take-away trick
 };
 
 struct CheckCounts {

@@ -1,6 +1,7 @@
 #include "library/trickcheck.h"
 
 #include "board/boxes.h"
+#include "library/linescan.h"
 
 #include <cstdio>
 
@@ -12,7 +13,7 @@ namespace {
 // meet, at the line of the file that holds the offending text. `matches` is the number that must
 // find sprites: the trick's, or the trick's and the solution's together.
 std::optional<Problem> LayoutProblem(bool solution, int index, const Placement &p,
-                                     const NumberLines &lines, int sprite, int countLine, int matches)
+                                     const NumberLines &lines, int sprite, qint64 countLine, int matches)
 {
     const BoxGeometry &box = solution ? SolutionBoxGeometry : TrickBoxGeometry;
     const QString what = solution ? QStringLiteral("solution") : QStringLiteral("trick");
@@ -75,6 +76,21 @@ TrickReport CheckTrick(QByteArrayView bytes, const DescriptionLine &description,
     return report;
 }
 
+std::optional<Problem> TrickHiddenByByteOrderMark(QByteArrayView bytes)
+{
+    const QByteArrayView mark("\xEF\xBB\xBF");
+    if (!bytes.startsWith(mark))
+        return std::nullopt;
+    const QByteArrayView rest = bytes.sliced(mark.size());
+    const TrickList after = ReadTrickList(rest.first(FindLineEnd(rest.data(), 0, rest.size())));
+    if (after.tricks.isEmpty())
+        return std::nullopt;
+    return Problem{1, QStringLiteral("the file begins with a UTF-8 byte order mark, which hides the "
+                                     "trick \"%1\" on this line from the window: its line no longer "
+                                     "begins with \"*\"; save the file without the mark")
+                          .arg(after.tricks.constFirst().text)};
+}
+
 QString DiagnosticLine(const QString &file, const QString &kind, const TrickReport &report,
                        const Problem &problem)
 {
@@ -92,8 +108,8 @@ QByteArray DiagnosticTrick(const TrickReport &report)
 void AppendDiagnostic(QByteArray &out, QByteArrayView file, const char *kind, QByteArrayView trick,
                       const Problem &problem)
 {
-    char line[16];
-    const int digits = std::snprintf(line, sizeof line, "%d", problem.line);
+    char line[24];
+    const int digits = std::snprintf(line, sizeof line, "%lld", static_cast<long long>(problem.line));
     out.append(file);
     out.append(':');
     out.append(line, digits);

@@ -9,7 +9,7 @@
 
 namespace sparvel {
 
-Figure MakeFigure(const QVector<Placement> &placements, const QVector<int> &lines)
+Figure MakeFigure(const QVector<Placement> &placements, const QVector<qint64> &lines)
 {
     Figure figure;
     figure.reserve(placements.size());

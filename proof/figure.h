@@ -13,14 +13,14 @@ namespace sparvel {
 struct FigureMatch {
     Placement p;
     Segment s;
-    int line = 0;
+    qint64 line = 0;
 };
 
 using Figure = QVector<FigureMatch>;
 
 // The figure of placements with codes 0..15; `lines` holds the line of each placement's x (it
 // may be empty, and then every line is 0).
-Figure MakeFigure(const QVector<Placement> &placements, const QVector<int> &lines = {});
+Figure MakeFigure(const QVector<Placement> &placements, const QVector<qint64> &lines = {});
 
 // The figure of placements read from a file, with the lines they were read from.
 Figure MakeFigure(const QVector<Placement> &placements, const QVector<NumberLines> &lines);

@@ -19,12 +19,12 @@ QString Matches(int n)
 }
 
 // "lines 14 and 20", "lines 14, 20 and 22", "line 14".
-QString LinesText(const QVector<int> &lines)
+QString LinesText(const QVector<qint64> &lines)
 {
     if (lines.size() == 1)
         return QStringLiteral("line %1").arg(lines[0]);
     QStringList parts;
-    for (int line : lines)
+    for (qint64 line : lines)
         parts.append(QString::number(line));
     const QString last = parts.takeLast();
     return QStringLiteral("lines %1 and %2").arg(parts.join(QStringLiteral(", ")), last);
@@ -82,9 +82,9 @@ QString NotAnEquation(const EquationReading &r, const Figure &figure)
     return QStringLiteral("it reads %1, which mixes digits and Roman numerals").arg(r.text);
 }
 
-QVector<int> LinesOf(const Figure &figure, const QVector<int> &indices)
+QVector<qint64> LinesOf(const Figure &figure, const QVector<int> &indices)
 {
-    QVector<int> lines;
+    QVector<qint64> lines;
     for (int i : indices)
         lines.append(figure[i].line);
     return lines;
@@ -94,7 +94,7 @@ void LayoutWarnings(const Figure &figure, const QString &what, const QString &bo
                     QVector<Problem> &warnings)
 {
     for (const QVector<int> &group : SamePlaceGroups(figure)) {
-        const QVector<int> lines = LinesOf(figure, group);
+        const QVector<qint64> lines = LinesOf(figure, group);
         const QString message =
             group.size() == 2
                 ? QStringLiteral("%1 matches at %2 lie on the same place (one hides the other)")
@@ -284,7 +284,7 @@ TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
             proof.otherRemovals.append(LinesOf(trick, answer));
         if (!proof.otherRemovals.isEmpty()) {
             QStringList sets;
-            for (const QVector<int> &lines : proof.otherRemovals)
+            for (const QVector<qint64> &lines : proof.otherRemovals)
                 sets.append(LinesText(lines));
             proof.notes.append(
                 {load.descriptionLine,

@@ -180,7 +180,7 @@ void WriteProof(JsonWriter &w, const TrickProof &proof)
         first = false;
         w.string(text);
     }
-    for (const QVector<int> &lines : proof.otherRemovals) {
+    for (const QVector<qint64> &lines : proof.otherRemovals) {
         w.raw(first ? "[" : ", [");
         first = false;
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -267,10 +267,23 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
                                 .arg(MaxTricks)};
     }
 
+    // A mark the window reads as text, hiding the first trick.
+    const std::optional<Problem> fileWarning = TrickHiddenByByteOrderMark(bytes);
+    counts.warnings += fileWarning ? 1 : 0;
+
     if (options.json) {
         QByteArray head = "{\n    \"file\": ";
         JsonWriter::Quote(head, file);
+        if (fileWarning) {
+            head += ",\n    \"warnings\": [";
+            JsonWriter(head, 1).problem(*fileWarning);
+            head += ']';
+        }
         Write(out, head + ",\n    \"tricks\": [");
+    } else if (fileWarning) {
+        Write(out, (file % QLatin1Char(':') % QString::number(fileWarning->line)
+                    % QLatin1StringView(": warning: ") % fileWarning->message % QLatin1Char('\n'))
+                       .toUtf8());
     }
     // Text shows no counts, and other answers only as notes.
     const ProofScope scope{options.json, options.json || options.notes, options.searchBudgetMs};

@@ -3,6 +3,8 @@
 #include "board/boxes.h"
 #include "library/linescan.h"
 
+#include <cstdio>
+
 namespace sparvel {
 
 namespace {
@@ -92,9 +94,41 @@ std::optional<Problem> TrickHiddenByByteOrderMark(QByteArrayView bytes)
 QString DiagnosticLine(const QString &file, const QString &kind, const TrickReport &report,
                        const Problem &problem)
 {
-    return QStringLiteral("%1:%2: %3: trick %4 \"%5\": %6\n")
-        .arg(file, QString::number(problem.line), kind, QString::number(report.number),
-             report.description.text, problem.message);
+    QByteArray line;
+    AppendDiagnostic(line, file.toUtf8(), kind.toUtf8().constData(), DiagnosticTrick(report), problem);
+    return QString::fromUtf8(line);
+}
+
+QByteArray DiagnosticTrick(const TrickReport &report)
+{
+    return "trick " + QByteArray::number(report.number) + " \"" + report.description.text.toUtf8()
+           + "\": ";
+}
+
+void AppendDiagnostic(QByteArray &out, QByteArrayView file, const char *kind, QByteArrayView trick,
+                      const Problem &problem)
+{
+    char line[24];
+    const int digits = std::snprintf(line, sizeof line, "%lld", static_cast<long long>(problem.line));
+    out.append(file);
+    out.append(':');
+    out.append(line, digits);
+    out.append(": ");
+    out.append(kind);
+    out.append(": ");
+    out.append(trick);
+    // Messages are ASCII but for the texts they quote from the file.
+    const QString &message = problem.message;
+    const qsizetype start = out.size();
+    out.resize(start + message.size());
+    char *at = out.data() + start;
+    qsizetype i = 0;
+    for (; i < message.size() && message[i].unicode() < 0x80; ++i)
+        *at++ = char(message[i].unicode());
+    out.resize(start + i);
+    if (i < message.size())
+        out.append(QStringView(message).sliced(i).toUtf8());
+    out.append('\n');
 }
 
 } // namespace sparvel

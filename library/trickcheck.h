@@ -42,4 +42,11 @@ std::optional<Problem> TrickHiddenByByteOrderMark(QByteArrayView bytes);
 QString DiagnosticLine(const QString &file, const QString &kind, const TrickReport &report,
                        const Problem &problem);
 
+// The same form in UTF-8, appended to `out`, for a report of many diagnostics: the parts that
+// all diagnostics of a file or of a trick share are made once, `file` by the caller and the
+// trick's part by DiagnosticTrick.
+QByteArray DiagnosticTrick(const TrickReport &report);
+void AppendDiagnostic(QByteArray &out, QByteArrayView file, const char *kind, QByteArrayView trick,
+                      const Problem &problem);
+
 } // namespace sparvel

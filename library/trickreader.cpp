@@ -2,6 +2,7 @@
 
 #include "library/linescan.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sparvel {
@@ -234,10 +235,14 @@ public:
         return true;
     }
 
-    // The lists grow with the placements actually read: a count of 32767 in a file that ends soon
-    // after it costs no more than the numbers that are there.
+    // The lists are sized once for the placements the rest of the file can hold (five bytes
+    // each at the least, "1,1,1"), so a count of 32767 in a file that ends soon after it costs no
+    // more than the numbers that are there.
     bool readPlacements(qint16 count, QVector<Placement> &placements, QVector<NumberLines> &lines)
     {
+        const qsizetype room = std::min<qsizetype>(count, (c.bytes.size() - c.pos) / 5 + 1);
+        placements.reserve(room);
+        lines.reserve(room);
         for (int j = 0; j < count; ++j) {
             Placement p;
             NumberLines at;

@@ -190,24 +190,6 @@ QList<QAction *> MenuItems(Form1 &form)
     return {form.AddTrick, form.DeleteTrick, form.HelpMatch, form.MatchFormat};
 }
 
-QWidget *Control(Form1 &form, const QString &name)
-{
-    const QHash<QString, QWidget *> controls{
-        {"LabListTricks", form.LabListTricks}, {"ListTricks", form.ListTricks},
-        {"Text1", form.Text1}, {"Text2", form.Text2},
-        {"LabTrick", form.LabTrick}, {"Shape1", form.Shape1},
-        {"LabSolution", form.LabSolution}, {"Shape2", form.Shape2},
-        {"cmdCopy", form.cmdCopy}, {"cmdShowSolution", form.cmdShowSolution},
-        {"cmdResetMatches", form.cmdResetMatches}, {"LabCoords", form.LabCoords},
-        {"LabHelp", form.LabHelp}, {"LabFormat", form.LabFormat},
-        {"surface", form.surface}, {"MenuRow1", form.MenuRow1}, {"Form1", &form},
-        {"Image2(5)", form.Image2[5]}, {"Image1(3)", form.Image1[3]},
-    };
-    if (!controls.contains(name))
-        qFatal("no control %s", qPrintable(name));
-    return controls.value(name);
-}
-
 } // namespace
 
 class TestDesktop : public QObject {

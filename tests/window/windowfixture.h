@@ -31,6 +31,10 @@ public:
     QStringList notices() const; // the texts of the notices, in order
 };
 
+// The window's control of this name (as the window's layout names it; "Image2(5)" is the sixth
+// solution match), for tests that walk a table of controls. Ends the test on an unknown name.
+QWidget *Control(Form1 &form, const QString &name);
+
 // A temporary working folder holding the icon files and a library file, with the window started
 // in it. The folder becomes the current directory for the fixture's lifetime.
 class WindowFixture {

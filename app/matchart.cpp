@@ -1,78 +1,21 @@
 #include "app/matchart.h"
 
 #include "board/orientation.h"
-
-#include <QtMath>
-
-#include <algorithm>
-#include <cmath>
+#include "board/segment.h"
 
 namespace sparvel {
 
-namespace {
-
-constexpr double StickWidth = 3.0;
-constexpr double HeadAcross = 2.8; // half the head's width
-constexpr double HeadAlong = 3.6;  // half the head's length
-
-// The bounding box of a match of centre-line length `length` running from the origin towards
-// `along`: the stick with its rounded end, and the head around the far end.
-QRectF MatchExtent(const QPointF &along, double length)
-{
-    const QPointF head = along * length;
-    const QPointF across(-along.y(), along.x());
-    double left = -StickWidth / 2, right = StickWidth / 2;
-    double top = -StickWidth / 2, bottom = StickWidth / 2;
-    for (int i = 0; i < 24; ++i) {
-        const double t = i * M_PI / 12;
-        const QPointF rim = head + along * (HeadAlong * std::cos(t)) + across * (HeadAcross * std::sin(t));
-        left = std::min(left, rim.x());
-        right = std::max(right, rim.x());
-        top = std::min(top, rim.y());
-        bottom = std::max(bottom, rim.y());
-    }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
-}
-
-QPointF Along(int code)
-{
-    const double angle = qDegreesToRadians(code * 22.5);
-    return QPointF(std::sin(angle), -std::cos(angle)); // towards the head
-}
-
-// The longest match in direction `along` whose whole extent fits inside `bounds`.
-double LongestFitting(const QPointF &along, const QSizeF &bounds)
-{
-    double low = 0;
-    double high = bounds.width() + bounds.height();
-    for (int i = 0; i < 16; ++i) {
-        const double mid = (low + high) / 2;
-        const QRectF extent = MatchExtent(along, mid);
-        if (extent.width() <= bounds.width() - 0.2 && extent.height() <= bounds.height() - 0.2)
-            low = mid;
-        else
-            high = mid;
-    }
-    return low;
-}
-
-} // namespace
-
 void DrawMatch(QPainter &painter, int code, const QRectF &bounds)
 {
-    const QPointF along = Along(code);
-    // Every match is as long as an upright one in its rectangle, or as long as its own
-    // rectangle allows where that is less, and lies centred in the rectangle.
-    static const double uprightLength =
-        LongestFitting(Along(0), QSizeF(Orientations[0].width, Orientations[0].height));
-    const double length = std::min(uprightLength, LongestFitting(along, bounds.size()));
-    const QRectF extent = MatchExtent(along, length);
-    const QPointF tail = bounds.center() - extent.center();
-    const QPointF head = tail + along * length;
+    // The axis is the one the board reasons about (board/segment.h).
+    const QPointF along = MatchDirection(code);
+    const MatchStroke stroke = MatchStrokeIn(code, bounds);
+    const QPointF tail = stroke.tail;
+    const QPointF head = stroke.head;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0xC8, 0x94, 0x4A), StickWidth, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(QColor(0xC8, 0x94, 0x4A), MatchStickWidth, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(tail, head);
     painter.setPen(QPen(QColor(0xF2, 0xD3, 0x96), 1.0, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(tail + along * 1.0, head - along * 2.0);
@@ -81,7 +24,7 @@ void DrawMatch(QPainter &painter, int code, const QRectF &bounds)
     painter.rotate(code * 22.5);
     painter.setPen(QPen(QColor(0x7A, 0x12, 0x10), 0.8));
     painter.setBrush(QColor(0xD8, 0x22, 0x1E));
-    painter.drawEllipse(QPointF(0, 0), HeadAcross - 0.4, HeadAlong - 0.4);
+    painter.drawEllipse(QPointF(0, 0), MatchHeadAcross - 0.4, MatchHeadAlong - 0.4);
     painter.restore();
 }
 

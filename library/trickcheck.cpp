@@ -2,6 +2,8 @@
 
 #include "board/boxes.h"
 
+#include <QStringBuilder>
+
 namespace sparvel {
 
 namespace {
@@ -76,9 +78,10 @@ TrickReport CheckTrick(QByteArrayView bytes, const DescriptionLine &description,
 QString DiagnosticLine(const QString &file, const QString &kind, const TrickReport &report,
                        const Problem &problem)
 {
-    return QStringLiteral("%1:%2: %3: trick %4 \"%5\": %6\n")
-        .arg(file, QString::number(problem.line), kind, QString::number(report.number),
-             report.description.text, problem.message);
+    // Built in one piece: a report of a large file holds hundreds of thousands of these.
+    return file % u':' % QString::number(problem.line) % u": " % kind % u": trick "
+           % QString::number(report.number) % u" \"" % report.description.text % u"\": "
+           % problem.message % u'\n';
 }
 
 } // namespace sparvel

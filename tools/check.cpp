@@ -1,15 +1,12 @@
 // sparvel-check: reads a library file with the window's own reader and layout rules and tells the
 // author, trick by trick, what the window would make of it. The window can only say "Check
-// file"; this says which trick, which line and why.
+// file"; this says which trick, which line and why, and proves what each trick claims.
 
 #include "app/version.h"
 #include "library/libraryfile.h"
-#include "library/trickcheck.h"
 #include "library/trickreader.h"
+#include "proof/report.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -22,57 +19,37 @@ namespace {
 
 const char Usage[] =
     "Usage: sparvel-check [FILE]\n"
+    "       sparvel-check --notes [FILE]\n"
     "       sparvel-check --json [FILE]\n"
     "       sparvel-check --version\n"
     "\n"
     "Reads a Sparvel library file (FILE, by default Sparvel.txt in the working directory) the\n"
     "way the window does and reports, at its line, every trick that a click on the list could\n"
     "not show (an error: the window ends with \"Check file\") and every solution that\n"
-    "\"Show Solution\" could not lay out (a warning):\n"
+    "\"Show Solution\" could not lay out (a warning). Then it proves each trick that can be\n"
+    "shown: how many matches the solution moves, adds and takes away (under the shift of the\n"
+    "solution figure that keeps the most matches in place), the squares and triangles of both\n"
+    "figures, the equations they read as; a count or a true equation that the instructions\n"
+    "state and the solution contradicts is a warning, and so are a square trick's loose\n"
+    "matches, two matches on one place, a match sticking out of its box and a trick too large\n"
+    "to copy. Other answers (equations at the same number of moves, other sets of matches to\n"
+    "take away) are notes, printed with --notes:\n"
     "\n"
     "  FILE:LINE: error: trick N \"DESCRIPTION\": WHAT\n"
     "  FILE:LINE: warning: trick N \"DESCRIPTION\": WHAT\n"
+    "  FILE:LINE: note: trick N \"DESCRIPTION\": WHAT\n"
     "  T tricks, E errors, W warnings\n"
     "\n"
     "With --json it prints one JSON document instead: {\"file\": ..., \"tricks\": [...]}, one\n"
     "object per description line with \"number\", \"line\", \"description\" and either\n"
-    "\"instructions\", \"trick\", \"solution\" (arrays of [x, y, o]) and \"warnings\", or \"error\".\n"
+    "\"instructions\", \"trick\", \"solution\" (arrays of [x, y, o]), \"proof\", \"warnings\"\n"
+    "and \"notes\", or \"error\". The proof holds \"moved\", \"added\", \"removed\", \"shift\"\n"
+    "([dx, dy]: where the solution figure lies relative to the trick), \"squares\" and\n"
+    "\"triangles\" ({\"trick\": T, \"solution\": S}), \"equation\" (where both figures read as\n"
+    "equations), \"otherAnswers\" (equations as text, or for squares the file lines of the\n"
+    "matches taken away) and \"searchComplete\".\n"
     "\n"
-    "Exit status: 0 without errors, 1 with any error, 2 when the file cannot be read.\n";
-
-QJsonArray PlacementsJson(const QVector<Placement> &placements)
-{
-    QJsonArray array;
-    for (const Placement &p : placements)
-        array.append(QJsonArray{p.x, p.y, p.o});
-    return array;
-}
-
-QJsonObject ProblemJson(const Problem &problem)
-{
-    return {{QStringLiteral("line"), problem.line}, {QStringLiteral("message"), problem.message}};
-}
-
-QJsonObject TrickJson(const TrickReport &report)
-{
-    QJsonObject trick{{QStringLiteral("number"), report.number},
-                      {QStringLiteral("line"), report.description.line},
-                      {QStringLiteral("description"), report.description.text}};
-    if (report.error) {
-        trick.insert(QStringLiteral("error"), ProblemJson(*report.error));
-        return trick;
-    }
-    trick.insert(QStringLiteral("instructions"), report.load.instructions);
-    trick.insert(QStringLiteral("trick"), PlacementsJson(report.load.trick));
-    trick.insert(QStringLiteral("solution"), PlacementsJson(report.load.solution));
-    if (!report.warnings.isEmpty()) {
-        QJsonArray warnings;
-        for (const Problem &warning : report.warnings)
-            warnings.append(ProblemJson(warning));
-        trick.insert(QStringLiteral("warnings"), warnings);
-    }
-    return trick;
-}
+"Exit status: 0 without errors, 1 with any error, 2 when the file cannot be read.\n";
 
 void Print(FILE *stream, const QString &text)
 {
@@ -84,7 +61,7 @@ void Print(FILE *stream, const QString &text)
 
 int main(int argc, char *argv[])
 {
-    bool json = false;
+    CheckOptions check;
     QStringList files;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
@@ -98,7 +75,9 @@ int main(int argc, char *argv[])
             return 0;
         }
         if (options && arg == QLatin1StringView("--json")) {
-            json = true;
+            check.json = true;
+        } else if (options && arg == QLatin1StringView("--notes")) {
+            check.notes = true;
         } else if (options && arg == QLatin1StringView("--")) {
             options = false;
         } else if (options && arg.startsWith(u'-') && arg.size() > 1) {
@@ -123,52 +102,6 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    const TrickList list = ReadTrickList(*bytes);
-    QVector<TrickReport> reports;
-    reports.reserve(list.tricks.size());
-    for (qsizetype i = 0; i < list.tricks.size(); ++i)
-        reports.append(CheckTrick(*bytes, list.tricks[i], int(i + 1)));
-
-    // The window refuses the whole file when its list would overflow.
-    std::optional<Problem> fileError;
-    if (list.tooMany) {
-        fileError = Problem{list.tooManyLine,
-                            QStringLiteral("more than %1 tricks; the window lists none of them")
-                                .arg(MaxTricks)};
-    }
-
-    int errors = fileError ? 1 : 0;
-    int warnings = 0;
-    for (const TrickReport &report : reports) {
-        errors += report.error ? 1 : 0;
-        warnings += int(report.warnings.size());
-    }
-
-    if (json) {
-        QJsonArray tricks;
-        for (const TrickReport &report : reports)
-            tricks.append(TrickJson(report));
-        QJsonObject document{{QStringLiteral("file"), file}, {QStringLiteral("tricks"), tricks}};
-        if (fileError)
-            document.insert(QStringLiteral("error"), ProblemJson(*fileError));
-        Print(stdout, QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented)));
-    } else {
-        QString out;
-        for (const TrickReport &report : reports) {
-            if (report.error)
-                out += DiagnosticLine(file, QStringLiteral("error"), report, *report.error);
-            for (const Problem &warning : report.warnings)
-                out += DiagnosticLine(file, QStringLiteral("warning"), report, warning);
-        }
-        if (fileError) {
-            out += QStringLiteral("%1:%2: error: %3\n")
-                       .arg(file, QString::number(fileError->line), fileError->message);
-        }
-        out += QStringLiteral("%1 tricks, %2 errors, %3 warnings\n")
-                   .arg(reports.size())
-                   .arg(errors)
-                   .arg(warnings);
-        Print(stdout, out);
-    }
-    return errors > 0 ? 1 : 0;
+    const CheckCounts counts = WriteCheckReport(*bytes, file, check, stdout);
+    return counts.errors > 0 ? 1 : 0;
 }

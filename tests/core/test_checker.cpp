@@ -56,6 +56,20 @@ QJsonObject Problem(int line, const QString &message)
     return {{QStringLiteral("line"), line}, {QStringLiteral("message"), message}};
 }
 
+// A proof object without an equation and with no other answers.
+QJsonObject Proof(int moved, int added, int removed, std::array<int, 2> shift,
+                  std::array<int, 2> squares, std::array<int, 2> triangles)
+{
+    return {{"moved", moved},
+            {"added", added},
+            {"removed", removed},
+            {"shift", QJsonArray{shift[0], shift[1]}},
+            {"squares", QJsonObject{{"trick", squares[0]}, {"solution", squares[1]}}},
+            {"triangles", QJsonObject{{"trick", triangles[0]}, {"solution", triangles[1]}}},
+            {"otherAnswers", QJsonArray{}},
+            {"searchComplete", true}};
+}
+
 const QString CodeSixteen = QStringLiteral("trick match 2 has orientation code 16; codes run from 0 to 15");
 
 } // namespace
@@ -78,6 +92,11 @@ private slots:
     void unknownOptionIsRefused();
     void fileWithMoreTricksThanTheListHoldsIsAnError();
     void shippedLibraryHasNoProblems();
+    void shippedLibraryIsProvenTrickByTrick();
+    void proofShowsEachRule_data();
+    void proofShowsEachRule();
+    void proofWarningsNameTheirLines();
+    void notesOnlyWithTheNotesOption();
 
 private:
     QString copyFixture(const QString &name, const QString &as = QString());
@@ -104,8 +123,16 @@ void TestChecker::reportNamesEachProblemAtItsLine_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("exitCode");
 
-    QTest::newRow("good file") << "checker-good.txt"
-                               << QStringList{"3 tricks, 0 errors, 0 warnings"} << 0;
+    // Every trick reads; the proofs still find a claim the solution contradicts and a solution
+    // match drawn past the box's corner.
+    QTest::newRow("file that reads, with proof warnings")
+        << "checker-good.txt"
+        << QStringList{"checker-good.txt:4: warning: trick 1 \"Caf\u00e9 square\": the instructions "
+                       "say 7 matches are taken away; the solution takes away 1",
+                       "checker-good.txt:17: warning: trick 2 \"\": solution match at line 17 sticks "
+                       "out of the SOLUTION box by 5 px at the right and 25 px at the bottom",
+                       "3 tricks, 0 errors, 2 warnings"}
+        << 0;
     QTest::newRow("each kind of broken trick")
         << "checker-broken.txt"
         << QStringList{
@@ -162,11 +189,22 @@ void TestChecker::jsonHoldsWhatTheWindowWouldRead()
         {"instructions", "Take away +7 matches\r\n7\r\n"},
         {"trick", Triples({{40, 20, 0}, {40, 46, 4}})},
         {"solution", Triples({{40, 20, 8}})},
+        {"proof", Proof(0, 0, 1, {0, 0}, {0, 0}, {0, 0})},
+        {"warnings",
+         QJsonArray{Problem(4, "the instructions say 7 matches are taken away; the solution takes away 1")}},
     };
     QCOMPARE(tricks[0].toObject(), expected);
-    const QJsonObject empty{{"number", 2},       {"line", 13},
-                            {"description", ""}, {"instructions", ""},
-                            {"trick", Triples({{0, 0, 15}})}, {"solution", Triples({{189, 129, 0}})}};
+    const QJsonObject empty{
+        {"number", 2},
+        {"line", 13},
+        {"description", ""},
+        {"instructions", ""},
+        {"trick", Triples({{0, 0, 15}})},
+        {"solution", Triples({{189, 129, 0}})},
+        {"proof", Proof(1, 0, 0, {0, 0}, {0, 0}, {0, 0})},
+        {"warnings", QJsonArray{Problem(17, "solution match at line 17 sticks out of the SOLUTION box "
+                                            "by 5 px at the right and 25 px at the bottom")}},
+    };
     QCOMPARE(tricks[1].toObject(), empty);
     QCOMPARE(tricks[2].toObject().value("instructions").toString(), QStringLiteral("\r\n"));
     QCOMPARE(tricks[2].toObject().value("line").toInt(), 18);
@@ -275,6 +313,167 @@ void TestChecker::shippedLibraryHasNoProblems()
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.endsWith(" tricks, 0 errors, 0 warnings\n"), qPrintable(run.out));
     QCOMPARE(run.lines().size(), 1);
+}
+
+// Every starter trick gets a proof without a warning, and every equation trick reads as a false
+// equation made true.
+void TestChecker::shippedLibraryIsProvenTrickByTrick()
+{
+    const Run run = Check(dir->path(), {"--json", QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt")});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonArray tricks = JsonOf(run).value("tricks").toArray();
+    QVERIFY(tricks.size() >= 26);
+    for (const QJsonValue &value : tricks) {
+        const QJsonObject trick = value.toObject();
+        const QString name = trick.value("description").toString();
+        QVERIFY2(trick.contains("proof"), qPrintable(name));
+        QVERIFY2(!trick.contains("warnings"), qPrintable(name));
+        const QJsonObject proof = trick.value("proof").toObject();
+        QVERIFY2(proof.value("searchComplete").toBool(), qPrintable(name));
+        if (trick.value("instructions").toString().contains("equation")) {
+            const QJsonObject equation = proof.value("equation").toObject();
+            QVERIFY2(!equation.value("trickTrue").toBool(true), qPrintable(name));
+            QVERIFY2(equation.value("solutionTrue").toBool(), qPrintable(name));
+        }
+    }
+}
+
+// checker-proofs.txt holds one small trick per rule; each row names the trick, the proof's
+// numbers and the warnings its JSON must hold.
+void TestChecker::proofShowsEachRule_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QJsonObject>("numbers"); // the proof's members that the row checks
+    QTest::addColumn<QStringList>("warnings");
+
+    const QJsonArray none;
+    QTest::newRow("a move count that disagrees")
+        << 1 << QJsonObject{{"moved", 1}, {"added", 0}, {"removed", 0}}
+        << QStringList{"the instructions say 2 matches move; the solution moves 1"};
+    QTest::newRow("a take-away count that disagrees")
+        << 2 << QJsonObject{{"moved", 0}, {"removed", 1}}
+        << QStringList{"the instructions say 2 matches are taken away; the solution takes away 1"};
+    QTest::newRow("a shifted solution still moves 1")
+        << 3 << QJsonObject{{"moved", 1}, {"shift", QJsonArray{50, 20}}} << QStringList{};
+    QTest::newRow("a wrong number of squares")
+        << 4 << QJsonObject{{"removed", 1}, {"squares", QJsonObject{{"trick", 2}, {"solution", 2}}}}
+        << QStringList{"the instructions say 3 squares; the solution has 2"};
+    QTest::newRow("a loose match")
+        << 5 << QJsonObject{{"squares", QJsonObject{{"trick", 1}, {"solution", 1}}}}
+        << QStringList{"solution match at line 71 is on no side of a square (a loose match)"};
+    QTest::newRow("nested squares: a 2x2 grid holds 5")
+        << 6 << QJsonObject{{"moved", 1}, {"squares", QJsonObject{{"trick", 3}, {"solution", 5}}}}
+        << QStringList{};
+    QTest::newRow("a false equation solution")
+        << 7
+        << QJsonObject{{"equation", QJsonObject{{"trick", "9+1=5"}, {"trickTrue", false},
+                                                {"solution", "5+1=9"}, {"solutionTrue", false}}},
+                       {"otherAnswers", QJsonArray{"5+1=6"}}}
+        << QStringList{"the solution reads 5+1=9, which is not true"};
+    QTest::newRow("an equation already true")
+        << 8
+        << QJsonObject{{"equation", QJsonObject{{"trick", "8-4=4"}, {"trickTrue", true},
+                                                {"solution", "0+4=4"}, {"solutionTrue", true}}}}
+        << QStringList{"the trick reads 8-4=4, which is already true"};
+    QTest::newRow("a one-move equation with two answers")
+        << 9
+        << QJsonObject{{"moved", 1},
+                       {"equation", QJsonObject{{"trick", "6+4=4"}, {"trickTrue", false},
+                                                {"solution", "0+4=4"}, {"solutionTrue", true}}},
+                       {"otherAnswers", QJsonArray{"8-4=4"}},
+                       {"searchComplete", true}}
+        << QStringList{};
+    QTest::newRow("Roman numerals")
+        << 10
+        << QJsonObject{{"equation", QJsonObject{{"trick", "VI-IV=IX"}, {"trickTrue", false},
+                                                {"solution", "VI+IV=X"}, {"solutionTrue", true}}},
+                       {"otherAnswers", QJsonArray{"V+IV=IX"}}}
+        << QStringList{};
+    QTest::newRow("a duplicate match, turned end for end")
+        << 11 << QJsonObject{{"moved", 2}}
+        << QStringList{"trick matches at lines 255 and 256 lie on the same place (one hides the other)"};
+    QTest::newRow("a match sticking out")
+        << 12 << QJsonObject{{"moved", 0}, {"shift", QJsonArray{140, 3}}}
+        << QStringList{"solution match at line 268 sticks out of the SOLUTION box by 16 px at the right"};
+    QTest::newRow("a trick too large to copy")
+        << 13 << QJsonObject{{"removed", 1}}
+        << QStringList{"32 trick matches; \"Copy Trick to Solution\" can copy at most 31 (the trick "
+                       "and its copy need sprites 1 to 63)"};
+}
+
+void TestChecker::proofShowsEachRule()
+{
+    QFETCH(int, number);
+    QFETCH(QJsonObject, numbers);
+    QFETCH(QStringList, warnings);
+    copyFixture(QStringLiteral("checker-proofs.txt"));
+    const Run run = Check(dir->path(), {"--json", "checker-proofs.txt"});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject trick = JsonOf(run).value("tricks").toArray().at(number - 1).toObject();
+    const QJsonObject proof = trick.value("proof").toObject();
+    for (auto it = numbers.begin(); it != numbers.end(); ++it)
+        QCOMPARE(proof.value(it.key()), it.value());
+    if (!numbers.contains("equation"))
+        QVERIFY(!proof.contains("equation"));
+    if (!numbers.contains("otherAnswers"))
+        QCOMPARE(proof.value("otherAnswers").toArray(), QJsonArray{});
+    QStringList messages;
+    for (const QJsonValue &warning : trick.value("warnings").toArray())
+        messages.append(warning.toObject().value("message").toString());
+    QCOMPARE(messages, warnings);
+}
+
+// The text form gives each proof warning at the line an author must look at: the instruction
+// that states the claim, the match that is loose, hidden or outside, the count of a figure.
+void TestChecker::proofWarningsNameTheirLines()
+{
+    copyFixture(QStringLiteral("checker-proofs.txt"));
+    const Run run = Check(dir->path(), {"--notes", "checker-proofs.txt"});
+    QCOMPARE(run.exitCode, 0);
+    const QString f = QStringLiteral("checker-proofs.txt:");
+    QCOMPARE(run.lines(),
+             (QStringList{
+                 f + "3: warning: trick 1 \"Move count disagrees\": the instructions say 2 matches "
+                     "move; the solution moves 1",
+                 f + "16: warning: trick 2 \"Take-away count disagrees\": the instructions say 2 "
+                     "matches are taken away; the solution takes away 1",
+                 f + "38: warning: trick 4 \"Wrong number of squares\": the instructions say 3 "
+                     "squares; the solution has 2",
+                 f + "71: warning: trick 5 \"Loose match\": solution match at line 71 is on no side "
+                     "of a square (a loose match)",
+                 f + "122: warning: trick 7 \"False solution\": the solution reads 5+1=9, which is "
+                     "not true",
+                 f + "101: note: trick 7 \"False solution\": another true equation by moving 1 "
+                     "match: 5+1=6",
+                 f + "143: warning: trick 8 \"Already true\": the trick reads 8-4=4, which is "
+                     "already true",
+                 f + "181: note: trick 9 \"Two answers\": another true equation by moving 1 match: "
+                     "8-4=4",
+                 f + "222: note: trick 10 \"Roman\": another true equation by moving 1 match: "
+                     "V+IV=IX",
+                 f + "256: warning: trick 11 \"Duplicate\": trick matches at lines 255 and 256 lie on "
+                     "the same place (one hides the other)",
+                 f + "268: warning: trick 12 \"Sticking out\": solution match at line 268 sticks out "
+                     "of the SOLUTION box by 16 px at the right",
+                 f + "272: warning: trick 13 \"Too many to copy\": 32 trick matches; \"Copy Trick to "
+                     "Solution\" can copy at most 31 (the trick and its copy need sprites 1 to 63)",
+                 "13 tricks, 0 errors, 9 warnings"}));
+}
+
+// Other answers are for the author to weigh, not faults: they show only when asked for, and
+// never count as warnings.
+void TestChecker::notesOnlyWithTheNotesOption()
+{
+    copyFixture(QStringLiteral("checker-proofs.txt"));
+    const Run plain = Check(dir->path(), {"checker-proofs.txt"});
+    QCOMPARE(plain.exitCode, 0);
+    QVERIFY(!plain.out.contains(": note: "));
+    QCOMPARE(plain.lines().size(), 10);
+    QCOMPARE(plain.lines().last(), QStringLiteral("13 tricks, 0 errors, 9 warnings"));
+    const QJsonObject twoAnswers = JsonOf(Check(dir->path(), {"--json", "checker-proofs.txt"}))
+                                       .value("tricks").toArray().at(8).toObject();
+    QCOMPARE(twoAnswers.value("notes").toArray(),
+             QJsonArray{Problem(181, "another true equation by moving 1 match: 8-4=4")});
 }
 
 QTEST_GUILESS_MAIN(TestChecker)

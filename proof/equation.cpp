@@ -1,0 +1,481 @@
+#include "proof/equation.h"
+
+#include "board/orientation.h"
+#include "board/segment.h"
+#include "proof/figure.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+
+namespace sparvel {
+
+namespace {
+
+// The seven segments of a digit, relative to its origin: the top stroke's box has its top-left
+// corner there, and the upright strokes stand 3 pixels to the left of the top stroke's ends so
+// that their segments meet its ends.
+constexpr Placement SegA{0, 0, 4};   // top
+constexpr Placement SegB{23, 3, 0};  // upper right
+constexpr Placement SegC{23, 29, 0}; // lower right
+constexpr Placement SegD{0, 52, 4};  // bottom
+constexpr Placement SegE{-3, 29, 0}; // lower left
+constexpr Placement SegF{-3, 3, 0};  // upper left
+constexpr Placement SegG{0, 26, 4};  // middle
+
+// The operators lie on the digits' middle line.
+constexpr Placement Bar{0, 26, 4};
+constexpr Placement Upright{10, 16, 0};
+constexpr Placement UpperBar{0, 21, 4};
+constexpr Placement LowerBar{0, 31, 4};
+
+QVector<GlyphShape> Operators()
+{
+    return {{'+', {Bar, Upright}}, {'-', {Bar}}, {'=', {UpperBar, LowerBar}}};
+}
+
+QVector<GlyphShape> DigitShapes()
+{
+    QVector<GlyphShape> shapes{
+        {'0', {SegA, SegB, SegC, SegD, SegE, SegF}},
+        {'1', {SegB, SegC}},
+        {'2', {SegA, SegB, SegG, SegE, SegD}},
+        {'3', {SegA, SegB, SegG, SegC, SegD}},
+        {'4', {SegF, SegG, SegB, SegC}},
+        {'5', {SegA, SegF, SegG, SegC, SegD}},
+        {'6', {SegA, SegF, SegG, SegE, SegD, SegC}},
+        {'7', {SegA, SegB, SegC}},
+        {'8', {SegA, SegB, SegC, SegD, SegE, SegF, SegG}},
+        {'9', {SegA, SegB, SegC, SegD, SegF, SegG}},
+    };
+    return shapes + Operators();
+}
+
+// Roman letters are one match high on the middle line, centred on x 11 of their origin.
+QVector<GlyphShape> RomanShapes()
+{
+    QVector<GlyphShape> shapes{
+        {'I', {{8, 16, 0}}},
+        {'V', {{0, 16, 7}, {9, 16, 1}}},
+        {'X', {{0, 18, 6}, {0, 18, 2}}},
+        {'L', {{-3, 16, 0}, {0, 39, 4}}},
+    };
+    return shapes + Operators();
+}
+
+bool IsOperator(char symbol) { return symbol == '+' || symbol == '-' || symbol == '='; }
+
+Placement At(const Placement &stroke, const QPoint &origin)
+{
+    return {qint16(stroke.x + origin.x()), qint16(stroke.y + origin.y()), stroke.o};
+}
+
+struct Extent {
+    int left, top, right, bottom;
+};
+
+Extent ExtentOf(const QVector<Placement> &strokes)
+{
+    Extent e{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const Placement &p : strokes) {
+        const Orientation &o = Orientations[size_t(p.o)];
+        e.left = std::min(e.left, int(p.x));
+        e.top = std::min(e.top, int(p.y));
+        e.right = std::max(e.right, p.x + o.width);
+        e.bottom = std::max(e.bottom, p.y + o.height);
+    }
+    return e;
+}
+
+// The strokes whose room a glyph takes when laid out: a digit the room of an 8, an operator
+// that of all three operators, a Roman letter its own.
+QVector<Placement> RoomOf(GlyphFamily family, char symbol)
+{
+    if (IsOperator(symbol))
+        return {Bar, Upright, UpperBar, LowerBar};
+    if (family == GlyphFamily::Digits)
+        return FindGlyph(family, '8')->strokes;
+    return FindGlyph(family, symbol)->strokes;
+}
+
+// The height of a row of glyphs: a digit's, from its top stroke's box to its bottom one's.
+constexpr int RowHeight = 58;
+
+int RomanValue(QChar letter)
+{
+    switch (letter.unicode()) {
+    case 'I': return 1;
+    case 'V': return 5;
+    case 'X': return 10;
+    case 'L': return 50;
+    }
+    return 0;
+}
+
+QString RomanText(int value)
+{
+    static const std::array<std::pair<int, const char *>, 7> parts{
+        {{50, "L"}, {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}}};
+    QString text;
+    for (const auto &[amount, letters] : parts) {
+        while (value >= amount) {
+            text += QLatin1StringView(letters);
+            value -= amount;
+        }
+    }
+    return text;
+}
+
+// The value of one number of the text, or nothing when it is not written as the family writes
+// numbers.
+std::optional<qint64> NumberValue(const QString &number, GlyphFamily family)
+{
+    if (number.isEmpty())
+        return std::nullopt;
+    if (family == GlyphFamily::Digits) {
+        if (number.size() > 1 && number[0] == u'0')
+            return std::nullopt;
+        if (number.size() > 15)
+            return std::nullopt;
+        qint64 value = 0;
+        for (const QChar ch : number) {
+            if (ch < u'0' || ch > u'9')
+                return std::nullopt;
+            value = value * 10 + (ch.unicode() - u'0');
+        }
+        return value;
+    }
+    int value = 0;
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const int here = RomanValue(number[i]);
+        if (here == 0)
+            return std::nullopt;
+        const int next = i + 1 < number.size() ? RomanValue(number[i + 1]) : 0;
+        value += next > here ? -here : here;
+    }
+    if (value <= 0 || RomanText(value) != number)
+        return std::nullopt;
+    return value;
+}
+
+// The places of one glyph position and, for every set of them that is filled, what it reads as.
+struct Slot {
+    QPoint origin;
+    bool numeral = false;
+    int firstPlace = 0;           // index of its first place among all places
+    QVector<Placement> places;    // relative to the origin
+    QVector<char> symbolOfMask;   // 0: empty, '?': no glyph
+};
+
+Slot MakeSlot(GlyphFamily family, const GlyphRead &glyph)
+{
+    Slot slot;
+    slot.origin = glyph.origin;
+    slot.numeral = !IsOperator(glyph.symbol);
+    QVector<const GlyphShape *> shapes;
+    for (const GlyphShape &shape : GlyphShapes(family)) {
+        if (IsOperator(shape.symbol) != slot.numeral)
+            shapes.append(&shape);
+    }
+    for (const GlyphShape *shape : shapes) {
+        for (const Placement &stroke : shape->strokes) {
+            if (!slot.places.contains(stroke))
+                slot.places.append(stroke);
+        }
+    }
+    slot.symbolOfMask.fill('?', qsizetype(1) << slot.places.size());
+    slot.symbolOfMask[0] = 0;
+    for (const GlyphShape *shape : shapes) {
+        int mask = 0;
+        for (const Placement &stroke : shape->strokes)
+            mask |= 1 << slot.places.indexOf(stroke);
+        slot.symbolOfMask[mask] = shape->symbol;
+    }
+    // A bar left alone at the height of either bar of an "=" reads as "-", as it does on the board.
+    if (!slot.numeral) {
+        slot.symbolOfMask[1 << slot.places.indexOf(UpperBar)] = '-';
+        slot.symbolOfMask[1 << slot.places.indexOf(LowerBar)] = '-';
+    }
+    return slot;
+}
+
+} // namespace
+
+const QVector<GlyphShape> &GlyphShapes(GlyphFamily family)
+{
+    static const QVector<GlyphShape> digits = DigitShapes();
+    static const QVector<GlyphShape> roman = RomanShapes();
+    return family == GlyphFamily::Digits ? digits : roman;
+}
+
+const GlyphShape *FindGlyph(GlyphFamily family, char symbol)
+{
+    for (const GlyphShape &shape : GlyphShapes(family)) {
+        if (shape.symbol == symbol)
+            return &shape;
+    }
+    return nullptr;
+}
+
+std::optional<QVector<Placement>> LayoutEquation(const QString &text, GlyphFamily family,
+                                                 int width, int height)
+{
+    QVector<Extent> extents;
+    int total = 0;
+    for (const QChar ch : text) {
+        if (ch.unicode() > 127 || !FindGlyph(family, char(ch.unicode())))
+            return std::nullopt;
+        const Extent e = ExtentOf(RoomOf(family, char(ch.unicode())));
+        extents.append(e);
+        total += (e.right - e.left) + (extents.size() > 1 ? GlyphGap : 0);
+    }
+    QVector<Placement> placements;
+    int left = (width - total) / 2;
+    const int top = (height - RowHeight) / 2;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QPoint origin(left - extents[i].left, top);
+        for (const Placement &stroke : FindGlyph(family, char(text[i].unicode()))->strokes)
+            placements.append(At(stroke, origin));
+        left += (extents[i].right - extents[i].left) + GlyphGap;
+    }
+    return placements;
+}
+
+EquationReading ReadEquation(const QVector<Placement> &placements)
+{
+    EquationReading reading;
+    const Figure figure = MakeFigure(placements);
+    // Matches overlapping from left to right (within this many pixels) belong to one glyph.
+    constexpr double Joining = 2.0;
+    QVector<int> order(figure.size());
+    for (int i = 0; i < figure.size(); ++i)
+        order[i] = i;
+    auto leftOf = [&](int i) { return std::min(figure[i].s.a.x(), figure[i].s.b.x()); };
+    auto rightOf = [&](int i) { return std::max(figure[i].s.a.x(), figure[i].s.b.x()); };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return leftOf(a) < leftOf(b); });
+
+    QVector<QVector<int>> clusters;
+    double reach = 0;
+    for (int i : order) {
+        if (clusters.isEmpty() || leftOf(i) > reach + Joining) {
+            clusters.append(QVector<int>());
+            reach = rightOf(i);
+        }
+        clusters.last().append(i);
+        reach = std::max(reach, rightOf(i));
+    }
+
+    bool digits = false;
+    bool roman = false;
+    bool equals = false;
+    for (const QVector<int> &cluster : clusters) {
+        std::optional<GlyphRead> found;
+        for (GlyphFamily family : {GlyphFamily::Digits, GlyphFamily::Roman}) {
+            for (const GlyphShape &shape : GlyphShapes(family)) {
+                if (found || shape.strokes.size() != cluster.size())
+                    continue;
+                if (family == GlyphFamily::Roman && IsOperator(shape.symbol))
+                    continue; // already tried with the digits
+                const FigureMatch &first = figure[cluster[0]];
+                for (const Placement &stroke : shape.strokes) {
+                    if (found || DirectionClass(stroke.o) != DirectionClass(first.p.o))
+                        continue;
+                    const QPointF d = first.s.middle() - PlacementSegment(stroke).middle();
+                    const QPoint origin(int(std::lround(d.x())), int(std::lround(d.y())));
+                    QVector<int> used;
+                    for (const Placement &s : shape.strokes) {
+                        const Segment want = PlacementSegment(At(s, origin));
+                        for (int m : cluster) {
+                            if (!used.contains(m) && SamePlace(want, figure[m].s)) {
+                                used.append(m);
+                                break;
+                            }
+                        }
+                    }
+                    if (used.size() == cluster.size())
+                        found = GlyphRead{shape.symbol, origin, used};
+                }
+            }
+        }
+        if (!found) {
+            reading.strayMatch = cluster[0];
+            return reading;
+        }
+        if (IsOperator(found->symbol)) {
+            equals = equals || found->symbol == '=';
+        } else if (found->symbol >= '0' && found->symbol <= '9') {
+            digits = true;
+        } else {
+            roman = true;
+        }
+        reading.glyphs.append(*found);
+        reading.text += QLatin1Char(found->symbol);
+    }
+    reading.family = roman ? GlyphFamily::Roman : GlyphFamily::Digits;
+    reading.ok = equals && (digits != roman);
+    return reading;
+}
+
+bool MayReadAsEquation(const QVector<Placement> &figure)
+{
+    const Segment upper = PlacementSegment(UpperBar);
+    const Segment lower = PlacementSegment(LowerBar);
+    const QPointF apart = lower.middle() - upper.middle();
+    QVarLengthArray<QPointF, 64> bars;
+    for (const Placement &p : figure) {
+        if (DirectionClass(p.o) == DirectionClass(Bar.o))
+            bars.append(PlacementSegment(p).middle());
+    }
+    for (const QPointF &a : bars) {
+        for (const QPointF &b : bars) {
+            const QPointF d = b - a - apart;
+            if (std::abs(d.x()) <= SamePlaceTolerance && std::abs(d.y()) <= SamePlaceTolerance)
+                return true;
+        }
+    }
+    return false;
+}
+
+Evaluation EvaluateEquation(const QString &text, GlyphFamily family)
+{
+    Evaluation result;
+    QVector<qint64> sides;
+    qint64 sum = 0;
+    int sign = 1;
+    QString number;
+    bool expectNumber = true;
+    auto endNumber = [&]() {
+        const std::optional<qint64> value = NumberValue(number, family);
+        number.clear();
+        if (!value)
+            return false;
+        sum += sign * *value;
+        return true;
+    };
+    for (const QChar ch : text) {
+        if (ch == u'+' || ch == u'-' || ch == u'=') {
+            if (expectNumber || !endNumber())
+                return result;
+            if (ch == u'=') {
+                sides.append(sum);
+                sum = 0;
+                sign = 1;
+            } else {
+                sign = ch == u'+' ? 1 : -1;
+            }
+            expectNumber = true;
+        } else {
+            number += ch;
+            expectNumber = false;
+        }
+    }
+    if (expectNumber || !endNumber() || sides.isEmpty())
+        return result;
+    sides.append(sum);
+    result.wellFormed = true;
+    result.holds = std::all_of(sides.begin(), sides.end(), [&](qint64 s) { return s == sides[0]; });
+    return result;
+}
+
+QVector<EquationAnswer> EquationAnswers(const EquationReading &reading, MatchChange change,
+                                        int count)
+{
+    QVector<EquationAnswer> answers;
+    if (!reading.ok || count < 1 || count > 2)
+        return answers;
+    QVector<Slot> positions;
+    int places = 0;
+    QVector<bool> filled;
+    for (const GlyphRead &glyph : reading.glyphs) {
+        Slot slot = MakeSlot(reading.family, glyph);
+        slot.firstPlace = places;
+        places += int(slot.places.size());
+        for (const Placement &p : slot.places)
+            filled.append(FindGlyph(reading.family, glyph.symbol)->strokes.contains(p));
+        positions.append(slot);
+    }
+    QVector<int> occupied, empty;
+    for (int i = 0; i < places; ++i)
+        (filled[i] ? occupied : empty).append(i);
+
+    QStringList seen{reading.text};
+    auto consider = [&](const QVector<bool> &state) {
+        QString text;
+        QVector<char> symbols;
+        for (const Slot &slot : positions) {
+            int mask = 0;
+            for (int k = 0; k < slot.places.size(); ++k) {
+                if (state[slot.firstPlace + k])
+                    mask |= 1 << k;
+            }
+            const char symbol = slot.symbolOfMask[mask];
+            if (symbol == '?')
+                return;
+            symbols.append(symbol);
+        }
+        // A position left empty between two numerals would leave a gap inside a number, or
+        // two numbers side by side with no operator between them.
+        for (qsizetype i = 0; i < symbols.size(); ++i) {
+            if (symbols[i] != 0)
+                continue;
+            qsizetype before = i - 1;
+            while (before >= 0 && symbols[before] == 0)
+                --before;
+            qsizetype after = i + 1;
+            while (after < symbols.size() && symbols[after] == 0)
+                ++after;
+            if (before >= 0 && after < symbols.size() && !IsOperator(symbols[before])
+                && !IsOperator(symbols[after]))
+                return;
+        }
+        for (char symbol : symbols) {
+            if (symbol != 0)
+                text += QLatin1Char(symbol);
+        }
+        if (seen.contains(text) || !EvaluateEquation(text, reading.family).holds)
+            return;
+        seen.append(text);
+        EquationAnswer answer{text, {}};
+        for (const Slot &slot : positions) {
+            for (int k = 0; k < slot.places.size(); ++k) {
+                if (state[slot.firstPlace + k])
+                    answer.figure.append(At(slot.places[k], slot.origin));
+            }
+        }
+        answers.append(answer);
+    };
+
+    // Every choice of `count` places to empty (from the filled ones) and of `count` places to
+    // fill (from the empty ones), as the change asks.
+    const int takeCount = change == MatchChange::Add ? 0 : count;
+    const int putCount = change == MatchChange::TakeAway ? 0 : count;
+    QVector<bool> state = filled;
+    // Calls each(chosen) for every set of k (0, 1 or 2) of the places `from`, with those places
+    // flipped in `state` while it runs.
+    auto flipEach = [&state](const QVector<int> &from, int k, const auto &each) {
+        if (k == 0) {
+            each();
+            return;
+        }
+        for (qsizetype i = 0; i < from.size(); ++i) {
+            state[from[i]] = !state[from[i]];
+            if (k == 1) {
+                each();
+            } else {
+                for (qsizetype j = i + 1; j < from.size(); ++j) {
+                    state[from[j]] = !state[from[j]];
+                    each();
+                    state[from[j]] = !state[from[j]];
+                }
+            }
+            state[from[i]] = !state[from[i]];
+        }
+    };
+    flipEach(occupied, takeCount, [&] { flipEach(empty, putCount, [&] { consider(state); }); });
+    return answers;
+}
+
+} // namespace sparvel

@@ -1,0 +1,195 @@
+#include "proof/moves.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+namespace sparvel {
+
+namespace {
+
+// A shift at which one trick match and one solution match of the same direction lie on the
+// same place, rounded to whole pixels.
+struct Candidate {
+    int dx;
+    int dy;
+};
+
+// Two matches on the same place have middles within the tolerance of each other, so a pair of
+// shifts more than this apart on either axis never pairs the same matches.
+constexpr int NearShift = int(SamePlaceTolerance) + 1;
+
+// The largest one-to-one pairing at one shift, by augmenting paths. Figures that can be laid
+// out hold at most 63 matches, so the arrays' own room suffices.
+class Matcher {
+public:
+    Matcher(const Figure &trick, const Figure &solution) : trick(trick), solution(solution)
+    {
+        partner.resize(solution.size());
+        seen.resize(solution.size());
+        first.resize(trick.size() + 1);
+        // The solution's matches by direction, so that each trick match meets only its own.
+        for (int s = 0; s < solution.size(); ++s)
+            ++classBegin[DirectionClass(solution[s].p.o) + 1];
+        for (int c = 0; c < 8; ++c)
+            classBegin[c + 1] += classBegin[c];
+        byClass.resize(solution.size());
+        std::array<int, 8> fill{};
+        for (int c = 0; c < 8; ++c)
+            fill[c] = classBegin[c];
+        for (int s = 0; s < solution.size(); ++s)
+            byClass[fill[DirectionClass(solution[s].p.o)]++] = s;
+    }
+
+    // The most pairs at shift d; partnerOf(t) then gives trick match t's partner.
+    int pairsAt(const QPoint &d)
+    {
+        const QPointF back(d);
+        options.clear();
+        for (int t = 0; t < trick.size(); ++t) {
+            first[t] = int(options.size());
+            const int direction = DirectionClass(trick[t].p.o);
+            for (int k = classBegin[direction]; k < classBegin[direction + 1]; ++k) {
+                const int s = byClass[k];
+                const Segment moved{solution[s].s.a - back, solution[s].s.b - back};
+                if (SamePlace(trick[t].s, moved))
+                    options.append(s);
+            }
+        }
+        first[trick.size()] = int(options.size());
+        std::fill(partner.begin(), partner.end(), -1);
+        int pairs = 0;
+        for (int t = 0; t < trick.size(); ++t) {
+            if (first[t] == first[t + 1])
+                continue;
+            std::fill(seen.begin(), seen.end(), false);
+            if (augment(t))
+                ++pairs;
+        }
+        return pairs;
+    }
+
+    QVector<int> partners() const
+    {
+        QVector<int> solutionOf(trick.size(), -1);
+        for (int s = 0; s < solution.size(); ++s) {
+            if (partner[s] >= 0)
+                solutionOf[partner[s]] = s;
+        }
+        return solutionOf;
+    }
+
+private:
+    // Kuhn's augmenting path from trick match t.
+    bool augment(int t)
+    {
+        for (int k = first[t]; k < first[t + 1]; ++k) {
+            const int s = options[k];
+            if (seen[s])
+                continue;
+            seen[s] = true;
+            if (partner[s] < 0 || augment(partner[s])) {
+                partner[s] = t;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const Figure &trick;
+    const Figure &solution;
+    QVarLengthArray<int, 256> options; // solution matches on the same place, per trick match
+    QVarLengthArray<int, 65> first;     // where each trick match's options begin
+    QVarLengthArray<int, 64> partner;
+    QVarLengthArray<bool, 64> seen;
+    std::array<int, 9> classBegin{}; // where each direction's matches begin in byClass
+    QVarLengthArray<int, 64> byClass;
+};
+
+// Of two shifts that pair equally many matches, the one the author most likely meant.
+bool Preferred(const QPoint &a, const QPoint &b)
+{
+    const bool aZero = a.isNull();
+    const bool bZero = b.isNull();
+    if (aZero != bZero)
+        return aZero;
+    const int la = std::abs(a.x()) + std::abs(a.y());
+    const int lb = std::abs(b.x()) + std::abs(b.y());
+    if (la != lb)
+        return la < lb;
+    return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y();
+}
+
+} // namespace
+
+Pairing PairFigures(const Figure &trick, const Figure &solution)
+{
+    const int n = int(trick.size());
+    const int m = int(solution.size());
+    auto finish = [n, m](Pairing best) {
+        best.moved = std::min(n, m) - best.kept;
+        best.added = std::max(0, m - n);
+        best.removed = std::max(0, n - m);
+        return best;
+    };
+    // Most solutions are drawn where the trick is, so the unshifted pairing comes first. Another
+    // shift can only do better by pairing more, and so by pairing at least one of the trick
+    // matches that the unshifted figure leaves unpaired: the shifts worth trying are those at
+    // which one of these lies on the same place as a solution match.
+    Matcher matcher(trick, solution);
+    Pairing best;
+    best.kept = matcher.pairsAt(QPoint(0, 0));
+    best.solutionOf = matcher.partners();
+    if (best.kept == std::min(n, m))
+        return finish(best);
+
+    auto shiftOf = [](const FigureMatch &t, const FigureMatch &s) {
+        const QPointF d = s.s.middle() - t.s.middle();
+        return Candidate{int(std::lround(d.x())), int(std::lround(d.y()))};
+    };
+    // All the shifts at which single pairs coincide: a shift pairs at most as many matches as
+    // there are of these near it.
+    QVarLengthArray<Candidate, 1024> shifts;
+    QVarLengthArray<Candidate, 256> candidates;
+    for (int t = 0; t < n; ++t) {
+        for (int s = 0; s < m; ++s) {
+            if (DirectionClass(trick[t].p.o) != DirectionClass(solution[s].p.o))
+                continue;
+            const Candidate d = shiftOf(trick[t], solution[s]);
+            shifts.append(d);
+            if (best.solutionOf[t] < 0 && (d.dx != 0 || d.dy != 0)
+                && std::none_of(candidates.begin(), candidates.end(), [&](const Candidate &c) {
+                       return c.dx == d.dx && c.dy == d.dy;
+                   }))
+                candidates.append(d);
+        }
+    }
+    // Of shifts that pair equally many the preferred one is tried first, and the others then
+    // need not be.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        return Preferred(QPoint(a.dx, a.dy), QPoint(b.dx, b.dy));
+    });
+    for (const Candidate &c : candidates) {
+        int bound = 0;
+        for (const Candidate &d : shifts) {
+            if (std::abs(d.dx - c.dx) <= NearShift && std::abs(d.dy - c.dy) <= NearShift)
+                ++bound;
+        }
+        const QPoint shift(c.dx, c.dy);
+        if (std::min({bound, n, m}) < best.kept
+            || (std::min({bound, n, m}) == best.kept && !Preferred(shift, best.shift)))
+            continue;
+        const int pairs = matcher.pairsAt(shift);
+        if (pairs > best.kept || (pairs == best.kept && pairs > 0 && Preferred(shift, best.shift))) {
+            best.kept = pairs;
+            best.shift = shift;
+            best.solutionOf = matcher.partners();
+        }
+    }
+    return finish(best);
+}
+
+} // namespace sparvel

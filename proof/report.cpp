@@ -1,0 +1,327 @@
+#include "proof/report.h"
+
+#include "library/trickcheck.h"
+#include "library/trickreader.h"
+#include "proof/proof.h"
+
+#include <QStringBuilder>
+
+#include <cstdio>
+#include <optional>
+
+namespace sparvel {
+
+namespace {
+
+// The JSON report is written by hand rather than through QJsonDocument: a report of a large
+// file runs to hundreds of megabytes, and building a document for every trick cost five times
+// the checking. Objects stand one member to a line, indented by four spaces a level; a pair of
+// numbers, a placement [x, y, o] and a small object of numbers stay on one line.
+class JsonWriter {
+public:
+    explicit JsonWriter(QByteArray &out, int depth) : out(out), depth(depth) {}
+
+    void open() { out += '{'; ++depth; first = true; }
+    void close()
+    {
+        --depth;
+        newline();
+        out += '}';
+        first = false;
+    }
+
+    // Starts member `key` of the object; its value follows.
+    void key(const char *name)
+    {
+        if (!first)
+            out += ',';
+        first = false;
+        newline();
+        out += '"';
+        out += name;
+        out += "\": ";
+    }
+
+    void number(qint64 value) { out += QByteArray::number(value); }
+    void boolean(bool value) { out += value ? "true" : "false"; }
+    void string(const QString &text) { Quote(out, text); }
+
+    void placements(const QVector<Placement> &list)
+    {
+        out += '[';
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (i > 0)
+                out += ", ";
+            out += '[';
+            out += QByteArray::number(list[i].x);
+            out += ", ";
+            out += QByteArray::number(list[i].y);
+            out += ", ";
+            out += QByteArray::number(list[i].o);
+            out += ']';
+        }
+        out += ']';
+    }
+
+    void problem(const Problem &p)
+    {
+        out += "{\"line\": ";
+        number(p.line);
+        out += ", \"message\": ";
+        string(p.message);
+        out += '}';
+    }
+
+    void problems(const QVector<Problem> &list)
+    {
+        out += '[';
+        ++depth;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            newline();
+            problem(list[i]);
+        }
+        --depth;
+        newline();
+        out += ']';
+    }
+
+    void pair(int trick, int solution)
+    {
+        out += "{\"trick\": ";
+        number(trick);
+        out += ", \"solution\": ";
+        number(solution);
+        out += '}';
+    }
+
+    void raw(const char *text) { out += text; }
+
+    // A JSON string: quotes, backslashes and control characters escaped, the rest in UTF-8.
+    static void Quote(QByteArray &out, const QString &text)
+    {
+        out += '"';
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            if (c == u'"' || c == u'\\') {
+                out += '\\';
+                out += char(c);
+            } else if (c == u'\n') {
+                out += "\\n";
+            } else if (c == u'\r') {
+                out += "\\r";
+            } else if (c == u'\t') {
+                out += "\\t";
+            } else if (c < 0x20) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(c));
+                out += escape;
+            } else if (c < 0x80) {
+                out += char(c);
+            } else {
+                out += QStringView(&ch, 1).toUtf8();
+            }
+        }
+        out += '"';
+    }
+
+private:
+    void newline()
+    {
+        out += '\n';
+        out += QByteArray(4 * depth, ' ');
+    }
+
+    QByteArray &out;
+    int depth;
+    bool first = true;
+};
+
+void WriteProof(JsonWriter &w, const TrickProof &proof)
+{
+    const Pairing &p = proof.pairing;
+    w.open();
+    w.key("moved");
+    w.number(p.moved);
+    w.key("added");
+    w.number(p.added);
+    w.key("removed");
+    w.number(p.removed);
+    w.key("shift");
+    w.raw("[");
+    w.number(p.shift.x());
+    w.raw(", ");
+    w.number(p.shift.y());
+    w.raw("]");
+    w.key("squares");
+    w.pair(proof.trickSquares, proof.solutionSquares);
+    w.key("triangles");
+    w.pair(proof.trickTriangles, proof.solutionTriangles);
+    if (proof.equation) {
+        w.key("equation");
+        w.raw("{\"trick\": ");
+        w.string(proof.equation->trick);
+        w.raw(", \"trickTrue\": ");
+        w.boolean(proof.equation->trickTrue);
+        w.raw(", \"solution\": ");
+        w.string(proof.equation->solution);
+        w.raw(", \"solutionTrue\": ");
+        w.boolean(proof.equation->solutionTrue);
+        w.raw("}");
+    }
+    w.key("otherAnswers");
+    w.raw("[");
+    bool first = true;
+    for (const QString &text : proof.otherEquations) {
+        w.raw(first ? "" : ", ");
+        first = false;
+        w.string(text);
+    }
+    for (const QVector<int> &lines : proof.otherRemovals) {
+        w.raw(first ? "[" : ", [");
+        first = false;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                w.raw(", ");
+            w.number(lines[i]);
+        }
+        w.raw("]");
+    }
+    w.raw("]");
+    w.key("searchComplete");
+    w.boolean(proof.searchComplete);
+    w.close();
+}
+
+// One trick's object, standing two levels deep in the document.
+QByteArray TrickJson(const TrickReport &report, const std::optional<TrickProof> &proof)
+{
+    QByteArray out;
+    out.reserve(1024);
+    JsonWriter w(out, 2);
+    w.open();
+    w.key("number");
+    w.number(report.number);
+    w.key("line");
+    w.number(report.description.line);
+    w.key("description");
+    w.string(report.description.text);
+    if (report.error) {
+        w.key("error");
+        w.problem(*report.error);
+        w.close();
+        return out;
+    }
+    w.key("instructions");
+    w.string(report.load.instructions);
+    w.key("trick");
+    w.placements(report.load.trick);
+    w.key("solution");
+    w.placements(report.load.solution);
+    QVector<Problem> warnings = report.warnings;
+    if (proof) {
+        w.key("proof");
+        WriteProof(w, *proof);
+        warnings += proof->warnings;
+    }
+    if (!warnings.isEmpty()) {
+        w.key("warnings");
+        w.problems(warnings);
+    }
+    if (proof && !proof->notes.isEmpty()) {
+        w.key("notes");
+        w.problems(proof->notes);
+    }
+    w.close();
+    return out;
+}
+
+// A trick whose solution cannot be laid out gets no proof: there is no solution to look at.
+bool Provable(const TrickReport &report)
+{
+    return !report.error && report.warnings.isEmpty();
+}
+
+void Write(std::FILE *out, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
+}
+
+} // namespace
+
+CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const CheckOptions &options,
+                             std::FILE *out)
+{
+    CheckCounts counts;
+    const TrickList list = ReadTrickList(bytes);
+    counts.tricks = int(list.tricks.size());
+
+    // The window refuses the whole file when its list would overflow.
+    std::optional<Problem> fileError;
+    if (list.tooMany) {
+        fileError = Problem{list.tooManyLine,
+                            QStringLiteral("more than %1 tricks; the window lists none of them")
+                                .arg(MaxTricks)};
+    }
+
+    if (options.json) {
+        QByteArray head = "{\n    \"file\": ";
+        JsonWriter::Quote(head, file);
+        Write(out, head + ",\n    \"tricks\": [");
+    }
+    // Text shows no counts, and other answers only as notes.
+    const ProofScope scope{options.json, options.json || options.notes, options.searchBudgetMs};
+    QByteArray text;
+    for (qsizetype i = 0; i < list.tricks.size(); ++i) {
+        const TrickReport report = CheckTrick(bytes, list.tricks[i], int(i + 1));
+        std::optional<TrickProof> proof;
+        if (options.proofs && Provable(report))
+            proof = ProveTrick(report.load, scope);
+        counts.errors += report.error ? 1 : 0;
+        counts.warnings += int(report.warnings.size()) + (proof ? int(proof->warnings.size()) : 0);
+        if (options.json) {
+            Write(out, (i > 0 ? ",\n        " : "\n        ") + TrickJson(report, proof));
+            continue;
+        }
+        text.clear();
+        if (report.error)
+            text += DiagnosticLine(file, QStringLiteral("error"), report, *report.error).toUtf8();
+        for (const Problem &warning : report.warnings)
+            text += DiagnosticLine(file, QStringLiteral("warning"), report, warning).toUtf8();
+        if (proof) {
+            for (const Problem &warning : proof->warnings)
+                text += DiagnosticLine(file, QStringLiteral("warning"), report, warning).toUtf8();
+            if (options.notes) {
+                for (const Problem &note : proof->notes)
+                    text += DiagnosticLine(file, QStringLiteral("note"), report, note).toUtf8();
+            }
+        }
+        Write(out, text);
+    }
+    if (fileError)
+        ++counts.errors;
+
+    if (options.json) {
+        QByteArray end = list.tricks.isEmpty() ? "]" : "\n    ]";
+        if (fileError) {
+            end += ",\n    \"error\": ";
+            JsonWriter(end, 1).problem(*fileError);
+        }
+        Write(out, end + "\n}\n");
+    } else {
+        QString tail;
+        if (fileError) {
+            tail += QStringLiteral("%1:%2: error: %3\n")
+                        .arg(file, QString::number(fileError->line), fileError->message);
+        }
+        tail += QStringLiteral("%1 tricks, %2 errors, %3 warnings\n")
+                    .arg(counts.tricks)
+                    .arg(counts.errors)
+                    .arg(counts.warnings);
+        Write(out, tail.toUtf8());
+    }
+    return counts;
+}
+
+} // namespace sparvel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdio>
+
+namespace sparvel {
+
+struct CheckOptions {
+    bool json = false;
+    bool notes = false;   // text: print the notes too (JSON always holds them)
+    bool proofs = true;
+    qint64 searchBudgetMs = 1000;
+};
+
+struct CheckCounts {
+    int tricks = 0;
+    int errors = 0;
+    int warnings = 0;
+};
+
+// Checks every trick of the library file `bytes` (named `file` in the report) and writes the
+// report to `out` as it is made, one trick at a time, so that no more than one trick's report
+// is ever held:
+// - text: for each trick its error or warnings (and with notes its notes) in compiler form,
+//   FILE:LINE: KIND: trick N "DESCRIPTION": WHAT; then a file-wide error, if any; then the
+//   summary line "T tricks, E errors, W warnings";
+// - JSON: one document {"file": ..., "tricks": [...], "error": ...}, the tricks written as they
+//   are checked.
+CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const CheckOptions &options,
+                             std::FILE *out);
+
+} // namespace sparvel

@@ -2,6 +2,7 @@
 
 #include "app/boxshape.h"
 #include "app/clicklabel.h"
+#include "app/iconimages.h"
 #include "app/listbox.h"
 #include "app/surface.h"
 #include "board/boxes.h"
@@ -82,6 +83,9 @@ public:
     static QString HelpText();
     static QString FormatText();
 
+    // What a screen reader is told of a match sprite or a template: its name, or its description.
+    QString SpriteAccessibleText(const ImageSprite *sprite, bool description) const;
+
     // Twips per pixel of the window's screen (15 at 96 dots per inch).
     double TwipsPerPixelX() const;
     double TwipsPerPixelY() const;
@@ -131,9 +135,20 @@ private:
     // Shows the message, closes the window and ends the program.
     void EndProgram(const QString &message);
     void SetOuterSize(int widthTwips, int heightTwips);
+    // Puts the four menu items on one row, or on two where one is narrower than `width` pixels.
+    void ArrangeMenu(int width);
+    // Gives each kind of control the font that fits its texts (app/fontfit.h); the panels get
+    // theirs when first shown.
+    void FitWindowFonts();
+    void FitPanelFont();
+    // Gives the templates and matches the pictures made for the window's device pixel ratio.
+    void ShowPicturesForRatio();
     void CentreOnScreen();
 
     Prompter &prompter;
     bool loaded = false;       // Form_Load has laid the window out
     bool frameSettled = false; // the outer size has been set with the frame known
+    bool panelsFitted = false;
+    std::array<IconImages, 16> IconPictures; // every entry of each icon file, by code
+    qreal pictureRatio = 1;                  // the device pixel ratio the pictures were made for
 };

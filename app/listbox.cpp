@@ -1,5 +1,6 @@
 #include "app/listbox.h"
 
+#include <QPainter>
 #include <QStringListModel>
 
 ListBox::ListBox(QWidget *parent) : QListView(parent), entries(new QStringListModel(this))
@@ -73,4 +74,26 @@ void ListBox::focusInEvent(QFocusEvent *event)
     QListView::focusInEvent(event);
     if (selectedRow() < 0)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    viewport()->update();
+}
+
+void ListBox::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void ListBox::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // Two pixels wide, inside the entries' text margins, so no entry's text is covered.
+    constexpr int FrameWidth = 2;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), FrameWidth, Qt::SolidLine, Qt::SquareCap,
+                        Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(viewport()->rect()).adjusted(FrameWidth / 2.0, FrameWidth / 2.0,
+                                                         -FrameWidth / 2.0, -FrameWidth / 2.0));
 }

@@ -13,7 +13,10 @@ for file in bin/sparvel bin/sparvel-check bin/sparvel-render libexec/sparvel/spa
             share/sparvel/starter/Sparvel.txt \
             share/sparvel/starter/MatchN.ico share/sparvel/starter/MatchNNW.ico \
             share/applications/org.sparvel.Sparvel.desktop \
+            share/icons/hicolor/16x16/apps/org.sparvel.Sparvel.png \
             share/icons/hicolor/128x128/apps/org.sparvel.Sparvel.png \
+            share/icons/hicolor/256x256/apps/org.sparvel.Sparvel.png \
+            share/icons/hicolor/scalable/apps/org.sparvel.Sparvel.svg \
             share/metainfo/org.sparvel.Sparvel.metainfo.xml share/man/man6/sparvel.6.gz \
             share/man/man1/sparvel-check.1.gz share/man/man1/sparvel-render.1.gz \
             share/doc/sparvel/copyright; do

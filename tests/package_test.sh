@@ -48,6 +48,7 @@ for file in /usr/games/sparvel /usr/bin/sparvel-check /usr/bin/sparvel-render /u
             /usr/share/applications/org.sparvel.Sparvel.desktop \
             /usr/share/metainfo/org.sparvel.Sparvel.metainfo.xml \
             /usr/share/icons/hicolor/128x128/apps/org.sparvel.Sparvel.png \
+            /usr/share/icons/hicolor/scalable/apps/org.sparvel.Sparvel.svg \
             /usr/share/man/man6/sparvel.6.gz /usr/share/man/man1/sparvel-check.1.gz \
             /usr/share/man/man1/sparvel-render.1.gz \
             /usr/share/doc/sparvel/copyright /usr/share/doc/sparvel/changelog.gz; do

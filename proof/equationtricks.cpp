@@ -3,6 +3,7 @@
 #include "board/orientation.h"
 #include "library/trickwriter.h"
 #include "proof/figure.h"
+#include "proof/moves.h"
 #include "proof/proof.h"
 
 #include <QHash>
@@ -395,6 +396,11 @@ QVector<EquationPuzzle> ListEquationPuzzles(GlyphFamily family, int moves)
         const EquationReading solution = ReadEquation(solutionFigure);
         if (!solution.ok || solution.text != search.texts[0] || !FitsBox(solutionFigure)
             || trickFigure->size() + solutionFigure.size() > LastLayoutSprite)
+            continue;
+        // The checker counts the moves by pairing the matches that lie on the same place; an
+        // L that takes the place of II keeps the first I where it was, which is one move fewer.
+        const Pairing pairing = PairFigures(MakeFigure(*trickFigure), MakeFigure(solutionFigure));
+        if (pairing.moved != moves || pairing.added != 0 || pairing.removed != 0)
             continue;
         puzzles.append({family, moves, trick, search.texts[0], Grade(trick, choice), *trickFigure,
                         solutionFigure});

@@ -60,6 +60,8 @@ const char Usage[] =
     "          operators stay (0 + 3 = 8 becomes 0 + 9 = 9)\n"
     "  hard    an operator changes, or a glyph is left empty: the structure of\n"
     "          the equation changes (0 - 5 = 6 becomes 0 + 5 = 5)\n"
+    "A Roman letter cannot pass a single match to another, so Roman tricks are\n"
+    "easy or hard.\n"
     "\n"
     "Exit status: 0 when the tricks were written, 1 when no trick has the\n"
     "settings asked for, 2 for a bad command line, 3 when FILE cannot be read\n"

@@ -35,10 +35,19 @@ QString RomanNumeral(int value)
     return text;
 }
 
+// Pixels a figure keeps from each edge of its box: the window draws a 4-pixel border inside the
+// box, and a glyph gap beyond it keeps the outer glyphs clear of the border.
+constexpr int BoxMargin = 4 + GlyphGap;
+
+// Whether every match of the figure lies inside its box, clear of the margin.
 bool FitsBox(const QVector<Placement> &figure)
 {
-    return std::none_of(figure.begin(), figure.end(), [](const Placement &p) {
-        return PictureOverhang(p, int(TrickBoxGeometry.width), int(TrickBoxGeometry.height)).any();
+    const int width = int(TrickBoxGeometry.width);
+    const int height = int(TrickBoxGeometry.height);
+    return std::all_of(figure.begin(), figure.end(), [&](const Placement &p) {
+        const Orientation &o = Orientations[size_t(p.o)];
+        return p.x >= BoxMargin && p.y >= BoxMargin && p.x + o.width <= width - BoxMargin
+               && p.y + o.height <= height - BoxMargin;
     });
 }
 

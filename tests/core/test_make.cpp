@@ -242,17 +242,17 @@ void TestMake::romanPuzzleCountsStayAsTheyAre_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("firstSolution");
-    QTest::newRow("1 match") << 1 << 130 << "I-I=III" << "I+I=II";
-    QTest::newRow("2 matches") << 2 << 838 << "I+I=I" << "I=I=I";
+    QTest::newRow("1 match") << 1 << 93 << "I-I=III" << "I+I=II";
+    QTest::newRow("2 matches") << 2 << 440 << "I+I=I" << "I=I=I";
 }
 
-// 20,490 false Roman equations fit the box. Few have one answer; of the two-move ones, only
-// those whose answer reads on the trick's places are kept (a letter that grows in its place
-// runs into its neighbour), and those the checker pairs as moving that many matches.
+// 8,934 false Roman equations fit inside the box's border. Few have one answer; of the two-move
+// ones, only those whose answer reads on the trick's places are kept (a letter that grows in its
+// place runs into its neighbour), and those the checker pairs as moving that many matches.
 void TestMake::romanPuzzleCountsStayAsTheyAre()
 {
     QFETCH(int, moves);
-    QCOMPARE(FalseEquations(GlyphFamily::Roman).size(), 20490);
+    QCOMPARE(FalseEquations(GlyphFamily::Roman).size(), 8934);
     const QVector<EquationPuzzle> puzzles = ListEquationPuzzles(GlyphFamily::Roman, moves);
     QTEST(int(puzzles.size()), "count");
     QTEST(puzzles.first().trick, "first");
@@ -338,7 +338,7 @@ void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer_data()
     QTest::addColumn<int>("written");
     QTest::newRow("digits, 1 match") << "digits" << 1 << 1000 << 483;
     QTest::newRow("digits, 2 matches") << "digits" << 2 << 1000 << 553;
-    QTest::newRow("roman, 1 match") << "roman" << 1 << 1000 << 130;
+    QTest::newRow("roman, 1 match") << "roman" << 1 << 1000 << 93;
     // The checker's search for other answers takes its time over two moves of long Roman rows.
     QTest::newRow("roman, 2 matches") << "roman" << 2 << 80 << 80;
 }

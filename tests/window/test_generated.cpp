@@ -4,8 +4,10 @@
 #include "window/windowfixture.h"
 
 #include "app/listbox.h"
+#include "app/matchart.h"
 #include "app/sprite.h"
 #include "library/libraryfile.h"
+#include "board/orientation.h"
 #include "library/trickreader.h"
 #include "proof/equation.h"
 #include "proof/equationtricks.h"
@@ -19,6 +21,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <algorithm>
 
 using namespace sparvel;
 
@@ -66,6 +70,17 @@ QString InstructionsShown(QPlainTextEdit *box)
     return lines == 2 ? QString() : QStringLiteral("%1 lines").arg(lines);
 }
 
+// Whether every match shows whole inside the box's border.
+bool InsideTheBorder(const QVector<Placement> &placements, const BoxGeometry &box)
+{
+    return std::all_of(placements.begin(), placements.end(), [&](const Placement &p) {
+        const Orientation &o = Orientations[size_t(p.o)];
+        return p.x >= BoxBorderWidth && p.y >= BoxBorderWidth
+               && p.x + o.width <= box.width - BoxBorderWidth
+               && p.y + o.height <= box.height - BoxBorderWidth;
+    });
+}
+
 // Room that a line edit keeps beside its text, as the desktop tests measure it.
 constexpr int LineEditRoom = 4;
 
@@ -110,14 +125,17 @@ void TestGenerated::generatedTricksShowAndSolveInTheWindow()
         QVERIFY2(cut.isEmpty(), qPrintable(description + ": " + cut));
 
         const int n = form.NumTrickMatches;
-        const EquationReading trick = ReadEquation(Shown(form, 1, n, TrickBoxGeometry));
+        const QVector<Placement> shown = Shown(form, 1, n, TrickBoxGeometry);
+        QVERIFY2(InsideTheBorder(shown, TrickBoxGeometry), qPrintable(description));
+        const EquationReading trick = ReadEquation(shown);
         QVERIFY2(trick.ok, qPrintable(description));
         QCOMPARE(trick.text, QString(description).remove(u' '));
         QVERIFY(!EvaluateEquation(trick.text, trick.family).holds);
 
         form.cmdShowSolution->click();
-        const EquationReading solution =
-            ReadEquation(Shown(form, 1 + n, form.NumSolMatches, SolutionBoxGeometry));
+        const QVector<Placement> solved = Shown(form, 1 + n, form.NumSolMatches, SolutionBoxGeometry);
+        QVERIFY2(InsideTheBorder(solved, SolutionBoxGeometry), qPrintable(description));
+        const EquationReading solution = ReadEquation(solved);
         QVERIFY2(solution.ok, qPrintable(description));
         QVERIFY2(EvaluateEquation(solution.text, solution.family).holds, qPrintable(solution.text));
         QCOMPARE(solution.family, trick.family);

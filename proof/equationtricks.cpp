@@ -88,8 +88,9 @@ public:
     // or nothing; remembered, as a search meets the same few numbers again and again.
     std::optional<qint64> valueOf(const char *number, qsizetype size) const
     {
-        // Up to nine 7-bit symbols make the key of a number; longer ones are not remembered.
-        if (size > 9)
+        // The length and up to eight 7-bit symbols make the key of a number; longer numbers are
+        // not remembered.
+        if (size > 8)
             return NumeralValue(QString::fromLatin1(number, size), family);
         quint64 key = quint64(size);
         for (qsizetype k = 0; k < size; ++k)

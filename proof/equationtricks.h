@@ -35,13 +35,14 @@ struct EquationPuzzle {
 
 // The false equations puzzles are made from: a + b = c and a - b = c with single digits (2,000
 // equations less the true ones), or with Roman numerals of I, V, X and L (1 to 89) whose row of
-// glyphs fits the box. In a fixed order: by a, then "+" before "-", then b, then c.
+// glyphs, centred in the box, keeps a glyph gap clear of the 4-pixel border the window draws
+// inside it. In a fixed order: by a, then "+" before "-", then b, then c.
 QStringList FalseEquations(GlyphFamily family);
 
 // Every puzzle of the family at `moves` moves (1 or 2), in the order of FalseEquations: each
 // false equation whose answers by moving exactly `moves` matches are one true equation, whose
-// solution reads back as that equation on the trick's glyph places, and whose trick and solution
-// lie inside their boxes.
+// solution reads back as that equation on the trick's glyph places (and pairs with the trick as
+// moving `moves` matches), and whose trick and solution keep clear of their boxes' borders.
 QVector<EquationPuzzle> ListEquationPuzzles(GlyphFamily family, int moves);
 
 // The true equations that moving exactly `moves` matches (1 or 2) makes of `trick`, found by the

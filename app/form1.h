@@ -7,6 +7,7 @@
 #include "app/surface.h"
 #include "board/boxes.h"
 
+#include <QByteArray>
 #include <QLabel>
 #include <QListView>
 #include <QStringListModel>
@@ -72,6 +73,7 @@ public:
     qint16 NumTricks = 0;
     QStringList TrickDesc{QString()}; // always holds entry 1
     qint16 SelIndex = -1;
+    QByteArray SelExtent; // the selected trick's bytes in the file, as the click read them
     qint16 TrickNum = 0;
     QString TrickInstr; // each line followed by CR LF
     qint16 NumTrickMatches = 0;

@@ -2,10 +2,34 @@
 
 #include <QPainter>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// The style lays out an entry's whole text to measure it and to elide it, on every paint: for a
+// description of megabytes, seconds each time. An entry a few hundred pixels wide never shows
+// this many characters, so the rest is left out before the style sees the text.
+constexpr qsizetype MaxShownCharacters = 256;
+
+class ShortTextDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->text.size() > MaxShownCharacters)
+            option->text.truncate(MaxShownCharacters);
+    }
+};
+
+} // namespace
 
 ListBox::ListBox(QWidget *parent) : QListView(parent), entries(new QStringListModel(this))
 {
     setModel(entries);
+    setItemDelegate(new ShortTextDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);

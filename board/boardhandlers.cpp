@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/prompter.h"
 #include "app/sprite.h"
+#include "app/wraptext.h"
 #include "board/homepile.h"
 #include "board/int16.h"
 #include "board/orientation.h"
@@ -171,7 +172,7 @@ bool Form1::ShowTrick()
 {
     Text1->setText(TrickDesc.value(TrickNum - 1));
     // The box breaks lines at LF alone; the module state keeps CR LF after each line.
-    Text2->setPlainText(QString(TrickInstr).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    SetWrappedText(Text2, QString(TrickInstr).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // The matches go to the pile and on into the box without being shown in the pile between.
     {
         const HeldSprites held(Image2);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/boxes.h"
+#include "proof/figure.h"
 
 #include <QPoint>
 #include <QString>
@@ -65,6 +66,9 @@ struct EquationReading {
 // glyph; each glyph must be one of the shapes with its strokes on the same places as its
 // matches, one to one.
 EquationReading ReadEquation(const QVector<Placement> &figure);
+
+// The same for a figure already made (MakeFigure).
+EquationReading ReadEquation(const Figure &figure);
 
 // A quick test that ReadEquation can only pass: the figure holds the two bars of an "=".
 bool MayReadAsEquation(const QVector<Placement> &figure);

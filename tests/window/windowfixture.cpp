@@ -31,13 +31,26 @@ QStringList ScriptedPrompter::notices() const
 WindowFixture::WindowFixture(const QByteArray &library, bool writeLibrary)
     : previous(QDir::currentPath())
 {
+    start([&](const QString &) {
+        if (writeLibrary)
+            this->writeLibrary(library);
+    });
+}
+
+WindowFixture::WindowFixture(const std::function<void(const QString &folder)> &prepare)
+    : previous(QDir::currentPath())
+{
+    start(prepare);
+}
+
+void WindowFixture::start(const std::function<void(const QString &folder)> &prepare)
+{
     if (!dir.isValid())
         qFatal("no temporary folder");
     const QDir icons(QStringLiteral(SPARVEL_ICON_DIR));
     for (const QString &name : icons.entryList({QStringLiteral("*.ico")}, QDir::Files))
         QFile::copy(icons.filePath(name), dir.filePath(name));
-    if (writeLibrary)
-        this->writeLibrary(library);
+    prepare(dir.path());
     QDir::setCurrent(dir.path());
     window = std::make_unique<Form1>(prompter);
     window->Form_Load();

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // Stands in for the person in front of the message boxes: records every box and answers
@@ -36,6 +37,8 @@ class WindowFixture {
 public:
     // Starts the window on a library file with these bytes; no file at all when `library` is null.
     explicit WindowFixture(const QByteArray &library = QByteArray("\r\n"), bool writeLibrary = true);
+    // Starts the window once `prepare` has laid out the working folder (its path is given).
+    explicit WindowFixture(const std::function<void(const QString &folder)> &prepare);
     ~WindowFixture();
 
     Form1 &form() { return *window; }
@@ -49,6 +52,8 @@ public:
     void putSprite(int i, float left, float top);
 
 private:
+    void start(const std::function<void(const QString &folder)> &prepare);
+
     QTemporaryDir dir;
     QString previous;
     std::unique_ptr<Form1> window;

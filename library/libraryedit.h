@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace sparvel {
+
+// What became of a change to the library file. Every outcome but Done and Damaged left the file
+// as it was.
+struct LibraryEdit {
+    enum Outcome {
+        Done,        // the file holds the change
+        CannotLock,  // another writer held the library too long, or it cannot be locked
+        CannotRead,  // the file is there but cannot be read (or is no library file)
+        CannotWrite, // the new content could not replace the old
+        Damaged,     // a write in place failed and the old content could not be put back
+        Full,        // an add to a file that holds MaxTricks tricks already
+        TooLarge,    // an add that would make the file larger than MaxLibraryBytes
+        NotThere,    // a delete of a trick the file no longer holds as it was shown
+    };
+    Outcome outcome = Done;
+    QString reason; // for CannotLock, CannotRead, CannotWrite and Damaged
+};
+
+// Appends one trick's record (TrickRecord) to the library file, after a line end where its last
+// line has none, creating the file when it is missing. The file is read, changed and replaced
+// under a LibraryLock, so a trick that another window added meanwhile stays in it.
+LibraryEdit AppendToLibrary(const QString &path, const QByteArray &record);
+
+// Removes trick number `number` (1-based) from the library file, every other line written back
+// with CR LF (WithoutTrick), under a LibraryLock. Only when the file still holds that trick as it
+// was shown: the description `description`, as the list read it, and the bytes `extent`, as the
+// click on it read its extent (TrickExtent); otherwise NotThere.
+LibraryEdit DeleteFromLibrary(const QString &path, int number, const QString &description,
+                              QByteArrayView extent);
+
+} // namespace sparvel

@@ -417,7 +417,7 @@ bool MayReadAsEquation(const QVector<Placement> &figure)
     return false;
 }
 
-std::optional<qint64> NumeralValue(const QString &number, GlyphFamily family)
+std::optional<qint64> NumeralValue(QByteArrayView number, GlyphFamily family)
 {
     return NumberValue(number, family);
 }

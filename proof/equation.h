@@ -3,6 +3,7 @@
 #include "board/boxes.h"
 #include "proof/figure.h"
 
+#include <QByteArrayView>
 #include <QPoint>
 #include <QString>
 #include <QVector>
@@ -84,9 +85,9 @@ struct Evaluation {
 
 Evaluation EvaluateEquation(const QString &text, GlyphFamily family);
 
-// The value of one number of an equation's text as EvaluateEquation reads it, or nothing when
-// `number` is not written as the family writes numbers.
-std::optional<qint64> NumeralValue(const QString &number, GlyphFamily family);
+// The value of one number of an equation's text (ASCII) as EvaluateEquation reads it, or nothing
+// when `number` is not written as the family writes numbers.
+std::optional<qint64> NumeralValue(QByteArrayView number, GlyphFamily family);
 
 // The places one glyph position can hold matches on, relative to its glyph's origin: for a
 // numeral's position the strokes of every numeral of the family, for an operator's those of

@@ -91,14 +91,14 @@ public:
         // The length and up to eight 7-bit symbols make the key of a number; longer numbers are
         // not remembered.
         if (size > 8)
-            return NumeralValue(QString::fromLatin1(number, size), family);
+            return NumeralValue(QByteArrayView(number, size), family);
         quint64 key = quint64(size);
         for (qsizetype k = 0; k < size; ++k)
             key = key << 7 | quint64(number[k]);
         const auto known = values.constFind(key);
         if (known != values.constEnd())
             return *known;
-        const std::optional<qint64> value = NumeralValue(QString::fromLatin1(number, size), family);
+        const std::optional<qint64> value = NumeralValue(QByteArrayView(number, size), family);
         values.insert(key, value);
         return value;
     }

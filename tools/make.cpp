@@ -3,10 +3,10 @@
 // standard output, or appended to a library file as the window's add command appends a trick.
 
 #include "app/version.h"
+#include "library/libraryedit.h"
 #include "library/libraryfile.h"
 #include "library/trickformat.h"
 #include "library/trickreader.h"
-#include "library/trickwriter.h"
 #include "proof/equationtricks.h"
 
 #include <QFileInfo>
@@ -207,22 +207,35 @@ std::optional<TrickList> TricksInFile(const QString &path, QString *reason)
     return ReadTrickList(*bytes);
 }
 
-// Appends the records to the library file the way the window's add command appends a trick: a
-// line end first where the last line has none, the whole new content put in the old one's place
-// in one step, a missing file made. False, with the reason, when the file was left as it was.
-bool AppendToFile(const QString &path, const QByteArray &records, QString *reason)
+// Why an append left the file as it was, or what it did to it, in the words of the window's
+// notices.
+QString AppendFailure(const QString &file, const LibraryEdit &edit)
 {
-    QByteArray content;
-    const QFileInfo file(path);
-    if (file.exists() || file.isSymLink()) {
-        const std::optional<QByteArray> old = ReadWholeFile(path, reason);
-        if (!old)
-            return false;
-        content = *old;
+    const QString nothing = QStringLiteral("; nothing was written");
+    switch (edit.outcome) {
+    case LibraryEdit::CannotLock:
+        return QStringLiteral("cannot lock %1: %2").arg(file, edit.reason) + nothing;
+    case LibraryEdit::CannotRead:
+        return QStringLiteral("cannot read %1: %2").arg(file, edit.reason) + nothing;
+    case LibraryEdit::CannotWrite:
+        return QStringLiteral("cannot write %1: %2").arg(file, edit.reason) + nothing;
+    case LibraryEdit::Damaged:
+        return QStringLiteral("cannot write %1: %2; the file may be damaged, check it before you "
+                              "go on")
+            .arg(file, edit.reason);
+    case LibraryEdit::Full:
+        return QStringLiteral("%1 is full, it holds %2 tricks already").arg(file).arg(MaxTricks)
+               + nothing;
+    case LibraryEdit::TooLarge:
+        return QStringLiteral("%1 would grow past the %2 MiB a library file may hold")
+                   .arg(file)
+                   .arg(MaxLibraryBytes / (1024 * 1024))
+               + nothing;
+    case LibraryEdit::Done:
+    case LibraryEdit::NotThere:
+        break;
     }
-    content += LineEndBeforeAppending(content);
-    content += records;
-    return ReplaceWholeFile(path, content, reason);
+    return QString();
 }
 
 } // namespace
@@ -304,10 +317,11 @@ int main(int argc, char *argv[])
                           .arg(MaxTricks));
         return CannotWrite;
     }
-    QString reason;
-    if (!AppendToFile(file, records, &reason)) {
-        Print(stderr, QStringLiteral("sparvel-make: cannot append to %1: %2; nothing was written\n")
-                          .arg(file, reason));
+    // All the tricks in one change, as the window's add command appends one: read, changed and
+    // replaced under the library's lock, after a line end where the last line has none.
+    const LibraryEdit edit = AppendToLibrary(file, records);
+    if (edit.outcome != LibraryEdit::Done) {
+        Print(stderr, QStringLiteral("sparvel-make: %1\n").arg(AppendFailure(file, edit)));
         return CannotWrite;
     }
     Print(stdout, QStringLiteral("%1 equation %2 added to %3 (seed %4)\n")

@@ -195,6 +195,8 @@ private slots:
     void appendingAfterALastLineWithoutLineEndWritesOneFirst();
     void appendingToAMissingFileMakesIt();
     void appendingToAFolderWritesNothing();
+    void appendingWaitsForAnotherWriterAndKeepsItsTrick();
+    void appendingWhileAnotherWriterKeepsTheLockWritesNothing();
     void appendingPassesOverTricksTheFileHolds();
     void settingsThatNoTrickHasWriteNothing();
     void badCommandLinesAreRefused_data();
@@ -451,6 +453,49 @@ void TestMake::appendingToAFolderWritesNothing()
     QVERIFY(QFileInfo(file).isDir());
     QCOMPARE(QDir(file).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A window that saves a trick while the tricks are appended: sparvel-make waits for its lock and
+// appends after the trick it saved.
+void TestMake::appendingWaitsForAnotherWriterAndKeepsItsTrick()
+{
+    const QString file = dir->filePath("Sparvel.txt");
+    QVERIFY(WriteFile(file, HandWritten));
+    const QStringList args{"equations", "--kind", "digits", "--count", "3", "--seed", "4"};
+    const QByteArray records = Make(dir->path(), args).out;
+    LibraryLock window(file);
+    QVERIFY(window.acquire());
+
+    QProcess process;
+    process.setWorkingDirectory(dir->path());
+    process.start(QStringLiteral(SPARVEL_MAKE_EXE), args + QStringList{"--append", file});
+    QVERIFY(process.waitForStarted());
+    // Well inside the wait of the lock, long enough for sparvel-make to have listed the puzzles.
+    QVERIFY(!process.waitForFinished(1500));
+    QCOMPARE(FileBytes(file), HandWritten);
+    const QByteArray saved = "\r\n*Saved meanwhile\r\n+Go\r\n 1 \r\n 10 , 10 , 0 \r\n 1 \r\n 20 , 10 , 0 \r\n";
+    QVERIFY(WriteFile(file, HandWritten + saved));
+    window.release();
+
+    QVERIFY(process.waitForFinished(100000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(FileBytes(file), HandWritten + saved + records);
+    QVERIFY(!QFileInfo::exists(file + ".lock"));
+}
+
+void TestMake::appendingWhileAnotherWriterKeepsTheLockWritesNothing()
+{
+    const QString file = dir->filePath("Sparvel.txt");
+    QVERIFY(WriteFile(file, HandWritten));
+    LibraryLock window(file);
+    QVERIFY(window.acquire());
+    const Run appended = Make(dir->path(), {"equations", "--count", "2", "--seed", "3", "--append", file});
+    QCOMPARE(appended.exitCode, 3);
+    QVERIFY(appended.out.isEmpty());
+    QVERIFY2(appended.err.startsWith("sparvel-make: cannot lock " + file + ": "), qPrintable(appended.err));
+    QVERIFY2(appended.err.contains("Sparvel.txt.lock"), qPrintable(appended.err));
+    QVERIFY2(appended.err.endsWith("; nothing was written\n"), qPrintable(appended.err));
+    QCOMPARE(FileBytes(file), HandWritten);
 }
 
 // Appending twice does not give the player the same trick twice.

@@ -163,6 +163,19 @@ void BM_ReadTrick_Last(benchmark::State &state)
     SetBytes(state);
 }
 
+// A click on the first entry: the file is read only up to the second trick.
+void BM_ListTricksClick_First(benchmark::State &state)
+{
+    Setting &setting = TheSetting();
+    setting.window->ListTricks->setCurrentRow(0);
+    for (auto _ : state) {
+        setting.window->ListTricks_Click();
+        QCoreApplication::processEvents();
+        if (setting.prompter.ended || setting.window->TrickNum != 1)
+            state.SkipWithError("the first trick was not shown");
+    }
+}
+
 // A click on the last entry: read the file afresh, find the trick, show it.
 void BM_ListTricksClick_Last(benchmark::State &state)
 {
@@ -407,6 +420,7 @@ BENCHMARK(BM_ReadTrickList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTrickList_StartUp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTrickList_OneChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTrick_Last)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListTricksClick_First)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListTricksClick_Last)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectNextTrick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainWindow_SelectNext)->Unit(benchmark::kMicrosecond);

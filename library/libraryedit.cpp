@@ -90,4 +90,21 @@ LibraryEdit DeleteFromLibrary(const QString &path, int number, const QString &de
     return Replace(path, *rest);
 }
 
+std::optional<SelectedTrick> ReadSelectedTrick(const QString &path, int number, QString *error)
+{
+    DescriptionLineCounter descriptions(number);
+    const std::optional<QByteArray> bytes = ReadFileStart(
+        path, [&](QByteArrayView read) { return descriptions.count(read) > number; }, error);
+    if (!bytes)
+        return std::nullopt;
+    // The trick is read from its own description line on, which the count has found; there it is
+    // trick 1. (Where the count did not find it, the file holds fewer tricks, and the reading
+    // from the start says so.)
+    const qsizetype begin = descriptions.rememberedLine();
+    const QByteArrayView trick = begin >= 0 ? QByteArrayView(*bytes).sliced(begin) : QByteArrayView(*bytes);
+    const int at = begin >= 0 ? 1 : number;
+    return SelectedTrick{ReadTrick(trick, at),
+                         TrickExtent(trick, at).value_or(QByteArrayView()).toByteArray()};
+}
+
 } // namespace sparvel

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "library/trickreader.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 namespace sparvel {
 
@@ -34,5 +38,15 @@ LibraryEdit AppendToLibrary(const QString &path, const QByteArray &record);
 // click on it read its extent (TrickExtent); otherwise NotThere.
 LibraryEdit DeleteFromLibrary(const QString &path, int number, const QString &description,
                               QByteArrayView extent);
+
+// One trick of the library file as a click on its entry reads it: the file is read only up to the
+// next trick's description line, so the trick lies in the bytes whole, with every line of its
+// extent, and what follows is never read. Nothing when the file cannot be read.
+struct SelectedTrick {
+    TrickLoad load;
+    QByteArray extent; // its bytes from its description line to the next one (TrickExtent)
+};
+std::optional<SelectedTrick> ReadSelectedTrick(const QString &path, int number,
+                                               QString *error = nullptr);
 
 } // namespace sparvel

@@ -99,16 +99,22 @@ QString TooLargeError()
         .arg(MaxLibraryBytes / (1024 * 1024));
 }
 
-// Everything from the descriptor's position to the end of the file, at most MaxLibraryBytes.
-// `expected` is the size the file had when it was opened.
-std::optional<QByteArray> ReadToEnd(int fd, qint64 expected, QString *error)
+// Everything from the descriptor's position to the end of the file, at most MaxLibraryBytes, or
+// less where `enough` says that the bytes read so far suffice. `expected` is the size the file had
+// when it was opened.
+std::optional<QByteArray> ReadToEnd(int fd, qint64 expected, QString *error,
+                                    const std::function<bool(QByteArrayView)> &enough = {})
 {
     QByteArray bytes;
     bytes.reserve(qsizetype(qMin(expected, MaxLibraryBytes) + 1));
+    // A reader that may stop early reads in pieces that double, so that asking after each piece
+    // costs no more than reading twice; one that reads all takes the whole file in one read.
+    qsizetype piece = enough ? 64 * 1024 : qsizetype(expected) + 1;
     for (;;) {
         // One byte more than the file was said to hold, so that its end is seen in one read.
         const qsizetype have = bytes.size();
-        const qsizetype chunk = qMax<qsizetype>(qsizetype(expected) + 1 - have, 64 * 1024);
+        const qsizetype chunk = qMax<qsizetype>(qMin<qsizetype>(piece, qsizetype(expected) + 1 - have),
+                                                64 * 1024);
         bytes.resize(have + chunk);
         const ssize_t got = ::read(fd, bytes.data() + have, size_t(chunk));
         if (got < 0) {
@@ -127,6 +133,9 @@ std::optional<QByteArray> ReadToEnd(int fd, qint64 expected, QString *error)
                 *error = TooLargeError();
             return std::nullopt;
         }
+        if (enough && enough(bytes))
+            return bytes;
+        piece *= 2;
     }
 }
 
@@ -454,6 +463,13 @@ Replacement WriteInPlace(const QString &real, const QByteArray &bytes, QString *
 
 std::optional<QByteArray> ReadWholeFile(const QString &path, QString *error)
 {
+    return ReadFileStart(path, {}, error);
+}
+
+std::optional<QByteArray> ReadFileStart(const QString &path,
+                                        const std::function<bool(QByteArrayView)> &enough,
+                                        QString *error)
+{
     const auto failed = [error](const QString &reason) {
         if (error)
             *error = reason;
@@ -471,7 +487,7 @@ std::optional<QByteArray> ReadWholeFile(const QString &path, QString *error)
         return failed(KindError(info.st_mode));
     if (info.st_size > MaxLibraryBytes)
         return failed(TooLargeError());
-    return ReadToEnd(fd, info.st_size, error);
+    return ReadToEnd(fd, info.st_size, error, enough);
 }
 
 std::optional<QString> NotALibraryFile(const QString &path)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +24,13 @@ inline constexpr qint64 MaxLibraryBytes = qint64(128) * 1024 * 1024;
 // reason in *error. Opening never waits for a writer, so a FIFO in the file's place is refused at
 // once.
 std::optional<QByteArray> ReadWholeFile(const QString &path, QString *error = nullptr);
+
+// The start of a regular file, read as ReadWholeFile reads it but only until `enough`, asked
+// after each piece read, says that the bytes read so far suffice (or to the end of the file), so
+// that a reader who needs one trick near the start of a large library does not read the rest.
+std::optional<QByteArray> ReadFileStart(const QString &path,
+                                        const std::function<bool(QByteArrayView)> &enough,
+                                        QString *error = nullptr);
 
 // Why the file at path (symbolic links followed) can be no library file: it is a folder, a FIFO,
 // a device or a socket. Nothing when it is a regular file or is missing.

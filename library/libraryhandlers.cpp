@@ -105,18 +105,14 @@ void Form1::ListTricks_Click()
     SelIndex = qint16(ListTricks->selectedRow());
     TrickNum = qint16(SelIndex + 1);
     const QString readError = QStringLiteral("Error in 'Sparvel.txt' missing\r\nCheck file");
-    const std::optional<QByteArray> bytes = ReadWholeFile(LibraryFile);
-    if (!bytes) {
+    const std::optional<SelectedTrick> selected = ReadSelectedTrick(LibraryFile, TrickNum);
+    if (!selected || !selected->load.ok()) {
         EndProgram(readError);
         return;
     }
-    const TrickLoad load = ReadTrick(*bytes, TrickNum);
-    if (!load.ok()) {
-        EndProgram(readError);
-        return;
-    }
+    const TrickLoad &load = selected->load;
     // The delete command removes this trick only while the file holds it byte for byte.
-    SelExtent = TrickExtent(*bytes, TrickNum).value_or(QByteArrayView()).toByteArray();
+    SelExtent = selected->extent;
     TrickInstr = load.instructions;
     NumTrickMatches = qint16(load.trick.size());
     SplitPlacements(load.trick, TrickX, TrickY, TrickOr);

@@ -358,4 +358,28 @@ std::optional<QByteArrayView> TrickExtent(QByteArrayView bytes, int trickNumber)
     return std::nullopt;
 }
 
+int DescriptionLineCounter::count(QByteArrayView bytes)
+{
+    // The lines before `resume` have been counted. The last line read may be cut short, so the
+    // count goes on from its beginning next time: after the last LF, or after the last CR that is
+    // not the last byte (its LF may be yet to come).
+    qsizetype complete = bytes.size();
+    while (complete > resume && bytes[complete - 1] != '\n'
+           && !(bytes[complete - 1] == '\r' && complete < bytes.size()))
+        --complete;
+    const QByteArrayView rest = bytes.sliced(resume);
+    DescriptionScanner scanner(rest);
+    int inComplete = 0;
+    int inLast = 0;
+    while (scanner.next()) {
+        const bool inCompleteLines = resume + scanner.begin() < complete;
+        if (inCompleteLines && counted + inComplete + 1 == remembered)
+            rememberedBegin = resume + scanner.begin();
+        ++(inCompleteLines ? inComplete : inLast);
+    }
+    counted += inComplete;
+    resume = complete;
+    return counted + inLast;
+}
+
 } // namespace sparvel

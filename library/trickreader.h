@@ -74,4 +74,23 @@ TrickLoad ReadTrickAfter(QByteArrayView bytes, const DescriptionLine &descriptio
 // line ends included. Nothing when the file holds fewer tricks.
 std::optional<QByteArrayView> TrickExtent(QByteArrayView bytes, int trickNumber);
 
+// Counts the description lines of a file whose bytes arrive piece by piece, looking at each byte
+// about once: count() takes the bytes read so far, each call's bytes beginning with the last
+// call's, and gives the number of description lines begun in them. Once it exceeds n, trick n
+// lies whole in the bytes, with its extent. It remembers where description line `remember` begins,
+// so that trick can be read from there without a second search.
+class DescriptionLineCounter {
+public:
+    explicit DescriptionLineCounter(int remember = 0) : remembered(remember) {}
+    int count(QByteArrayView bytes);
+    // The offset of description line `remember`, -1 while it has not been counted.
+    qsizetype rememberedLine() const { return rememberedBegin; }
+
+private:
+    qsizetype resume = 0; // a line start: the lines before it are counted
+    int counted = 0;
+    int remembered;
+    qsizetype rememberedBegin = -1;
+};
+
 } // namespace sparvel

@@ -201,6 +201,9 @@ private slots:
 
     void leftoverTemporaryFilesAreRemovedAtTheNextSave();
 
+    void fileStartStopsOncePiecesSuffice();
+    void trickReadFromFileStartIsTheTrickOfTheWholeFile();
+
 private:
     std::unique_ptr<QTemporaryDir> dir;
     QString library() const { return dir->filePath(QStringLiteral("Sparvel.txt")); }
@@ -508,6 +511,79 @@ void TestLibraryFile::leftoverTemporaryFilesAreRemovedAtTheNextSave()
     QStringList expected = kept + QStringList{"Sparvel.txt", "Sparvel.txt.Folder"};
     expected.sort();
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+}
+
+// A reader that needs only the start of a file gets it in pieces and stops once they suffice;
+// one that is never satisfied gets the whole file.
+void TestLibraryFile::fileStartStopsOncePiecesSuffice()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 200000; ++i)
+        bytes += "line " + QByteArray::number(i) + "\r\n";
+    QFile file(library());
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    int asked = 0;
+    const auto start = ReadFileStart(library(), [&](QByteArrayView read) {
+        ++asked;
+        return read.contains("line 1000\r\n");
+    });
+    QVERIFY(start);
+    QVERIFY(start->size() < bytes.size() / 4);
+    QVERIFY(bytes.startsWith(*start));
+    QCOMPARE(asked, 1);
+
+    const auto whole = ReadFileStart(library(), [](QByteArrayView) { return false; });
+    QVERIFY(whole);
+    QCOMPARE(*whole, bytes);
+    QCOMPARE(*ReadWholeFile(library()), bytes);
+}
+
+// The window reads a library only up to the next trick after the one selected. Whatever the
+// file, the trick read from that start is the trick read from the whole file, and so is its
+// extent, which the delete command compares.
+void TestLibraryFile::trickReadFromFileStartIsTheTrickOfTheWholeFile()
+{
+    QByteArray bytes = "Remarks\r\n";
+    for (int i = 1; i <= 6000; ++i) {
+        bytes += "*Trick " + QByteArray::number(i) + "\r\n+Move " + QByteArray::number(i % 7)
+            + "\r\n 2 \r\n " + QByteArray::number(i % 190) + " , 10 , 0 \r\n 20 , 20 , "
+            + QByteArray::number(i % 17) + " \r\n" + (i % 5 == 0 ? " 1 \r" : " 1 \n")
+            + " 5 , 5 , 4 \r\n";
+        if (i % 100 == 0)
+            bytes += QByteArray(70000, 'x') + "\n"; // a remark longer than a piece read
+    }
+    QFile file(library());
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    for (int number : {1, 2, 99, 100, 101, 3000, 5999, 6000, 6001}) {
+        const std::optional<SelectedTrick> selected = ReadSelectedTrick(library(), number);
+        QVERIFY(selected);
+        const TrickLoad &fromStart = selected->load;
+        const TrickLoad fromWhole = ReadTrick(bytes, number);
+        QCOMPARE(fromStart.ok(), fromWhole.ok());
+        QCOMPARE(fromStart.description, fromWhole.description);
+        QCOMPARE(fromStart.instructions, fromWhole.instructions);
+        QCOMPARE(fromStart.trick, fromWhole.trick);
+        QCOMPARE(fromStart.solution, fromWhole.solution);
+        QCOMPARE(selected->extent, TrickExtent(bytes, number).value_or(QByteArrayView()).toByteArray());
+    }
+
+    // The count of description lines as the pieces arrive is the count of the bytes read so far.
+    DescriptionLineCounter descriptions(2500);
+    const auto start = ReadFileStart(library(), [&](QByteArrayView read) {
+        const int begun = descriptions.count(read);
+        if (begun != ReadTrickList(read).tricks.size())
+            qFatal("%d description lines counted in %lld bytes, %lld in fact", begun,
+                   qlonglong(read.size()), qlonglong(ReadTrickList(read).tricks.size()));
+        return begun > 2500;
+    });
+    QVERIFY(start);
+    QVERIFY(start->size() < bytes.size() / 2);
+    QCOMPARE(QByteArrayView(*start).sliced(descriptions.rememberedLine()).first(12),
+             QByteArrayView("*Trick 2500\r"));
 }
 
 namespace {

@@ -210,35 +210,44 @@ struct Slot {
     QVector<char> symbolOfMask;   // 0: empty, '?': no glyph
 };
 
+GlyphPlaces MakePlaces(GlyphFamily family, bool numeral)
+{
+    GlyphPlaces result;
+    QVector<const GlyphShape *> shapes;
+    for (const GlyphShape &shape : GlyphShapes(family)) {
+        if (IsOperator(shape.symbol) != numeral)
+            shapes.append(&shape);
+    }
+    for (const GlyphShape *shape : shapes) {
+        for (const Placement &stroke : shape->strokes) {
+            if (!result.places.contains(stroke))
+                result.places.append(stroke);
+        }
+    }
+    result.symbolOfMask.fill('?', qsizetype(1) << result.places.size());
+    result.symbolOfMask[0] = 0;
+    for (const GlyphShape *shape : shapes) {
+        int mask = 0;
+        for (const Placement &stroke : shape->strokes)
+            mask |= 1 << result.places.indexOf(stroke);
+        result.symbolOfMask[mask] = shape->symbol;
+    }
+    // A bar left alone at the height of either bar of an "=" reads as "-", as it does on the board.
+    if (!numeral) {
+        result.symbolOfMask[1 << result.places.indexOf(UpperBar)] = '-';
+        result.symbolOfMask[1 << result.places.indexOf(LowerBar)] = '-';
+    }
+    return result;
+}
+
 Slot MakeSlot(GlyphFamily family, const GlyphRead &glyph)
 {
     Slot slot;
     slot.origin = glyph.origin;
     slot.numeral = !IsOperator(glyph.symbol);
-    QVector<const GlyphShape *> shapes;
-    for (const GlyphShape &shape : GlyphShapes(family)) {
-        if (IsOperator(shape.symbol) != slot.numeral)
-            shapes.append(&shape);
-    }
-    for (const GlyphShape *shape : shapes) {
-        for (const Placement &stroke : shape->strokes) {
-            if (!slot.places.contains(stroke))
-                slot.places.append(stroke);
-        }
-    }
-    slot.symbolOfMask.fill('?', qsizetype(1) << slot.places.size());
-    slot.symbolOfMask[0] = 0;
-    for (const GlyphShape *shape : shapes) {
-        int mask = 0;
-        for (const Placement &stroke : shape->strokes)
-            mask |= 1 << slot.places.indexOf(stroke);
-        slot.symbolOfMask[mask] = shape->symbol;
-    }
-    // A bar left alone at the height of either bar of an "=" reads as "-", as it does on the board.
-    if (!slot.numeral) {
-        slot.symbolOfMask[1 << slot.places.indexOf(UpperBar)] = '-';
-        slot.symbolOfMask[1 << slot.places.indexOf(LowerBar)] = '-';
-    }
+    const GlyphPlaces &places = PlacesOfPosition(family, slot.numeral);
+    slot.places = places.places;
+    slot.symbolOfMask = places.symbolOfMask;
     return slot;
 }
 
@@ -258,6 +267,31 @@ const GlyphShape *FindGlyph(GlyphFamily family, char symbol)
             return &shape;
     }
     return nullptr;
+}
+
+bool IsOperatorSymbol(char symbol) { return IsOperator(symbol); }
+
+const GlyphPlaces &PlacesOfPosition(GlyphFamily family, bool numeral)
+{
+    static const std::array<GlyphPlaces, 4> places{
+        MakePlaces(GlyphFamily::Digits, false), MakePlaces(GlyphFamily::Digits, true),
+        MakePlaces(GlyphFamily::Roman, false), MakePlaces(GlyphFamily::Roman, true)};
+    return places[(family == GlyphFamily::Roman ? 2 : 0) + (numeral ? 1 : 0)];
+}
+
+int GlyphPlaces::maskOf(GlyphFamily family, char symbol) const
+{
+    const GlyphShape *shape = FindGlyph(family, symbol);
+    if (!shape)
+        return 0;
+    int mask = 0;
+    for (const Placement &stroke : shape->strokes) {
+        const qsizetype k = places.indexOf(stroke);
+        if (k < 0)
+            return 0;
+        mask |= 1 << k;
+    }
+    return mask;
 }
 
 std::optional<QVector<Placement>> LayoutEquation(const QString &text, GlyphFamily family,
@@ -381,6 +415,11 @@ bool MayReadAsEquation(const QVector<Placement> &figure)
         }
     }
     return false;
+}
+
+std::optional<qint64> NumeralValue(QByteArrayView number, GlyphFamily family)
+{
+    return NumberValue(number, family);
 }
 
 Evaluation EvaluateEquation(const QString &text, GlyphFamily family)

@@ -33,7 +33,7 @@ LibraryEdit Replace(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-LibraryEdit AppendToLibrary(const QString &path, const QByteArray &record)
+LibraryEdit AppendToLibrary(const QString &path, const QByteArray &record, int tricks)
 {
     // Not even the lock file beside a FIFO or a device is made.
     if (const std::optional<QString> kind = NotALibraryFile(path))
@@ -53,7 +53,7 @@ LibraryEdit AppendToLibrary(const QString &path, const QByteArray &record)
         content = *old;
         // One more trick than the list can count would end the program at the refill.
         const TrickList list = ReadTrickList(content);
-        if (list.tooMany || list.tricks.size() >= MaxTricks)
+        if (list.tooMany || list.tricks.size() + tricks > MaxTricks)
             return Outcome(LibraryEdit::Full);
     }
     const QByteArrayView lineEnd = LineEndBeforeAppending(content);

@@ -19,7 +19,7 @@ struct LibraryEdit {
         CannotRead,  // the file is there but cannot be read (or is no library file)
         CannotWrite, // the new content could not replace the old
         Damaged,     // a write in place failed and the old content could not be put back
-        Full,        // an add to a file that holds MaxTricks tricks already
+        Full,        // an add that would take the file past MaxTricks tricks
         TooLarge,    // an add that would make the file larger than MaxLibraryBytes
         NotThere,    // a delete of a trick the file no longer holds as it was shown
     };
@@ -27,10 +27,11 @@ struct LibraryEdit {
     QString reason; // for CannotLock, CannotRead, CannotWrite and Damaged
 };
 
-// Appends one trick's record (TrickRecord) to the library file, after a line end where its last
-// line has none, creating the file when it is missing. The file is read, changed and replaced
-// under a LibraryLock, so a trick that another window added meanwhile stays in it.
-LibraryEdit AppendToLibrary(const QString &path, const QByteArray &record);
+// Appends a record of `tricks` tricks (TrickRecord, one after another) to the library file, after
+// a line end where its last line has none, creating the file when it is missing. The file is
+// read, changed and replaced under a LibraryLock, so a trick that another window added meanwhile
+// stays in it; Full when the file as it is then has no room for all of them.
+LibraryEdit AppendToLibrary(const QString &path, const QByteArray &record, int tricks = 1);
 
 // Removes trick number `number` (1-based) from the library file, every other line written back
 // with CR LF (WithoutTrick), under a LibraryLock. Only when the file still holds that trick as it

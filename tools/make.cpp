@@ -209,7 +209,7 @@ std::optional<TrickList> TricksInFile(const QString &path, QString *reason)
 
 // Why an append left the file as it was, or what it did to it, in the words of the window's
 // notices.
-QString AppendFailure(const QString &file, const LibraryEdit &edit)
+QString AppendFailure(const QString &file, const LibraryEdit &edit, qsizetype tricks)
 {
     const QString nothing = QStringLiteral("; nothing was written");
     switch (edit.outcome) {
@@ -224,7 +224,11 @@ QString AppendFailure(const QString &file, const LibraryEdit &edit)
                               "go on")
             .arg(file, edit.reason);
     case LibraryEdit::Full:
-        return QStringLiteral("%1 is full, it holds %2 tricks already").arg(file).arg(MaxTricks)
+        return QStringLiteral("%1 has no room for %2 more tricks beside those it holds now; a "
+                              "library holds at most %3")
+                   .arg(file)
+                   .arg(tricks)
+                   .arg(MaxTricks)
                + nothing;
     case LibraryEdit::TooLarge:
         return QStringLiteral("%1 would grow past the %2 MiB a library file may hold")
@@ -319,9 +323,9 @@ int main(int argc, char *argv[])
     }
     // All the tricks in one change, as the window's add command appends one: read, changed and
     // replaced under the library's lock, after a line end where the last line has none.
-    const LibraryEdit edit = AppendToLibrary(file, records);
+    const LibraryEdit edit = AppendToLibrary(file, records, int(chosen.size()));
     if (edit.outcome != LibraryEdit::Done) {
-        Print(stderr, QStringLiteral("sparvel-make: %1\n").arg(AppendFailure(file, edit)));
+        Print(stderr, QStringLiteral("sparvel-make: %1\n").arg(AppendFailure(file, edit, chosen.size())));
         return CannotWrite;
     }
     Print(stdout, QStringLiteral("%1 equation %2 added to %3 (seed %4)\n")

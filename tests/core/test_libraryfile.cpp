@@ -200,6 +200,8 @@ private slots:
     void fileInAFolderThatCannotBeWrittenIsWrittenInPlace();
 
     void leftoverTemporaryFilesAreRemovedAtTheNextSave();
+    void appendOfSeveralTricksNeedsRoomForAll_data();
+    void appendOfSeveralTricksNeedsRoomForAll();
 
     void fileStartStopsOncePiecesSuffice();
     void trickReadFromFileStartIsTheTrickOfTheWholeFile();
@@ -511,6 +513,40 @@ void TestLibraryFile::leftoverTemporaryFilesAreRemovedAtTheNextSave()
     QStringList expected = kept + QStringList{"Sparvel.txt", "Sparvel.txt.Folder"};
     expected.sort();
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+}
+
+// The list counts at most MaxTricks tricks, and a file holding more would end the program when it
+// is read back; a record of several tricks is refused whole unless the file, as it is under the
+// lock, has room for every one of them.
+void TestLibraryFile::appendOfSeveralTricksNeedsRoomForAll_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("one into the last place") << MaxTricks - 1 << 1 << "Done";
+    QTest::newRow("two into the last place") << MaxTricks - 1 << 2 << "Full";
+    QTest::newRow("three into three places") << MaxTricks - 3 << 3 << "Done";
+    QTest::newRow("one into a full file") << int(MaxTricks) << 1 << "Full";
+}
+
+void TestLibraryFile::appendOfSeveralTricksNeedsRoomForAll()
+{
+    QFETCH(int, held);
+    QFETCH(int, added);
+    QFETCH(QString, outcome);
+    const QByteArray one = "*T\r\n+ \r\n 1 \r\n 0 , 0 , 0 \r\n 1 \r\n 0 , 0 , 0 \r\n";
+    const QByteArray old = one.repeated(held);
+    WriteBytes(library(), old);
+    QByteArray record;
+    for (int i = 0; i < added; ++i)
+        record += Record(QStringLiteral("New %1").arg(i));
+
+    const LibraryEdit edit = AppendToLibrary(library(), record, added);
+
+    QCOMPARE(OutcomeName(edit.outcome), outcome);
+    const QByteArray now = ReadBytes(library());
+    QCOMPARE(now, outcome == QLatin1String("Done") ? old + record : old);
+    QVERIFY(ReadTrickList(now).tricks.size() <= MaxTricks);
 }
 
 // A reader that needs only the start of a file gets it in pieces and stops once they suffice;

@@ -2,12 +2,12 @@
 // that moving the stated number of matches makes true in exactly one way, with its solution; to
 // standard output, or appended to a library file as the window's add command appends a trick.
 
-#include "app/version.h"
 #include "library/libraryedit.h"
 #include "library/libraryfile.h"
 #include "library/trickformat.h"
 #include "library/trickreader.h"
 #include "proof/equationtricks.h"
+#include "tools/commandline.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -82,14 +82,6 @@ struct Options {
 
 // The largest --count: a library holds no more tricks.
 constexpr int LargestCount = MaxTricks;
-
-void Print(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
-enum class Answer { None, Help, Version };
 
 // The options, or the message of what is wrong with them; nothing of either when the command
 // line asks for the help or the version (*answer).
@@ -251,20 +243,9 @@ int main(int argc, char *argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
     Answer answer = Answer::None;
     const std::variant<Options, QString> parsed = ParseArguments(arguments, &answer);
-    if (answer == Answer::Help) {
-        Print(stdout, QString::fromLatin1(Usage));
-        return Written;
-    }
-    if (answer == Answer::Version) {
-        Print(stdout, QStringLiteral("sparvel-make %1\n").arg(QLatin1StringView(SPARVEL_VERSION)));
-        return Written;
-    }
-    if (const QString *problem = std::get_if<QString>(&parsed)) {
-        Print(stderr, QStringLiteral("sparvel-make: %1\n").arg(*problem));
-        Print(stderr, QString::fromLatin1(Usage).section(u'\n', 0, 0)
-                          + QStringLiteral("\nTry sparvel-make --help for more.\n"));
-        return BadUse;
-    }
+    if (const std::optional<int> status = AnswerCommandLine(
+            "sparvel-make", Usage, answer, std::get_if<QString>(&parsed), Written, BadUse))
+        return *status;
     const Options &options = std::get<Options>(parsed);
     const QString &file = options.appendTo;
 

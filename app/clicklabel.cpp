@@ -1,7 +1,5 @@
 #include "app/clicklabel.h"
 
-#include "app/fontfit.h"
-
 #include <QMouseEvent>
 
 void ClickLabel::mousePressEvent(QMouseEvent *event)
@@ -19,9 +17,9 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
 
 void ClickLabel::showEvent(QShowEvent *event)
 {
-    if (!fitted) {
-        fitted = true;
-        FitFont(this, QString());
+    if (!shownBefore) {
+        shownBefore = true;
+        emit aboutToShowFirstTime();
     }
     QLabel::showEvent(event);
 }

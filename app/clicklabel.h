@@ -2,14 +2,15 @@
 
 #include <QLabel>
 
-// A panel: a label that reports a click on itself. It fits its font to its text (FitFont) when it
-// is first shown, so that start-up need not measure texts that may never be seen.
+// A panel: a label that reports a click on itself, and its first showing, so that the window can
+// fit the panels' font then rather than measure at start-up texts that may never be seen.
 class ClickLabel : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
 signals:
     void clicked();
+    void aboutToShowFirstTime();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -18,5 +19,5 @@ protected:
 
 private:
     bool pressed = false;
-    bool fitted = false;
+    bool shownBefore = false;
 };

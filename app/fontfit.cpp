@@ -2,40 +2,155 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextLayout>
 
 #include <cmath>
 
-void FitFont(QLabel *label, const QString &widest)
+double PointSizeOf(const QFont &font, const QWidget *widget)
 {
-    // The layout's sizes are fixed, while the platform's default font may be larger than the one
-    // the layout was drawn for. A label whose text would be cut off gets a font just small enough
-    // to show it whole; with a small default font nothing changes.
-    constexpr double SmallestPointSize = 6.0;
+    if (font.pointSizeF() > 0)
+        return font.pointSizeF();
+    return font.pixelSize() * 72.0 / widget->logicalDpiY();
+}
+
+QFont FittedFont(const QFont &desktop, const QWidget *widget,
+                 const std::function<bool(const QFont &)> &fits)
+{
+    QFont font = desktop;
+    const double top = PointSizeOf(desktop, widget);
+    font.setPointSizeF(top);
+    if (fits(font) || top <= SmallestPointSize)
+        return font;
+    // Candidate i is SmallestPointSize + i / 2 points, all of them below the desktop's size; a
+    // larger size never fits where a smaller one does not, so the largest fitting one is found by
+    // halving. The largest candidate comes first: a text that overflows at the desktop's size
+    // mostly fits half a point below it.
+    int low = 0;
+    int high = int(std::ceil((top - SmallestPointSize) * 2)) - 1;
+    const auto sized = [&](int i) {
+        QFont candidate = desktop;
+        candidate.setPointSizeF(SmallestPointSize + i / 2.0);
+        return candidate;
+    };
+    if (high <= 0 || fits(sized(high)))
+        return sized(qMax(0, high));
+    --high;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (fits(sized(mid)))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return sized(low);
+}
+
+bool LabelFits(const QLabel *label, const QFont &font, const QStringList &texts)
+{
     const int margin = label->margin();
     const QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
-    const bool wraps = label->wordWrap();
-    // How much of the room the text takes in a font: more than 1 does not fit.
-    const auto share = [&](const QFont &candidate) {
-        const QFontMetrics metrics(candidate);
-        if (wraps) {
-            const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 100000),
-                                                      Qt::TextWordWrap | int(label->alignment()),
-                                                      label->text());
-            return double(needed.height()) / qMax(1, room.height());
+    const QFontMetrics metrics(font, label);
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    for (const QString &text : texts) {
+        if (!label->wordWrap() && !text.contains(QLatin1Char('\n'))) {
+            // One line, drawn from the label's top: its letters must lie inside, also where the
+            // line's room for descenders or accents reaches past a caption's low edge.
+            const QRect ink = metrics.tightBoundingRect(text);
+            const int top = metrics.ascent() + ink.top();
+            const int bottom = metrics.ascent() + ink.top() + ink.height();
+            if (metrics.horizontalAdvance(text) > room.width() || top < 0 || bottom > room.height())
+                return false;
+            continue;
         }
-        return double(metrics.horizontalAdvance(widest)) / qMax(1, room.width());
-    };
-    QFont font = label->font();
-    const double first = share(font);
-    if (first <= 1)
-        return;
-    // Start from the size the overflow suggests (a wrapped text's height shrinks with about the
-    // square of the size, a line's width with the size), then step down until the text fits.
-    const double guess = font.pointSizeF() / (wraps ? std::sqrt(first) : first);
-    font.setPointSizeF(qMax(SmallestPointSize, std::floor(guess * 2) / 2));
-    while (share(font) > 1 && font.pointSizeF() > SmallestPointSize)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    label->setFont(font);
+        const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 100000), flags, text);
+        if (needed.width() > room.width() || needed.height() > room.height())
+            return false;
+    }
+    return true;
+}
+
+bool ButtonFits(const QPushButton *button, const QFont &font)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.rect = button->rect();
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QSize needed = QFontMetrics(font, button).size(Qt::TextShowMnemonic, button->text());
+    return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
+bool LineEditFits(const QLineEdit *edit, const QFont &font, const QStringList &texts)
+{
+    // A line edit keeps 2 pixels on either side of its text and 1 above and below it.
+    constexpr int Across = 2, Down = 1;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame()
+        ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect room = edit->style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                           .marginsRemoved(edit->textMargins())
+                           .adjusted(Across, Down, -Across, -Down);
+    const QFontMetrics metrics(font, edit);
+    if (metrics.height() > room.height())
+        return false;
+    for (const QString &text : texts) {
+        if (metrics.horizontalAdvance(text) > room.width())
+            return false;
+    }
+    return true;
+}
+
+bool PlainTextFits(const QPlainTextEdit *edit, const QFont &font, const QStringList &lines)
+{
+    // The box lays each line out as the box itself does: within its width less the document's
+    // margin on either side, one line under the other from the top margin down.
+    const QRect room = edit->contentsRect();
+    const double margin = edit->document()->documentMargin();
+    const double width = room.width() - 2 * margin;
+    double bottom = margin;
+    for (const QString &line : lines) {
+        QTextLayout layout(line, font, edit->viewport());
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        first.setLineWidth(width);
+        const bool wrapped = layout.createLine().isValid();
+        layout.endLayout();
+        if (wrapped)
+            return false;
+        bottom += first.height();
+    }
+    return bottom <= room.height();
+}
+
+bool ListEntriesFit(const QListView *list, const QFont &font, const QStringList &entries)
+{
+    // An entry is shown whole when the style's own size for it is no wider than the list's
+    // inside, less the scroll bar that a long list shows.
+    const bool bar = list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    const int room = list->contentsRect().width()
+        - (bar ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0);
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = font;
+    option.fontMetrics = QFontMetrics(font, list);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    for (const QString &entry : entries) {
+        option.text = entry;
+        if (list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width() > room)
+            return false;
+    }
+    return true;
 }
 
 void SetCaption(QLabel *label, const QString &caption)

@@ -1,12 +1,45 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QLabel;
+class QLineEdit;
+class QListView;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
 
-// Gives the label a font small enough that `widest` fits its width (or, for a label that wraps,
-// its whole text fits its height), never larger than the font it has.
-void FitFont(QLabel *label, const QString &widest);
+// The layout's rooms are fixed pixels, while the desktop's font may be larger than the one they
+// were drawn for. The window gives each kind of control one font: the desktop's font at the
+// largest size, in half points, at which every text of that kind fits its room, never larger than
+// the desktop's own size. Bigger text as a whole comes from the desktop's scale factor, which
+// scales the rooms with it.
+
+// The smallest size the window gives a text, in points.
+inline constexpr double SmallestPointSize = 5.0;
+
+// The font's size in points, also for a font whose size is given in pixels.
+double PointSizeOf(const QFont &font, const QWidget *widget);
+
+// `desktop` at the largest size at which `fits` holds, stepping in half points from its own size
+// down to SmallestPointSize; at SmallestPointSize where no size fits.
+QFont FittedFont(const QFont &desktop, const QWidget *widget,
+                 const std::function<bool(const QFont &)> &fits);
+
+// Whether the control shows each of these texts whole in this font, measured with the control's
+// own style within its contents rectangle. A label's text may hold line breaks and wraps where
+// the label wraps; of a single line, it is its letters that must lie inside the label (a caption
+// in capitals needs no room below its line for descenders). A text box's lines stand one below
+// the other, each unwrapped.
+bool LabelFits(const QLabel *label, const QFont &font, const QStringList &texts);
+bool ButtonFits(const QPushButton *button, const QFont &font);
+bool LineEditFits(const QLineEdit *edit, const QFont &font, const QStringList &texts);
+bool PlainTextFits(const QPlainTextEdit *edit, const QFont &font, const QStringList &lines);
+bool ListEntriesFit(const QListView *list, const QFont &font, const QStringList &entries);
 
 // Sets a label's caption: CR LF breaks a line, "&&" shows as one "&".
 void SetCaption(QLabel *label, const QString &caption);

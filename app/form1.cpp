@@ -1,13 +1,19 @@
 #include "app/form1.h"
 
+#include "app/accessibility.h"
 #include "app/colours.h"
+#include "app/commandbutton.h"
 #include "app/fontfit.h"
-#include "app/matchart.h"
 #include "app/prompter.h"
 #include "app/sprite.h"
+#include "app/windowicon.h"
+#include "board/homepile.h"
 #include "board/int16.h"
+#include "board/orientation.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -20,7 +26,10 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
+
+using namespace sparvel;
 
 namespace {
 
@@ -51,7 +60,7 @@ ClickLabel *MakePanel(QWidget *parent, const QRect &design)
 
 QPushButton *MakeButton(QWidget *parent, const QString &text, const QRect &design)
 {
-    auto *button = new QPushButton(text, parent);
+    auto *button = new CommandButton(text, parent);
     button->setGeometry(design);
     SetBackground(button, QPalette::Button, ButtonFace);
     button->setAttribute(Qt::WA_NoMousePropagation);
@@ -71,6 +80,38 @@ QString Lines(std::initializer_list<const char *> lines, bool endWithBreak)
     return text;
 }
 
+void Describe(QWidget *widget, const QString &name, const QString &description)
+{
+    widget->setAccessibleName(name);
+    widget->setAccessibleDescription(description);
+}
+
+// The rooms of the trick texts are measured by the widest texts of the starter library: its
+// widest descriptions, and two lines as wide as its widest instructions.
+const QStringList DescriptionSamples{QStringLiteral("Roman 6: VIII-II=XI"),
+                                     QStringLiteral("Roman 4: X-IX=XX")};
+const QStringList InstructionSamples{QStringLiteral("Move 3 matches to make the"),
+                                     QStringLiteral("Take away 6 matches so that")};
+
+// The widest read-out: the pointer at the window's top-left corner.
+const QString WidestReadOut = QStringLiteral("-150-140");
+
+// A compass name as spoken: "NNE" is north-north-east.
+QString SpokenDirection(const char *compass)
+{
+    QStringList words;
+    for (const char *c = compass; *c; ++c) {
+        switch (*c) {
+        case 'N': words.append(QStringLiteral("north")); break;
+        case 'E': words.append(QStringLiteral("east")); break;
+        case 'S': words.append(QStringLiteral("south")); break;
+        case 'W': words.append(QStringLiteral("west")); break;
+        default: break;
+        }
+    }
+    return words.join(QLatin1Char('-'));
+}
+
 } // namespace
 
 Form1::Form1(Prompter &prompter, QWidget *parent)
@@ -79,6 +120,11 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
                               | Qt::WindowCloseButtonHint),
       prompter(prompter)
 {
+    // The fixed colours of the window were chosen for black text on light faces; the whole window
+    // keeps that palette whatever the desktop's theme (message boxes, windows of their own, follow
+    // the desktop).
+    setPalette(LightPalette());
+    InstallSpriteAccessibility();
     setWindowIcon(sparvel::WindowIcon());
     surface = new Surface(this);
     setCentralWidget(surface);
@@ -104,6 +150,9 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
     Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text2->setTabChangesFocus(true);
+    // One pixel between the frame and the text, so that two lines of instructions fit the box's
+    // 33 pixels in a font of ordinary size.
+    Text2->document()->setDocumentMargin(1);
     SetBackground(Text2, QPalette::Base, InstructionsYellow);
     Text2->setAttribute(Qt::WA_NoMousePropagation);
 
@@ -123,8 +172,8 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
     Image2[0] = new ImageSprite(0, surface);
     Image2[0]->setGeometry(169, 73, 21, 17);
 
-    // Like the menu bars of old, the bar wraps into a second row where the window is too narrow
-    // for its four items in the platform's font, rather than hiding items behind an extension.
+    // The menu bar: two rows, the second shown only when the first cannot hold the four items
+    // (ArrangeMenu).
     auto *menu = new QWidget(this);
     auto *rows = new QVBoxLayout(menu);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -146,6 +195,53 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
     setTabOrder(Text2, ListTricks);
     setTabOrder(ListTricks, cmdCopy);
 
+    // What a screen reader says of each control. The read-out's name is its reading; the match
+    // sprites' texts follow them as they move and turn (SpriteAccessibleText).
+    setAccessibleDescription(QStringLiteral("Matchstick puzzles: pick a trick from the list and solve it on the board."));
+    Describe(surface, QStringLiteral("Board"),
+             QStringLiteral("The pile of matches, the TRICK box and the SOLUTION box."));
+    Describe(LabListTricks, QStringLiteral("Click a Trick"), QStringLiteral("Heading of the trick list."));
+    Describe(ListTricks, QStringLiteral("Tricks"),
+             QStringLiteral("The tricks of the library. Selecting one shows its description and "
+                            "instructions and lays its matches out in the TRICK box."));
+    Describe(Text1, QStringLiteral("Description"),
+             QStringLiteral("The description of the trick shown. For a new trick, type its "
+                            "description here before adding it."));
+    Describe(Text2, QStringLiteral("Instructions"),
+             QStringLiteral("The instructions of the trick shown, one or two lines. For a new "
+                            "trick, type them here before adding it."));
+    Describe(LabTrick, QStringLiteral("TRICK"), QStringLiteral("Caption of the TRICK box."));
+    Describe(Shape1, QStringLiteral("TRICK box"),
+             QStringLiteral("The box in which a trick's matches are laid out, and in which a new "
+                            "trick is arranged."));
+    Describe(LabSolution, QStringLiteral("SOLUTION"), QStringLiteral("Caption of the SOLUTION box."));
+    Describe(Shape2, QStringLiteral("SOLUTION box"),
+             QStringLiteral("The box in which a trick's solution is laid out, and in which a new "
+                            "trick's answer is arranged."));
+    Describe(cmdCopy, QStringLiteral("Copy Trick to Solution"),
+             QStringLiteral("Copies the matches of the TRICK box into the SOLUTION box as the start "
+                            "of a new trick's answer."));
+    Describe(cmdShowSolution, QStringLiteral("Show Solution"),
+             QStringLiteral("Lays the solution of the trick shown out in the SOLUTION box."));
+    Describe(cmdResetMatches, QStringLiteral("Reset"), QStringLiteral("Puts every match back on the pile."));
+    LabCoords->setAccessibleDescription(
+        QStringLiteral("Pointer position: its offset from the top-left corner of the TRICK box, or "
+                       "of the SOLUTION box once the pointer is level with it or below, in the "
+                       "units of the library file."));
+    const auto spoken = [](QString text) {
+        return text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QStringLiteral("&&"), QStringLiteral("&")).trimmed();
+    };
+    Describe(LabHelp, QStringLiteral("Help"), spoken(HelpText()) + QStringLiteral(" Click the panel to close it."));
+    Describe(LabFormat, QStringLiteral("Library file format"),
+             spoken(FormatText()) + QStringLiteral(" Click the panel to close it."));
+    Describe(MenuRow1, QStringLiteral("Menu"), QStringLiteral("The window's commands."));
+    Describe(MenuRow2, QStringLiteral("Menu, second row"), QStringLiteral("The window's further commands."));
+    AddTrick->setStatusTip(QStringLiteral("Adds the arrangement of both boxes, with the description and "
+                                          "instructions, as a new trick at the end of the library."));
+    DeleteTrick->setStatusTip(QStringLiteral("Deletes the trick selected in the list from the library."));
+    HelpMatch->setStatusTip(QStringLiteral("Shows or hides the help panel."));
+    MatchFormat->setStatusTip(QStringLiteral("Shows or hides the panel on the library file's format."));
+
     connect(AddTrick, &QAction::triggered, this, &Form1::AddTrick_Click);
     connect(DeleteTrick, &QAction::triggered, this, &Form1::DeleteTrick_Click);
     connect(HelpMatch, &QAction::triggered, this, &Form1::HelpMatch_Click);
@@ -155,6 +251,8 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
     connect(cmdResetMatches, &QPushButton::clicked, this, &Form1::cmdResetMatches_Click);
     connect(LabHelp, &ClickLabel::clicked, this, &Form1::LabHelp_Click);
     connect(LabFormat, &ClickLabel::clicked, this, &Form1::LabFormat_Click);
+    connect(LabHelp, &ClickLabel::aboutToShowFirstTime, this, &Form1::FitPanelFont);
+    connect(LabFormat, &ClickLabel::aboutToShowFirstTime, this, &Form1::FitPanelFont);
     connect(surface, &Surface::pointerMoved, this,
             [this](int buttons, int modifiers, double x, double y) {
                 Form_MouseMove(buttons, modifiers, float(x), float(y));
@@ -207,16 +305,148 @@ void Form1::SetOuterSize(int widthTwips, int heightTwips)
     const int outerWidth = int(std::lround(widthTwips / TwipsPerPixelX()));
     const int outerHeight = int(std::lround(heightTwips / TwipsPerPixelY()));
     const int clientWidth = qMax(outerWidth - frame.left() - frame.right(), LayoutRight);
-    if (MenuRow1->sizeHint().width() > clientWidth && MenuRow2->isHidden()) {
-        MenuRow1->removeAction(HelpMatch);
-        MenuRow1->removeAction(MatchFormat);
-        MenuRow2->addAction(HelpMatch);
-        MenuRow2->addAction(MatchFormat);
-        MenuRow2->show();
-    }
+    ArrangeMenu(clientWidth);
     const int menu = menuWidget()->sizeHint().height();
     const int clientHeight = qMax(outerHeight - frame.top() - frame.bottom(), menu + LayoutBottom);
     setFixedSize(clientWidth, clientHeight);
+}
+
+void Form1::ArrangeMenu(int width)
+{
+    // Like the menu bars of old, the bar wraps rather than hide items behind an extension: the
+    // items go in their order onto the first row while they fit it and onto the second after
+    // that. Only where the second row cannot hold the rest either does the menu's font step down
+    // from the desktop's size until two rows hold all four.
+    const QList<QAction *> items{AddTrick, DeleteTrick, HelpMatch, MatchFormat};
+    const QFont desktop = QApplication::font(MenuRow1);
+    QFont font = desktop;
+    font.setPointSizeF(PointSizeOf(desktop, this));
+    for (;;) {
+        MenuRow1->setFont(font);
+        MenuRow2->setFont(font);
+        for (QAction *item : items) {
+            MenuRow1->removeAction(item);
+            MenuRow2->removeAction(item);
+        }
+        QMenuBar *row = MenuRow1;
+        for (QAction *item : items) {
+            row->addAction(item);
+            if (row == MenuRow1 && MenuRow1->actions().size() > 1 && MenuRow1->sizeHint().width() > width) {
+                MenuRow1->removeAction(item);
+                row = MenuRow2;
+                row->addAction(item);
+            }
+        }
+        const bool fits = MenuRow1->sizeHint().width() <= width
+            && (MenuRow2->actions().isEmpty() || MenuRow2->sizeHint().width() <= width);
+        if (fits || font.pointSizeF() <= SmallestPointSize)
+            break;
+        font.setPointSizeF(std::max(SmallestPointSize, std::ceil(font.pointSizeF() * 2 - 1) / 2));
+    }
+    MenuRow2->setVisible(!MenuRow2->actions().isEmpty());
+}
+
+void Form1::FitWindowFonts()
+{
+    // One font for each kind of control, at the largest size at which every text of that kind
+    // fits its room. A label's text is measured as the label shows it.
+    const QFont desktop = QApplication::font();
+    const QList<QPushButton *> buttons{cmdCopy, cmdShowSolution, cmdResetMatches};
+    const QFont buttonFont = FittedFont(desktop, this, [&](const QFont &font) {
+        return std::all_of(buttons.begin(), buttons.end(),
+                           [&](const QPushButton *button) { return ButtonFits(button, font); });
+    });
+    for (QPushButton *button : buttons)
+        button->setFont(buttonFont);
+
+    const QList<QLabel *> captions{LabListTricks, LabTrick, LabSolution};
+    const QFont captionFont = FittedFont(desktop, this, [&](const QFont &font) {
+        return std::all_of(captions.begin(), captions.end(),
+                           [&](const QLabel *label) { return LabelFits(label, font, {label->text()}); });
+    });
+    for (QLabel *caption : captions)
+        caption->setFont(captionFont);
+
+    // The read-out shows its first text until the pointer moves, then numbers.
+    const QStringList readOuts{LabCoords->text(), WidestReadOut};
+    LabCoords->setFont(FittedFont(desktop, this, [&](const QFont &font) {
+        return LabelFits(LabCoords, font, readOuts);
+    }));
+
+    // The trick list, the description and the instructions show a trick's texts.
+    QStringList descriptions = DescriptionSamples;
+    descriptions.prepend(Text1->text());
+    const QFont trickFont = FittedFont(desktop, this, [&](const QFont &font) {
+        return LineEditFits(Text1, font, descriptions) && PlainTextFits(Text2, font, InstructionSamples)
+            && ListEntriesFit(ListTricks, font, DescriptionSamples);
+    });
+    ListTricks->setFont(trickFont);
+    Text1->setFont(trickFont);
+    Text2->setFont(trickFont);
+}
+
+void Form1::FitPanelFont()
+{
+    // The two panels share one size, fitted when either is first shown.
+    if (panelsFitted)
+        return;
+    panelsFitted = true;
+    const QFont font = FittedFont(QApplication::font(), this, [&](const QFont &candidate) {
+        return LabelFits(LabHelp, candidate, {LabHelp->text()})
+            && LabelFits(LabFormat, candidate, {LabFormat->text()});
+    });
+    LabHelp->setFont(font);
+    LabFormat->setFont(font);
+}
+
+void Form1::ShowPicturesForRatio()
+{
+    // Each template takes its icon's picture for the window's screen, and every match the
+    // picture of the template of its direction, as it had before.
+    pictureRatio = devicePixelRatioF();
+    for (int code = 0; code < NumOrientations; ++code) {
+        if (Image1[code])
+            Image1[code]->setPicture(IconPictures[code].forRatio(pictureRatio));
+    }
+    for (ImageSprite *sprite : Image2) {
+        const qint16 code = TagCode(sprite->tag);
+        if (sprite && IsOrientationCode(code) && Image1[code])
+            sprite->setPicture(Image1[code]->picture());
+    }
+}
+
+QString Form1::SpriteAccessibleText(const ImageSprite *sprite, bool description) const
+{
+    const bool isTemplate = std::find(Image1.begin(), Image1.end(), sprite) != Image1.end();
+    const qint16 code = isTemplate ? qint16(sprite->index()) : TagCode(sprite->tag);
+    if (!IsOrientationCode(code))
+        return QStringLiteral("Match");
+    const QString direction = SpokenDirection(Orientations[code].compass);
+    if (isTemplate) {
+        return description ? QStringLiteral("Holds the picture and size of a match pointing %1; never shown.").arg(direction)
+                           : QStringLiteral("Template of a match pointing %1").arg(direction);
+    }
+    const BoxShape *box = nullptr;
+    for (const BoxShape *shape : {Shape1, Shape2}) {
+        if (LiesInBox(sprite->left(), sprite->top(), shape->geometryF()))
+            box = shape;
+    }
+    const SpritePlace home = HomePlace(sprite->index());
+    const bool onPile = sprite->left() == home.left && sprite->top() == home.top;
+    const QString where = box == Shape1 ? QStringLiteral("in the TRICK box")
+        : box == Shape2                 ? QStringLiteral("in the SOLUTION box")
+        : onPile                        ? QStringLiteral("on the pile")
+                                        : QStringLiteral("outside the boxes");
+    if (!description)
+        return QStringLiteral("Match pointing %1, %2").arg(direction, where);
+    QString text = QStringLiteral("Match %1 of %2").arg(sprite->index()).arg(NumSprites);
+    if (box) {
+        text += QStringLiteral(", %1 across and %2 down from the box's corner")
+                    .arg(std::lround(sprite->left() - box->x()))
+                    .arg(std::lround(sprite->top() - box->y()));
+    }
+    return text + QStringLiteral(". Drag it with the left mouse button; a right click turns it "
+                                 "clockwise, and anticlockwise with Shift or Ctrl held.");
 }
 
 void Form1::CentreOnScreen()
@@ -236,6 +466,8 @@ bool Form1::event(QEvent *event)
 {
     // A window manager may put its frame round the window only after start-up has sized it; the
     // outer size and place are then worked out once more with the frame that is now known.
+    if (event->type() == QEvent::ScreenChangeInternal && loaded && devicePixelRatioF() != pictureRatio)
+        ShowPicturesForRatio();
     if (loaded && !frameSettled && windowHandle()
         && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         const QMargins frame = windowHandle()->frameMargins();
@@ -283,11 +515,7 @@ void Form1::Form_Load()
 
     SetCaption(LabHelp, HelpText());
     SetCaption(LabFormat, FormatText());
-    FitFont(LabListTricks, LabListTricks->text());
-    FitFont(LabTrick, LabTrick->text());
-    FitFont(LabSolution, LabSolution->text());
-    FitFont(LabCoords, LabCoords->text());
-    FitFont(LabCoords, QStringLiteral("-150-140")); // the widest read-out the window can show
+    FitWindowFonts();
 
     loaded = true;
     InitMatches();

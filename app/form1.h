@@ -2,10 +2,12 @@
 
 #include "app/boxshape.h"
 #include "app/clicklabel.h"
+#include "app/iconimages.h"
 #include "app/listbox.h"
 #include "app/surface.h"
 #include "board/boxes.h"
 
+#include <QByteArray>
 #include <QLabel>
 #include <QListView>
 #include <QStringListModel>
@@ -71,6 +73,7 @@ public:
     qint16 NumTricks = 0;
     QStringList TrickDesc{QString()}; // always holds entry 1
     qint16 SelIndex = -1;
+    QByteArray SelExtent; // the selected trick's bytes in the file, as the click read them
     qint16 TrickNum = 0;
     QString TrickInstr; // each line followed by CR LF
     qint16 NumTrickMatches = 0;
@@ -81,6 +84,9 @@ public:
     // The texts of the two panels as built at start-up ("&&" shows as one "&").
     static QString HelpText();
     static QString FormatText();
+
+    // What a screen reader is told of a match sprite or a template: its name, or its description.
+    QString SpriteAccessibleText(const ImageSprite *sprite, bool description) const;
 
     // Twips per pixel of the window's screen (15 at 96 dots per inch).
     double TwipsPerPixelX() const;
@@ -131,9 +137,20 @@ private:
     // Shows the message, closes the window and ends the program.
     void EndProgram(const QString &message);
     void SetOuterSize(int widthTwips, int heightTwips);
+    // Puts the four menu items on one row, or on two where one is narrower than `width` pixels.
+    void ArrangeMenu(int width);
+    // Gives each kind of control the font that fits its texts (app/fontfit.h); the panels get
+    // theirs when first shown.
+    void FitWindowFonts();
+    void FitPanelFont();
+    // Gives the templates and matches the pictures made for the window's device pixel ratio.
+    void ShowPicturesForRatio();
     void CentreOnScreen();
 
     Prompter &prompter;
     bool loaded = false;       // Form_Load has laid the window out
     bool frameSettled = false; // the outer size has been set with the frame known
+    bool panelsFitted = false;
+    std::array<IconImages, 16> IconPictures; // every entry of each icon file, by code
+    qreal pictureRatio = 1;                  // the device pixel ratio the pictures were made for
 };

@@ -1,10 +1,35 @@
 #include "app/listbox.h"
 
+#include <QPainter>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// The style lays out an entry's whole text to measure it and to elide it, on every paint: for a
+// description of megabytes, seconds each time. An entry a few hundred pixels wide never shows
+// this many characters, so the rest is left out before the style sees the text.
+constexpr qsizetype MaxShownCharacters = 256;
+
+class ShortTextDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->text.size() > MaxShownCharacters)
+            option->text.truncate(MaxShownCharacters);
+    }
+};
+
+} // namespace
 
 ListBox::ListBox(QWidget *parent) : QListView(parent), entries(new QStringListModel(this))
 {
     setModel(entries);
+    setItemDelegate(new ShortTextDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
@@ -73,4 +98,26 @@ void ListBox::focusInEvent(QFocusEvent *event)
     QListView::focusInEvent(event);
     if (selectedRow() < 0)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    viewport()->update();
+}
+
+void ListBox::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void ListBox::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // Two pixels wide, inside the entries' text margins, so no entry's text is covered.
+    constexpr int FrameWidth = 2;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), FrameWidth, Qt::SolidLine, Qt::SquareCap,
+                        Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(viewport()->rect()).adjusted(FrameWidth / 2.0, FrameWidth / 2.0,
+                                                         -FrameWidth / 2.0, -FrameWidth / 2.0));
 }

@@ -8,7 +8,9 @@ class QStringListModel;
 // The list of tricks: entries in the order given, one selected at a time. Once an entry is
 // selected the user can only select another, never none (the delete command works on the
 // selected trick), and reaching the list with Tab selects nothing until a key is pressed, so the
-// first Down selects the first entry. The entries live in a string model rather than in one item
+// first Down selects the first entry. While the list has the keyboard focus it shows a frame in
+// the selection colour round its inside, so that a user who reaches it with Tab sees where the
+// focus went before any entry is current. The entries live in a string model rather than in one item
 // object each, so a list of 32,767 tricks fills at once.
 class ListBox : public QListView {
     Q_OBJECT
@@ -35,6 +37,8 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event) const override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QStringListModel *entries;

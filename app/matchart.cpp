@@ -28,33 +28,35 @@ void DrawMatch(QPainter &painter, int code, const QRectF &bounds)
     painter.restore();
 }
 
-QImage MatchPicture(int code)
+QImage MatchPicture(int code, int side)
 {
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
+    painter.scale(side / double(MatchPictureSide), side / double(MatchPictureSide));
     const Orientation &o = Orientations[code];
     DrawMatch(painter, code, QRectF(0, 0, o.width, o.height));
     painter.end();
     return image;
 }
 
-QImage IconPicture(int size)
+void DrawIcon(QPainter &painter)
 {
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
     // Three matches meeting end to end: the classic first figure of the game.
     DrawMatch(painter, 14, QRectF(1, 5, 17, 26));
     DrawMatch(painter, 2, QRectF(14, 5, 17, 26));
     DrawMatch(painter, 4, QRectF(3, 24, 26, 7));
-    painter.end();
-    return size == 32 ? image : image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-QIcon WindowIcon()
+QImage IconPicture(int size)
 {
-    return QIcon(QPixmap::fromImage(IconPicture()));
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(size / 32.0, size / 32.0);
+    DrawIcon(painter);
+    painter.end();
+    return image;
 }
 
 void DrawBox(QPainter &painter, const QRectF &box, BoxStyle style)

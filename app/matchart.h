@@ -3,7 +3,6 @@
 #include "board/boxes.h"
 
 #include <QColor>
-#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
@@ -15,13 +14,20 @@ namespace sparvel {
 // to, as large as fits inside `bounds`.
 void DrawMatch(QPainter &painter, int code, const QRectF &bounds);
 
-// The picture of one direction: a 32 x 32 image, transparent but for the match, which lies
-// inside that direction's width x height from the top-left corner.
-QImage MatchPicture(int code);
+// The side of a match picture at a device pixel ratio of 1, in pixels, and the sides of the
+// pictures that each icon file holds, one for each of the ratios 1, 1.25, 1.5, 2 and 3.
+inline constexpr int MatchPictureSide = 32;
+inline constexpr int MatchPictureSides[] = {32, 40, 48, 64, 96};
 
-// The window's icon: a small triangle of matches.
+// The picture of one direction: a square image of `side` pixels, transparent but for the match,
+// which lies inside that direction's width x height from the top-left corner, both scaled by
+// side / 32. Each side is drawn at its own size.
+QImage MatchPicture(int code, int side = MatchPictureSide);
+
+// The window's icon, a small triangle of matches, drawn on a square of 32 units.
+void DrawIcon(QPainter &painter);
+// The icon drawn at `size` pixels.
 QImage IconPicture(int size = 32);
-QIcon WindowIcon();
 
 // The box as the window shows it: a 4-pixel red border around a light grey fill.
 inline const QColor BoxBorder(0xFF, 0x00, 0x00);

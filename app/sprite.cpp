@@ -1,5 +1,6 @@
 #include "app/sprite.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -31,6 +32,8 @@ void ImageSprite::setPicture(const QPixmap &picture)
         shownPicture = pixmap.cacheKey();
         update();
     }
+    if (!held)
+        announceChange();
 }
 
 void ImageSprite::setLeft(float left)
@@ -70,8 +73,27 @@ void ImageSprite::setSpriteHeight(int height)
 
 void ImageSprite::place()
 {
-    if (!held)
+    if (!held) {
         move(int(std::lround(spriteLeft)), int(std::lround(spriteTop)));
+        announceChange();
+    }
+}
+
+void ImageSprite::announceChange()
+{
+    if (announcing || !QAccessible::isActive())
+        return;
+    announcing = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            announcing = false;
+            QAccessibleEvent name(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&name);
+            QAccessibleEvent description(this, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&description);
+        },
+        Qt::QueuedConnection);
 }
 
 void ImageSprite::hold()

@@ -57,6 +57,9 @@ protected:
 
 private:
     void place();
+    // Tells a listening screen reader, once the handler has returned, that the sprite's name and
+    // description may have changed (its place, its direction). Nothing is done while none listens.
+    void announceChange();
 
     int spriteIndex;
     QPixmap pixmap;
@@ -65,6 +68,7 @@ private:
     bool held = false;
     QSize heldSize;
     qint64 shownPicture = 0; // cache key of the picture last painted
+    bool announcing = false;  // a change is to be announced
 };
 
 // Holds every sprite of a set for the lifetime of the guard.

@@ -3,6 +3,7 @@
 // reading the file's bytes.
 
 #include "app/form1.h"
+#include "app/listbox.h"
 #include "app/prompter.h"
 #include "bench/largestlibrary.h"
 #include "library/libraryfile.h"
@@ -162,6 +163,19 @@ void BM_ReadTrick_Last(benchmark::State &state)
     SetBytes(state);
 }
 
+// A click on the first entry: the file is read only up to the second trick.
+void BM_ListTricksClick_First(benchmark::State &state)
+{
+    Setting &setting = TheSetting();
+    setting.window->ListTricks->setCurrentRow(0);
+    for (auto _ : state) {
+        setting.window->ListTricks_Click();
+        QCoreApplication::processEvents();
+        if (setting.prompter.ended || setting.window->TrickNum != 1)
+            state.SkipWithError("the first trick was not shown");
+    }
+}
+
 // A click on the last entry: read the file afresh, find the trick, show it.
 void BM_ListTricksClick_Last(benchmark::State &state)
 {
@@ -304,6 +318,101 @@ void BM_PlainWindow_SelectNext(benchmark::State &state)
     state.counters["paints"] = benchmark::Counter(double(counter.paints) / state.iterations());
 }
 
+// Files with a giant text, as in the window's test of them: 0 a description of 10 MB, 1 an
+// instruction word of 32,000 characters (both shown), 2 an instruction word of 1 MB, 3 an
+// instruction line of 10 MB with spaces, 4 10 MB of short instruction lines (each a read error).
+QByteArray GiantFile(int kind)
+{
+    const QByteArray numbers = " 1\r\n 40,20,0\r\n 1\r\n 40,20,8\r\n";
+    switch (kind) {
+    case 0:
+        return "*" + QByteArray(10000000, 'd') + "\r\n+Go\r\n" + numbers;
+    case 1:
+        return "*Word\r\n+" + QByteArray(32000, 'w') + "\r\n" + numbers;
+    case 2:
+        return "*Word\r\n+" + QByteArray(1000000, 'w') + "\r\n" + numbers;
+    case 3:
+        return "*Line\r\n+" + QByteArray("w ").repeated(5000000) + "\r\n" + numbers;
+    default:
+        return "*Lines\r\n" + QByteArray("+ab\r\n").repeated(2500000) + numbers;
+    }
+}
+
+// Start-up on such a file and a click on its trick, until the window shows it (or has given its
+// read error): what a user waits for.
+void BM_StartAndShow_GiantText(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    QTemporaryDir dir;
+    const QDir icons(QStringLiteral(SPARVEL_ICON_DIR));
+    for (const QString &name : icons.entryList({QStringLiteral("*.ico")}, QDir::Files))
+        QFile::copy(icons.filePath(name), dir.filePath(name));
+    QFile file(dir.filePath(QString::fromLatin1(LibraryFileName)));
+    const QByteArray bytes = GiantFile(kind);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the library file");
+    file.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    for (auto _ : state) {
+        SilentPrompter prompter;
+        Form1 window(prompter);
+        window.Form_Load();
+        QCoreApplication::processEvents();
+        window.ListTricks->setCurrentRow(0);
+        QCoreApplication::processEvents();
+        if (prompter.ended != (kind >= 2))
+            state.SkipWithError("the trick was not shown, or a refused one was");
+    }
+    QDir::setCurrent(previous);
+}
+
+// What the instructions box costs for a word of 32,000 characters wrapped as the box does by
+// default (0: at a word boundary, or anywhere in a word wider than the box) and as the window
+// now wraps text holding such a word (1: anywhere).
+void BM_InstructionsBox_LongWord(benchmark::State &state)
+{
+    QPlainTextEdit box;
+    box.setGeometry(150, 32, 185, 33);
+    box.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box.setWordWrapMode(state.range(0) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box.show();
+    const QString word(32000, u'w');
+    for (auto _ : state) {
+        box.setPlainText(word);
+        box.repaint();
+        state.PauseTiming();
+        box.clear();
+        state.ResumeTiming();
+    }
+}
+
+// A list of one entry of 10 MB, painted: a plain list view (0) and the window's list (1), which
+// hands the style no more of an entry than it can show.
+void BM_List_GiantEntry(benchmark::State &state)
+{
+    std::unique_ptr<QListView> plain;
+    std::unique_ptr<ListBox> ours;
+    QListView *view = nullptr;
+    const QString entry(10000000, u'd');
+    if (state.range(0)) {
+        ours = std::make_unique<ListBox>(nullptr);
+        ours->setEntries({entry, QStringLiteral("Second")});
+        view = ours.get();
+    } else {
+        plain = std::make_unique<QListView>();
+        auto *model = new QStringListModel(QStringList{entry, QStringLiteral("Second")}, plain.get());
+        plain->setModel(model);
+        view = plain.get();
+    }
+    view->setGeometry(4, 22, 140, 368);
+    view->show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        view->viewport()->repaint();
+    }
+}
+
 BENCHMARK(BM_EmptyWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUp_StarterLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWholeFile)->Unit(benchmark::kMillisecond);
@@ -311,9 +420,13 @@ BENCHMARK(BM_ReadTrickList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTrickList_StartUp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTrickList_OneChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTrick_Last)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListTricksClick_First)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListTricksClick_Last)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectNextTrick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainWindow_SelectNext)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartAndShow_GiantText)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstructionsBox_LongWord)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_List_GiantEntry)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

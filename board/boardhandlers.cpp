@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/prompter.h"
 #include "app/sprite.h"
+#include "app/wraptext.h"
 #include "board/homepile.h"
 #include "board/int16.h"
 #include "board/orientation.h"
@@ -22,13 +23,16 @@ void Form1::InitMatches()
         Image1[code] = new ImageSprite(code, surface);
     for (int code = 0; code < NumOrientations; ++code) {
         // A missing or unreadable icon file leaves the template, and the matches that take its
-        // picture, without a picture; the program goes on.
-        Image1[code]->setPicture(QPixmap(IconFile[code]));
+        // picture, without a picture; the program goes on. Every entry of the file is read, and
+        // the template shows the one made for the window's screen.
+        IconPictures[code] = IconImages::Read(IconFile[code]);
+        Image1[code]->setPicture(IconPictures[code].forRatio(devicePixelRatioF()));
         Image1[code]->setSpriteWidth(Orientations[code].width);
         Image1[code]->setSpriteHeight(Orientations[code].height);
         Image1[code]->hide();
     }
 
+    pictureRatio = devicePixelRatioF();
     for (int n = NumSprites - 1; n >= 1; --n) {
         Image2[n] = new ImageSprite(n, surface);
         Image2[n]->show();
@@ -168,7 +172,7 @@ bool Form1::ShowTrick()
 {
     Text1->setText(TrickDesc.value(TrickNum - 1));
     // The box breaks lines at LF alone; the module state keeps CR LF after each line.
-    Text2->setPlainText(QString(TrickInstr).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    SetWrappedText(Text2, QString(TrickInstr).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // The matches go to the pile and on into the box without being shown in the pile between.
     {
         const HeldSprites held(Image2);

@@ -3,11 +3,11 @@
 
 #include "app/form1.h"
 #include "app/prompter.h"
+#include "library/libraryedit.h"
 #include "library/libraryfile.h"
 #include "library/trickreader.h"
 #include "library/trickwriter.h"
 
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -44,6 +44,38 @@ QString Unchanged(const QString &what, const QString &reason)
     return QStringLiteral("%1 'Sparvel.txt': %2\r\nThe file was left as it was.").arg(what, reason);
 }
 
+// The notice for a change to the library that was not made; `what` is the first half of its
+// first sentence ("The trick was not saved").
+QString EditNotice(const QString &what, const LibraryEdit &edit)
+{
+    switch (edit.outcome) {
+    case LibraryEdit::CannotLock:
+        return Unchanged(what + QStringLiteral(": cannot lock"), edit.reason);
+    case LibraryEdit::CannotRead:
+        return Unchanged(what + QStringLiteral(": cannot read"), edit.reason);
+    case LibraryEdit::CannotWrite:
+        return Unchanged(what + QStringLiteral(": cannot write"), edit.reason);
+    case LibraryEdit::Damaged:
+        return QStringLiteral("%1: cannot write 'Sparvel.txt': %2\r\nThe file may be damaged; "
+                              "check it before you go on.")
+            .arg(what, edit.reason);
+    case LibraryEdit::Full:
+        return QStringLiteral("%1: 'Sparvel.txt' is full, it holds %2 tricks already.\r\nThe "
+                              "file was left as it was.")
+            .arg(what)
+            .arg(MaxTricks);
+    case LibraryEdit::TooLarge:
+        return QStringLiteral("%1: 'Sparvel.txt' would grow past the %2 MiB a library file may "
+                              "hold.\r\nThe file was left as it was.")
+            .arg(what)
+            .arg(MaxLibraryBytes / (1024 * 1024));
+    case LibraryEdit::Done:
+    case LibraryEdit::NotThere:
+        break;
+    }
+    return QString();
+}
+
 } // namespace
 
 bool Form1::LoadTrickList()
@@ -73,16 +105,14 @@ void Form1::ListTricks_Click()
     SelIndex = qint16(ListTricks->selectedRow());
     TrickNum = qint16(SelIndex + 1);
     const QString readError = QStringLiteral("Error in 'Sparvel.txt' missing\r\nCheck file");
-    const std::optional<QByteArray> bytes = ReadWholeFile(LibraryFile);
-    if (!bytes) {
+    const std::optional<SelectedTrick> selected = ReadSelectedTrick(LibraryFile, TrickNum);
+    if (!selected || !selected->load.ok()) {
         EndProgram(readError);
         return;
     }
-    const TrickLoad load = ReadTrick(*bytes, TrickNum);
-    if (!load.ok()) {
-        EndProgram(readError);
-        return;
-    }
+    const TrickLoad &load = selected->load;
+    // The delete command removes this trick only while the file holds it byte for byte.
+    SelExtent = selected->extent;
     TrickInstr = load.instructions;
     NumTrickMatches = qint16(load.trick.size());
     SplitPlacements(load.trick, TrickX, TrickY, TrickOr);
@@ -140,6 +170,14 @@ void Form1::AddTrick_Click()
                                        "cannot store.\r\nNothing was saved."));
         return;
     }
+    // Read back, each stored line gives its text and CR LF; a trick that no click could read
+    // back is not stored.
+    if (firstLine.size() + secondLine.size() + 4 > MaxInstructionsLength) {
+        prompter.notify(QStringLiteral("The instructions are too long: a trick holds at most %1 "
+                                       "characters of them.\r\nNothing was saved.")
+                            .arg(MaxInstructionsLength));
+        return;
+    }
 
     NumTrickMatches = trickCount;
     SizePlacementLists(trickCount, TrickX, TrickY, TrickOr);
@@ -148,31 +186,13 @@ void Form1::AddTrick_Click()
     SizePlacementLists(solutionCount, SolX, SolY, SolOr);
     CaptureMatchesInBox(Shape2, SolX, SolY, SolOr);
 
-    // Appending is done by writing the whole new content in one step, so that a failure leaves
-    // the old file whole. A missing file is created.
-    QString reason;
-    QByteArray content;
-    if (QFileInfo::exists(LibraryFile) || QFileInfo(LibraryFile).isSymLink()) {
-        const std::optional<QByteArray> old = ReadWholeFile(LibraryFile, &reason);
-        if (!old) {
-            prompter.notify(Unchanged(QStringLiteral("The trick was not saved: cannot read"), reason));
-            return;
-        }
-        content = *old;
-        // One more trick than the list can count would end the program at the refill.
-        const TrickList list = ReadTrickList(content);
-        if (list.tooMany || list.tricks.size() >= MaxTricks) {
-            prompter.notify(QStringLiteral("The trick was not saved: 'Sparvel.txt' is full, it "
-                                           "holds %1 tricks already.\r\nThe file was left as it was.")
-                                .arg(MaxTricks));
-            return;
-        }
-    }
-    content += LineEndBeforeAppending(content);
-    content += TrickRecord(description, TrickInstr, JoinPlacements(TrickX, TrickY, TrickOr),
-                           JoinPlacements(SolX, SolY, SolOr));
-    if (!ReplaceWholeFile(LibraryFile, content, &reason)) {
-        prompter.notify(Unchanged(QStringLiteral("The trick was not saved: cannot write"), reason));
+    // The whole new content replaces the old in one step, so that a failure leaves the old file
+    // whole; a missing file is created.
+    const LibraryEdit edit = AppendToLibrary(
+        LibraryFile, TrickRecord(description, TrickInstr, JoinPlacements(TrickX, TrickY, TrickOr),
+                                 JoinPlacements(SolX, SolY, SolOr)));
+    if (edit.outcome != LibraryEdit::Done) {
+        prompter.notify(EditNotice(QStringLiteral("The trick was not saved"), edit));
         return;
     }
     LoadTrickList();
@@ -187,28 +207,17 @@ void Form1::DeleteTrick_Click()
     if (SelIndex < 0)
         return;
 
-    QString reason;
-    const std::optional<QByteArray> bytes = ReadWholeFile(LibraryFile, &reason);
-    if (!bytes) {
-        prompter.notify(Unchanged(QStringLiteral("The trick was not deleted: cannot read"), reason));
-        return;
-    }
-    // The list was read earlier; another program may have changed the file since. Delete only
-    // when the file still holds the selected trick under the same description.
-    const TrickList list = ReadTrickList(*bytes);
-    const std::optional<QByteArray> rest = SelIndex < list.tricks.size()
-            && list.tricks[SelIndex].text == TrickDesc.value(SelIndex)
-        ? WithoutTrick(*bytes, SelIndex + 1)
-        : std::nullopt;
-    if (!rest) {
+    const LibraryEdit edit =
+        DeleteFromLibrary(LibraryFile, SelIndex + 1, TrickDesc.value(SelIndex), SelExtent);
+    if (edit.outcome == LibraryEdit::NotThere) {
         prompter.notify(QStringLiteral("'Sparvel.txt' has changed since the list was read and no "
                                        "longer holds the selected trick.\r\nNothing was deleted; "
                                        "the list now shows the file as it is."));
         LoadTrickList();
         return;
     }
-    if (!ReplaceWholeFile(LibraryFile, *rest, &reason)) {
-        prompter.notify(Unchanged(QStringLiteral("The trick was not deleted: cannot write"), reason));
+    if (edit.outcome != LibraryEdit::Done) {
+        prompter.notify(EditNotice(QStringLiteral("The trick was not deleted"), edit));
         return;
     }
     LoadTrickList();

@@ -36,9 +36,9 @@ quint64 BytesEqual(quint64 word, char ch)
 int MaskCount(quint64 mask) { return int(((mask >> 7) * Ones) >> 56); }
 
 // The line ends in [i, to), one byte at a time: what the fast loops leave at the end.
-int CountTail(const char *data, qsizetype i, qsizetype to, qsizetype n)
+qint64 CountTail(const char *data, qsizetype i, qsizetype to, qsizetype n)
 {
-    int count = 0;
+    qint64 count = 0;
     for (; i < to; ++i) {
         if (data[i] == LF || (data[i] == CR && (i + 1 == n || data[i + 1] != LF)))
             ++count;
@@ -61,9 +61,9 @@ qsizetype FindLineEnd(const char *data, qsizetype pos, qsizetype n)
     return pos;
 }
 
-int CountLineEndsPortable(const char *data, qsizetype from, qsizetype to, qsizetype n)
+qint64 CountLineEndsPortable(const char *data, qsizetype from, qsizetype to, qsizetype n)
 {
-    int count = 0;
+    qint64 count = 0;
     qsizetype i = from;
     // A CR counts only when the byte after it is no LF, so each word is read with the byte after
     // it at hand.
@@ -77,9 +77,9 @@ int CountLineEndsPortable(const char *data, qsizetype from, qsizetype to, qsizet
 }
 
 #if defined(__SSE2__)
-int CountLineEndsSse2(const char *data, qsizetype from, qsizetype to, qsizetype n)
+qint64 CountLineEndsSse2(const char *data, qsizetype from, qsizetype to, qsizetype n)
 {
-    int count = 0;
+    qint64 count = 0;
     qsizetype i = from;
     const __m128i lf = _mm_set1_epi8(LF);
     const __m128i cr = _mm_set1_epi8(CR);
@@ -102,14 +102,14 @@ int CountLineEndsSse2(const char *data, qsizetype from, qsizetype to, qsizetype 
 #endif
 
 #if defined(__SSE2__) && !defined(SPARVEL_PORTABLE_SCAN)
-int CountLineEnds(const char *data, qsizetype from, qsizetype to, qsizetype n)
+qint64 CountLineEnds(const char *data, qsizetype from, qsizetype to, qsizetype n)
 {
     return CountLineEndsSse2(data, from, to, n);
 }
 
 const char *LineScanPath() { return "SSE2"; }
 #else
-int CountLineEnds(const char *data, qsizetype from, qsizetype to, qsizetype n)
+qint64 CountLineEnds(const char *data, qsizetype from, qsizetype to, qsizetype n)
 {
     return CountLineEndsPortable(data, from, to, n);
 }

@@ -1,8 +1,9 @@
 #include "library/trickcheck.h"
 
 #include "board/boxes.h"
+#include "library/linescan.h"
 
-#include <QStringBuilder>
+#include <cstdio>
 
 namespace sparvel {
 
@@ -12,7 +13,7 @@ namespace {
 // meet, at the line of the file that holds the offending text. `matches` is the number that must
 // find sprites: the trick's, or the trick's and the solution's together.
 std::optional<Problem> LayoutProblem(bool solution, int index, const Placement &p,
-                                     const NumberLines &lines, int sprite, int countLine, int matches)
+                                     const NumberLines &lines, int sprite, qint64 countLine, int matches)
 {
     const BoxGeometry &box = solution ? SolutionBoxGeometry : TrickBoxGeometry;
     const QString what = solution ? QStringLiteral("solution") : QStringLiteral("trick");
@@ -75,13 +76,59 @@ TrickReport CheckTrick(QByteArrayView bytes, const DescriptionLine &description,
     return report;
 }
 
+std::optional<Problem> TrickHiddenByByteOrderMark(QByteArrayView bytes)
+{
+    const QByteArrayView mark("\xEF\xBB\xBF");
+    if (!bytes.startsWith(mark))
+        return std::nullopt;
+    const QByteArrayView rest = bytes.sliced(mark.size());
+    const TrickList after = ReadTrickList(rest.first(FindLineEnd(rest.data(), 0, rest.size())));
+    if (after.tricks.isEmpty())
+        return std::nullopt;
+    return Problem{1, QStringLiteral("the file begins with a UTF-8 byte order mark, which hides the "
+                                     "trick \"%1\" on this line from the window: its line no longer "
+                                     "begins with \"*\"; save the file without the mark")
+                          .arg(after.tricks.constFirst().text)};
+}
+
 QString DiagnosticLine(const QString &file, const QString &kind, const TrickReport &report,
                        const Problem &problem)
 {
-    // Built in one piece: a report of a large file holds hundreds of thousands of these.
-    return file % u':' % QString::number(problem.line) % u": " % kind % u": trick "
-           % QString::number(report.number) % u" \"" % report.description.text % u"\": "
-           % problem.message % u'\n';
+    QByteArray line;
+    AppendDiagnostic(line, file.toUtf8(), kind.toUtf8().constData(), DiagnosticTrick(report), problem);
+    return QString::fromUtf8(line);
+}
+
+QByteArray DiagnosticTrick(const TrickReport &report)
+{
+    return "trick " + QByteArray::number(report.number) + " \"" + report.description.text.toUtf8()
+           + "\": ";
+}
+
+void AppendDiagnostic(QByteArray &out, QByteArrayView file, const char *kind, QByteArrayView trick,
+                      const Problem &problem)
+{
+    char line[24];
+    const int digits = std::snprintf(line, sizeof line, "%lld", static_cast<long long>(problem.line));
+    out.append(file);
+    out.append(':');
+    out.append(line, digits);
+    out.append(": ");
+    out.append(kind);
+    out.append(": ");
+    out.append(trick);
+    // Messages are ASCII but for the texts they quote from the file.
+    const QString &message = problem.message;
+    const qsizetype start = out.size();
+    out.resize(start + message.size());
+    char *at = out.data() + start;
+    qsizetype i = 0;
+    for (; i < message.size() && message[i].unicode() < 0x80; ++i)
+        *at++ = char(message[i].unicode());
+    out.resize(start + i);
+    if (i < message.size())
+        out.append(QStringView(message).sliced(i).toUtf8());
+    out.append('\n');
 }
 
 } // namespace sparvel

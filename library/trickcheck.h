@@ -11,7 +11,7 @@ namespace sparvel {
 
 // A problem found in a library file, at the 1-based line that holds the offending text.
 struct Problem {
-    int line = 0;
+    qint64 line = 0;
     QString message;
 };
 
@@ -31,9 +31,22 @@ struct TrickReport {
 // ReadTrickList of the same bytes).
 TrickReport CheckTrick(QByteArrayView bytes, const DescriptionLine &description, int number);
 
+// A UTF-8 byte order mark at the start of the file, before what would otherwise be a description
+// line: the window reads the mark as text, so that line does not begin with "*" and the trick on
+// it is not in the list (editors on some systems put the mark there unasked). A problem at line 1
+// that names the hidden trick; nothing when the file has no mark or the mark hides no trick.
+std::optional<Problem> TrickHiddenByByteOrderMark(QByteArrayView bytes);
+
 // One diagnostic in the form compilers use: FILE:LINE: KIND: trick N "DESCRIPTION": WHAT, with a
 // line end.
 QString DiagnosticLine(const QString &file, const QString &kind, const TrickReport &report,
                        const Problem &problem);
+
+// The same form in UTF-8, appended to `out`, for a report of many diagnostics: the parts that
+// all diagnostics of a file or of a trick share are made once, `file` by the caller and the
+// trick's part by DiagnosticTrick.
+QByteArray DiagnosticTrick(const TrickReport &report);
+void AppendDiagnostic(QByteArray &out, QByteArrayView file, const char *kind, QByteArrayView trick,
+                      const Problem &problem);
 
 } // namespace sparvel

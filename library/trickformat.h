@@ -20,6 +20,12 @@ inline constexpr char LibraryFileName[] = "Sparvel.txt";
 // The most tricks a list can hold: the trick count is a 16-bit number.
 inline constexpr int MaxTricks = 32767;
 
+// The most characters the instructions of a trick may hold, each line's text with the CR LF after
+// it, as a click reads them into the instructions box. The program stores two lines of the box,
+// and a box of two visible lines is no place for a book; past this, showing them would only
+// freeze the window while the box lays out megabytes of text.
+inline constexpr qsizetype MaxInstructionsLength = 32767;
+
 // A line with its leading and trailing spaces removed: what every reader looks at.
 inline QByteArrayView TrimmedSpaces(QByteArrayView line)
 {

@@ -2,6 +2,7 @@
 
 #include "library/linescan.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sparvel {
@@ -13,7 +14,7 @@ constexpr char LF = '\n';
 
 // The number of a file's last line (0 for an empty file), from the number of the line that the
 // end of the file stands in: past a final line end that is a line of its own, which is no line.
-int LastLine(QByteArrayView bytes, int lineAtEnd)
+qint64 LastLine(QByteArrayView bytes, qint64 lineAtEnd)
 {
     if (bytes.isEmpty())
         return 0;
@@ -26,7 +27,7 @@ int LastLine(QByteArrayView bytes, int lineAtEnd)
 struct Cursor {
     QByteArrayView bytes;
     qsizetype pos = 0;
-    int line = 1;
+    qint64 line = 1;
 
     bool atEnd() const { return pos >= bytes.size(); }
     char peek() const { return bytes.data()[pos]; }
@@ -52,7 +53,7 @@ struct Cursor {
     }
 
     // At the end of the file: the number of its last line (0 for an empty file).
-    int lastLine() const { return LastLine(bytes, line); }
+    qint64 lastLine() const { return LastLine(bytes, line); }
 };
 
 // Finds the description lines of a file one after another. A description line is rare among the
@@ -99,7 +100,10 @@ public:
     }
 
     // The number of the description line.
-    int line() { return lineAt(lineBegin); }
+    qint64 line() { return lineAt(lineBegin); }
+
+    // The offset of the first byte of the description line (of its leading spaces, if any).
+    qsizetype begin() const { return lineBegin; }
 
     // A cursor at the start of the line after the description line.
     Cursor after()
@@ -111,11 +115,11 @@ public:
     }
 
     // The number of the file's last line (0 for an empty file); no line is asked for after it.
-    int lastLine() { return LastLine(bytes, lineAt(n)); }
+    qint64 lastLine() { return LastLine(bytes, lineAt(n)); }
 
 private:
     // The number of the line that position pos stands in; pos never goes back.
-    int lineAt(qsizetype pos)
+    qint64 lineAt(qsizetype pos)
     {
         lineEnds += CountLineEnds(data, counted, pos, n);
         counted = pos;
@@ -130,7 +134,7 @@ private:
     qsizetype textBegin = 0;
     qsizetype lineEnd = 0;
     qsizetype counted = 0; // line ends before this position are in lineEnds
-    int lineEnds = 0;
+    qint64 lineEnds = 0;
 };
 
 // Text from the file for a message: control characters shown as '?', long runs cut short.
@@ -157,7 +161,7 @@ public:
     NumberStream(Cursor &cursor, TrickLoad &load) : c(cursor), load(load) {}
 
     // Reads one number; on failure records the error in the load and returns false.
-    bool read(qint16 &value, int &line)
+    bool read(qint16 &value, qint64 &line)
     {
         bool comma = false;
         bool lineEnd = first;
@@ -222,7 +226,7 @@ public:
         return true;
     }
 
-    bool readCount(const QString &what, qint16 &count, int &line)
+    bool readCount(const QString &what, qint16 &count, qint64 &line)
     {
         if (!read(count, line))
             return false;
@@ -231,10 +235,14 @@ public:
         return true;
     }
 
-    // The lists grow with the placements actually read: a count of 32767 in a file that ends soon
-    // after it costs no more than the numbers that are there.
+    // The lists are sized once for the placements the rest of the file can hold (five bytes
+    // each at the least, "1,1,1"), so a count of 32767 in a file that ends soon after it costs no
+    // more than the numbers that are there.
     bool readPlacements(qint16 count, QVector<Placement> &placements, QVector<NumberLines> &lines)
     {
+        const qsizetype room = std::min<qsizetype>(count, (c.bytes.size() - c.pos) / 5 + 1);
+        placements.reserve(room);
+        lines.reserve(room);
         for (int j = 0; j < count; ++j) {
             Placement p;
             NumberLines at;
@@ -247,7 +255,7 @@ public:
     }
 
 private:
-    bool fail(int line, const QString &message)
+    bool fail(qint64 line, const QString &message)
     {
         load.error = message;
         load.errorLine = line;
@@ -260,7 +268,7 @@ private:
 };
 
 // Reads a trick from its first line after the description line on.
-TrickLoad ReadTrickBody(Cursor c, QString description, int descriptionLine)
+TrickLoad ReadTrickBody(Cursor c, QString description, qint64 descriptionLine)
 {
     TrickLoad load;
     load.description = std::move(description);
@@ -278,7 +286,13 @@ TrickLoad ReadTrickBody(Cursor c, QString description, int descriptionLine)
             c = before;
             break;
         }
-        load.instructions += QLatin1StringView(trimmed.sliced(1));
+        const QByteArrayView text = trimmed.sliced(1);
+        if (load.instructions.size() + text.size() + 2 > MaxInstructionsLength) {
+            load.error = QStringLiteral("the instructions run past %1 characters").arg(MaxInstructionsLength);
+            load.errorLine = before.line;
+            return load;
+        }
+        load.instructions += QLatin1StringView(text);
         load.instructions += QLatin1StringView("\r\n");
     }
 
@@ -328,6 +342,44 @@ TrickLoad ReadTrickAfter(QByteArrayView bytes, const DescriptionLine &descriptio
 {
     return ReadTrickBody(Cursor{bytes, description.next, description.nextLine}, description.text,
                          description.line);
+}
+
+std::optional<QByteArrayView> TrickExtent(QByteArrayView bytes, int trickNumber)
+{
+    DescriptionScanner scanner(bytes);
+    int found = 0;
+    while (scanner.next()) {
+        if (++found == trickNumber) {
+            const qsizetype begin = scanner.begin();
+            const qsizetype end = scanner.next() ? scanner.begin() : bytes.size();
+            return bytes.sliced(begin, end - begin);
+        }
+    }
+    return std::nullopt;
+}
+
+int DescriptionLineCounter::count(QByteArrayView bytes)
+{
+    // The lines before `resume` have been counted. The last line read may be cut short, so the
+    // count goes on from its beginning next time: after the last LF, or after the last CR that is
+    // not the last byte (its LF may be yet to come).
+    qsizetype complete = bytes.size();
+    while (complete > resume && bytes[complete - 1] != '\n'
+           && !(bytes[complete - 1] == '\r' && complete < bytes.size()))
+        --complete;
+    const QByteArrayView rest = bytes.sliced(resume);
+    DescriptionScanner scanner(rest);
+    int inComplete = 0;
+    int inLast = 0;
+    while (scanner.next()) {
+        const bool inCompleteLines = resume + scanner.begin() < complete;
+        if (inCompleteLines && counted + inComplete + 1 == remembered)
+            rememberedBegin = resume + scanner.begin();
+        ++(inCompleteLines ? inComplete : inLast);
+    }
+    counted += inComplete;
+    resume = complete;
+    return counted + inLast;
 }
 
 } // namespace sparvel

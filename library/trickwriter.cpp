@@ -1,6 +1,7 @@
 #include "library/trickwriter.h"
 
 #include "library/linescan.h"
+#include "library/trickreader.h"
 
 namespace sparvel {
 
@@ -74,44 +75,38 @@ QByteArray TrickRecord(const QString &description, const QString &instructions,
     return out;
 }
 
-std::optional<QByteArray> WithoutTrick(QByteArrayView bytes, int trickNumber)
+namespace {
+
+// Appends every line of `part`, which begins at the start of a line, followed by CR LF.
+void AppendLinesWithCrLf(QByteArray &out, QByteArrayView part)
 {
-    QVector<QByteArrayView> lines;
-    const char *data = bytes.data();
-    const qsizetype n = bytes.size();
+    const char *data = part.data();
+    const qsizetype n = part.size();
     for (qsizetype pos = 0; pos < n;) {
         const qsizetype end = FindLineEnd(data, pos, n);
-        lines.append(bytes.sliced(pos, end - pos));
+        out += part.sliced(pos, end - pos);
+        out += "\r\n";
         pos = end;
         if (pos < n) // a line end: CR LF, a lone CR or a lone LF
             pos += data[pos] == '\r' && pos + 1 < n && data[pos + 1] == '\n' ? 2 : 1;
     }
+}
 
-    qsizetype start = -1;
-    qsizetype next = lines.size();
-    int found = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!IsDescription(TrimmedSpaces(lines[i])))
-            continue;
-        ++found;
-        if (found == trickNumber) {
-            start = i;
-        } else if (found == trickNumber + 1) {
-            next = i;
-            break;
-        }
-    }
-    if (start < 0)
+} // namespace
+
+// The lines before the trick's extent and those after it; the extent begins and ends at the start
+// of a line, so each part is whole lines.
+std::optional<QByteArray> WithoutTrick(QByteArrayView bytes, int trickNumber)
+{
+    const std::optional<QByteArrayView> extent = TrickExtent(bytes, trickNumber);
+    if (!extent)
         return std::nullopt;
-
+    const qsizetype begin = extent->data() - bytes.data();
+    const qsizetype end = begin + extent->size();
     QByteArray out;
-    out.reserve(bytes.size() + lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i >= start && i < next)
-            continue;
-        out += lines[i];
-        out += "\r\n";
-    }
+    out.reserve(bytes.size() - extent->size() + 64);
+    AppendLinesWithCrLf(out, bytes.first(begin));
+    AppendLinesWithCrLf(out, bytes.sliced(end));
     return out;
 }
 

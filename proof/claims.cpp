@@ -3,33 +3,42 @@
 #include <QVarLengthArray>
 
 #include <array>
+#include <cstring>
 
 namespace sparvel {
 
 namespace {
 
 struct Word {
-    QStringView text; // lower case
+    QStringView text;
     int line;
 };
 
 using Words = QVarLengthArray<Word, 32>;
 
+bool IsWordCharacter(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    if (c < 128)
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    return ch.isLetterOrNumber();
+}
+
 // Letters and digits make words; everything else separates them. "+7" is the word "7".
-Words WordsOf(const QString &lower)
+Words WordsOf(const QString &text)
 {
     Words words;
     int line = 1;
     qsizetype start = -1;
-    for (qsizetype i = 0; i <= lower.size(); ++i) {
-        const QChar ch = i < lower.size() ? lower[i] : QChar(u' ');
-        if (ch.isLetterOrNumber()) {
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const QChar ch = i < text.size() ? text[i] : QChar(u' ');
+        if (IsWordCharacter(ch)) {
             if (start < 0)
                 start = i;
             continue;
         }
         if (start >= 0)
-            words.append({QStringView(lower).sliced(start, i - start), line});
+            words.append({QStringView(text).sliced(start, i - start), line});
         start = -1;
         if (ch == u'\n')
             ++line;
@@ -50,8 +59,10 @@ int NumberOf(QStringView word)
         const int value = word.toInt(&ok);
         return ok && value > 0 && value < 1000 ? value : 0;
     }
+    if (word.size() < 3 || word.size() > 6)
+        return 0;
     for (size_t i = 0; i < names.size(); ++i) {
-        if (word == QLatin1StringView(names[i]))
+        if (word.compare(QLatin1StringView(names[i]), Qt::CaseInsensitive) == 0)
             return int(i + 1);
     }
     return 0;
@@ -59,7 +70,13 @@ int NumberOf(QStringView word)
 
 bool Is(const Words &words, qsizetype i, const char *text)
 {
-    return i >= 0 && i < words.size() && words[i].text == QLatin1StringView(text);
+    if (i < 0 || i >= words.size())
+        return false;
+    const QStringView word = words[i].text;
+    // Most words differ in length or first letter, which is cheaper to see than a comparison.
+    const qsizetype length = qsizetype(std::strlen(text));
+    return word.size() == length && word[0].toLower() == QLatin1Char(text[0])
+           && word.compare(QLatin1StringView(text, length), Qt::CaseInsensitive) == 0;
 }
 
 // The first claim wins: "move 2 matches ... then move 1 more" is not read further.
@@ -74,12 +91,11 @@ void Set(Claim &claim, int count, int line)
 Claims ReadClaims(const QString &instructions)
 {
     Claims claims;
-    const QString lower = instructions.toLower();
-    const Words words = WordsOf(lower);
+    const Words words = WordsOf(instructions);
     for (qsizetype i = 0; i < words.size(); ++i) {
         const Word &w = words[i];
         const int n = NumberOf(w.text);
-        if ((w.text == u"true" || w.text == u"correct") && claims.trueLine == 0)
+        if (claims.trueLine == 0 && (Is(words, i, "true") || Is(words, i, "correct")))
             claims.trueLine = w.line;
         if (n == 0)
             continue;

@@ -104,9 +104,9 @@ QVector<Placement> RoomOf(GlyphFamily family, char symbol)
 // The height of a row of glyphs: a digit's, from its top stroke's box to its bottom one's.
 constexpr int RowHeight = 58;
 
-int RomanValue(QChar letter)
+int RomanValue(char letter)
 {
-    switch (letter.unicode()) {
+    switch (letter) {
     case 'I': return 1;
     case 'V': return 5;
     case 'X': return 10;
@@ -115,39 +115,41 @@ int RomanValue(QChar letter)
     return 0;
 }
 
-QString RomanText(int value)
+// The usual short form of a Roman numeral (value 1 to 89), written at `out`; its length.
+int RomanText(int value, char *out)
 {
     static const std::array<std::pair<int, const char *>, 7> parts{
         {{50, "L"}, {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}}};
-    QString text;
+    int n = 0;
     for (const auto &[amount, letters] : parts) {
-        while (value >= amount) {
-            text += QLatin1StringView(letters);
+        while (value >= amount && n < 16) {
+            for (const char *c = letters; *c; ++c)
+                out[n++] = *c;
             value -= amount;
         }
     }
-    return text;
+    return n;
 }
 
 // The value of one number of the text, or nothing when it is not written as the family writes
 // numbers.
-std::optional<qint64> NumberValue(const QString &number, GlyphFamily family)
+std::optional<qint64> NumberValue(QByteArrayView number, GlyphFamily family)
 {
     if (number.isEmpty())
         return std::nullopt;
     if (family == GlyphFamily::Digits) {
-        if (number.size() > 1 && number[0] == u'0')
-            return std::nullopt;
-        if (number.size() > 15)
+        if ((number.size() > 1 && number[0] == '0') || number.size() > 15)
             return std::nullopt;
         qint64 value = 0;
-        for (const QChar ch : number) {
-            if (ch < u'0' || ch > u'9')
+        for (const char ch : number) {
+            if (ch < '0' || ch > '9')
                 return std::nullopt;
-            value = value * 10 + (ch.unicode() - u'0');
+            value = value * 10 + (ch - '0');
         }
         return value;
     }
+    if (number.size() > 12)
+        return std::nullopt;
     int value = 0;
     for (qsizetype i = 0; i < number.size(); ++i) {
         const int here = RomanValue(number[i]);
@@ -156,9 +158,47 @@ std::optional<qint64> NumberValue(const QString &number, GlyphFamily family)
         const int next = i + 1 < number.size() ? RomanValue(number[i + 1]) : 0;
         value += next > here ? -here : here;
     }
-    if (value <= 0 || RomanText(value) != number)
+    char usual[16];
+    if (value <= 0 || value > 89 || QByteArrayView(usual, RomanText(value, usual)) != number)
         return std::nullopt;
     return value;
+}
+
+// EvaluateEquation over ASCII text.
+Evaluation Evaluate(QByteArrayView text, GlyphFamily family)
+{
+    Evaluation result;
+    qint64 first = 0;
+    qint64 sum = 0;
+    int sides = 0;
+    bool allEqual = true;
+    int sign = 1;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const char ch = i < text.size() ? text[i] : '=';
+        if (ch != '+' && ch != '-' && ch != '=')
+            continue;
+        const std::optional<qint64> value = NumberValue(text.sliced(start, i - start), family);
+        if (!value)
+            return result;
+        sum += sign * *value;
+        start = i + 1;
+        if (ch == '=') {
+            if (sides++ == 0)
+                first = sum;
+            else
+                allEqual = allEqual && sum == first;
+            sum = 0;
+            sign = 1;
+        } else {
+            sign = ch == '+' ? 1 : -1;
+        }
+    }
+    if (sides < 2)
+        return result;
+    result.wellFormed = true;
+    result.holds = allEqual;
+    return result;
 }
 
 // The places of one glyph position and, for every set of them that is filled, what it reads as.
@@ -170,35 +210,44 @@ struct Slot {
     QVector<char> symbolOfMask;   // 0: empty, '?': no glyph
 };
 
+GlyphPlaces MakePlaces(GlyphFamily family, bool numeral)
+{
+    GlyphPlaces result;
+    QVector<const GlyphShape *> shapes;
+    for (const GlyphShape &shape : GlyphShapes(family)) {
+        if (IsOperator(shape.symbol) != numeral)
+            shapes.append(&shape);
+    }
+    for (const GlyphShape *shape : shapes) {
+        for (const Placement &stroke : shape->strokes) {
+            if (!result.places.contains(stroke))
+                result.places.append(stroke);
+        }
+    }
+    result.symbolOfMask.fill('?', qsizetype(1) << result.places.size());
+    result.symbolOfMask[0] = 0;
+    for (const GlyphShape *shape : shapes) {
+        int mask = 0;
+        for (const Placement &stroke : shape->strokes)
+            mask |= 1 << result.places.indexOf(stroke);
+        result.symbolOfMask[mask] = shape->symbol;
+    }
+    // A bar left alone at the height of either bar of an "=" reads as "-", as it does on the board.
+    if (!numeral) {
+        result.symbolOfMask[1 << result.places.indexOf(UpperBar)] = '-';
+        result.symbolOfMask[1 << result.places.indexOf(LowerBar)] = '-';
+    }
+    return result;
+}
+
 Slot MakeSlot(GlyphFamily family, const GlyphRead &glyph)
 {
     Slot slot;
     slot.origin = glyph.origin;
     slot.numeral = !IsOperator(glyph.symbol);
-    QVector<const GlyphShape *> shapes;
-    for (const GlyphShape &shape : GlyphShapes(family)) {
-        if (IsOperator(shape.symbol) != slot.numeral)
-            shapes.append(&shape);
-    }
-    for (const GlyphShape *shape : shapes) {
-        for (const Placement &stroke : shape->strokes) {
-            if (!slot.places.contains(stroke))
-                slot.places.append(stroke);
-        }
-    }
-    slot.symbolOfMask.fill('?', qsizetype(1) << slot.places.size());
-    slot.symbolOfMask[0] = 0;
-    for (const GlyphShape *shape : shapes) {
-        int mask = 0;
-        for (const Placement &stroke : shape->strokes)
-            mask |= 1 << slot.places.indexOf(stroke);
-        slot.symbolOfMask[mask] = shape->symbol;
-    }
-    // A bar left alone at the height of either bar of an "=" reads as "-", as it does on the board.
-    if (!slot.numeral) {
-        slot.symbolOfMask[1 << slot.places.indexOf(UpperBar)] = '-';
-        slot.symbolOfMask[1 << slot.places.indexOf(LowerBar)] = '-';
-    }
+    const GlyphPlaces &places = PlacesOfPosition(family, slot.numeral);
+    slot.places = places.places;
+    slot.symbolOfMask = places.symbolOfMask;
     return slot;
 }
 
@@ -218,6 +267,31 @@ const GlyphShape *FindGlyph(GlyphFamily family, char symbol)
             return &shape;
     }
     return nullptr;
+}
+
+bool IsOperatorSymbol(char symbol) { return IsOperator(symbol); }
+
+const GlyphPlaces &PlacesOfPosition(GlyphFamily family, bool numeral)
+{
+    static const std::array<GlyphPlaces, 4> places{
+        MakePlaces(GlyphFamily::Digits, false), MakePlaces(GlyphFamily::Digits, true),
+        MakePlaces(GlyphFamily::Roman, false), MakePlaces(GlyphFamily::Roman, true)};
+    return places[(family == GlyphFamily::Roman ? 2 : 0) + (numeral ? 1 : 0)];
+}
+
+int GlyphPlaces::maskOf(GlyphFamily family, char symbol) const
+{
+    const GlyphShape *shape = FindGlyph(family, symbol);
+    if (!shape)
+        return 0;
+    int mask = 0;
+    for (const Placement &stroke : shape->strokes) {
+        const qsizetype k = places.indexOf(stroke);
+        if (k < 0)
+            return 0;
+        mask |= 1 << k;
+    }
+    return mask;
 }
 
 std::optional<QVector<Placement>> LayoutEquation(const QString &text, GlyphFamily family,
@@ -246,57 +320,61 @@ std::optional<QVector<Placement>> LayoutEquation(const QString &text, GlyphFamil
 
 EquationReading ReadEquation(const QVector<Placement> &placements)
 {
+    return ReadEquation(MakeFigure(placements));
+}
+
+EquationReading ReadEquation(const Figure &figure)
+{
     EquationReading reading;
-    const Figure figure = MakeFigure(placements);
     // Matches overlapping from left to right (within this many pixels) belong to one glyph.
     constexpr double Joining = 2.0;
-    QVector<int> order(figure.size());
+    QVarLengthArray<int, 64> order(figure.size());
     for (int i = 0; i < figure.size(); ++i)
         order[i] = i;
     auto leftOf = [&](int i) { return std::min(figure[i].s.a.x(), figure[i].s.b.x()); };
     auto rightOf = [&](int i) { return std::max(figure[i].s.a.x(), figure[i].s.b.x()); };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return leftOf(a) < leftOf(b); });
 
-    QVector<QVector<int>> clusters;
-    double reach = 0;
-    for (int i : order) {
-        if (clusters.isEmpty() || leftOf(i) > reach + Joining) {
-            clusters.append(QVector<int>());
-            reach = rightOf(i);
-        }
-        clusters.last().append(i);
-        reach = std::max(reach, rightOf(i));
-    }
-
     bool digits = false;
     bool roman = false;
     bool equals = false;
-    for (const QVector<int> &cluster : clusters) {
+    for (qsizetype begin = 0; begin < order.size();) {
+        // The glyph's matches: order[begin] up to order[end - 1].
+        qsizetype end = begin + 1;
+        double reach = rightOf(order[begin]);
+        while (end < order.size() && leftOf(order[end]) <= reach + Joining)
+            reach = std::max(reach, rightOf(order[end++]));
+        const QVarLengthArray<int, 16> cluster(order.begin() + begin, order.begin() + end);
+        begin = end;
+
         std::optional<GlyphRead> found;
+        const FigureMatch &first = figure[cluster[0]];
         for (GlyphFamily family : {GlyphFamily::Digits, GlyphFamily::Roman}) {
             for (const GlyphShape &shape : GlyphShapes(family)) {
                 if (found || shape.strokes.size() != cluster.size())
                     continue;
                 if (family == GlyphFamily::Roman && IsOperator(shape.symbol))
                     continue; // already tried with the digits
-                const FigureMatch &first = figure[cluster[0]];
                 for (const Placement &stroke : shape.strokes) {
                     if (found || DirectionClass(stroke.o) != DirectionClass(first.p.o))
                         continue;
                     const QPointF d = first.s.middle() - PlacementSegment(stroke).middle();
                     const QPoint origin(int(std::lround(d.x())), int(std::lround(d.y())));
-                    QVector<int> used;
+                    QVarLengthArray<int, 8> used;
                     for (const Placement &s : shape.strokes) {
                         const Segment want = PlacementSegment(At(s, origin));
+                        const qsizetype before = used.size();
                         for (int m : cluster) {
                             if (!used.contains(m) && SamePlace(want, figure[m].s)) {
                                 used.append(m);
                                 break;
                             }
                         }
+                        if (used.size() == before)
+                            break;
                     }
                     if (used.size() == cluster.size())
-                        found = GlyphRead{shape.symbol, origin, used};
+                        found = GlyphRead{shape.symbol, origin, QVector<int>(used.begin(), used.end())};
                 }
             }
         }
@@ -339,45 +417,18 @@ bool MayReadAsEquation(const QVector<Placement> &figure)
     return false;
 }
 
+std::optional<qint64> NumeralValue(QByteArrayView number, GlyphFamily family)
+{
+    return NumberValue(number, family);
+}
+
 Evaluation EvaluateEquation(const QString &text, GlyphFamily family)
 {
-    Evaluation result;
-    QVector<qint64> sides;
-    qint64 sum = 0;
-    int sign = 1;
-    QString number;
-    bool expectNumber = true;
-    auto endNumber = [&]() {
-        const std::optional<qint64> value = NumberValue(number, family);
-        number.clear();
-        if (!value)
-            return false;
-        sum += sign * *value;
-        return true;
-    };
     for (const QChar ch : text) {
-        if (ch == u'+' || ch == u'-' || ch == u'=') {
-            if (expectNumber || !endNumber())
-                return result;
-            if (ch == u'=') {
-                sides.append(sum);
-                sum = 0;
-                sign = 1;
-            } else {
-                sign = ch == u'+' ? 1 : -1;
-            }
-            expectNumber = true;
-        } else {
-            number += ch;
-            expectNumber = false;
-        }
+        if (ch.unicode() > 127)
+            return {};
     }
-    if (expectNumber || !endNumber() || sides.isEmpty())
-        return result;
-    sides.append(sum);
-    result.wellFormed = true;
-    result.holds = std::all_of(sides.begin(), sides.end(), [&](qint64 s) { return s == sides[0]; });
-    return result;
+    return Evaluate(text.toLatin1(), family);
 }
 
 QVector<EquationAnswer> EquationAnswers(const EquationReading &reading, MatchChange change,
@@ -386,62 +437,67 @@ QVector<EquationAnswer> EquationAnswers(const EquationReading &reading, MatchCha
     QVector<EquationAnswer> answers;
     if (!reading.ok || count < 1 || count > 2)
         return answers;
+    // Every place of every position, which position it belongs to and its bit there.
     QVector<Slot> positions;
-    int places = 0;
-    QVector<bool> filled;
+    QVarLengthArray<int, 64> slotOf;
+    QVarLengthArray<int, 64> bitOf;
+    QVarLengthArray<int, 16> mask; // per position, the places filled
+    QVarLengthArray<int, 64> occupied, empty;
     for (const GlyphRead &glyph : reading.glyphs) {
         Slot slot = MakeSlot(reading.family, glyph);
-        slot.firstPlace = places;
-        places += int(slot.places.size());
-        for (const Placement &p : slot.places)
-            filled.append(FindGlyph(reading.family, glyph.symbol)->strokes.contains(p));
+        slot.firstPlace = int(slotOf.size());
+        int filled = 0;
+        for (int k = 0; k < slot.places.size(); ++k) {
+            const bool here = FindGlyph(reading.family, glyph.symbol)->strokes.contains(slot.places[k]);
+            filled |= here ? 1 << k : 0;
+            (here ? occupied : empty).append(int(slotOf.size()));
+            slotOf.append(int(positions.size()));
+            bitOf.append(1 << k);
+        }
+        mask.append(filled);
         positions.append(slot);
     }
-    QVector<int> occupied, empty;
-    for (int i = 0; i < places; ++i)
-        (filled[i] ? occupied : empty).append(i);
 
     QStringList seen{reading.text};
-    auto consider = [&](const QVector<bool> &state) {
-        QString text;
-        QVector<char> symbols;
-        for (const Slot &slot : positions) {
-            int mask = 0;
-            for (int k = 0; k < slot.places.size(); ++k) {
-                if (state[slot.firstPlace + k])
-                    mask |= 1 << k;
-            }
-            const char symbol = slot.symbolOfMask[mask];
-            if (symbol == '?')
+    // Reads the positions as they now stand: most states are no equation and are dropped
+    // before any string is made.
+    auto consider = [&] {
+        char symbols[64];
+        char text[64];
+        const qsizetype n = std::min<qsizetype>(positions.size(), 64);
+        int length = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            symbols[i] = positions[i].symbolOfMask[mask[i]];
+            if (symbols[i] == '?')
                 return;
-            symbols.append(symbol);
         }
         // A position left empty between two numerals would leave a gap inside a number, or
         // two numbers side by side with no operator between them.
-        for (qsizetype i = 0; i < symbols.size(); ++i) {
-            if (symbols[i] != 0)
+        char before = 0;
+        bool gap = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (symbols[i] == 0) {
+                gap = before != 0;
                 continue;
-            qsizetype before = i - 1;
-            while (before >= 0 && symbols[before] == 0)
-                --before;
-            qsizetype after = i + 1;
-            while (after < symbols.size() && symbols[after] == 0)
-                ++after;
-            if (before >= 0 && after < symbols.size() && !IsOperator(symbols[before])
-                && !IsOperator(symbols[after]))
+            }
+            if (gap && !IsOperator(before) && !IsOperator(symbols[i]))
                 return;
+            gap = false;
+            before = symbols[i];
+            text[length++] = symbols[i];
         }
-        for (char symbol : symbols) {
-            if (symbol != 0)
-                text += QLatin1Char(symbol);
-        }
-        if (seen.contains(text) || !EvaluateEquation(text, reading.family).holds)
+        const QByteArrayView view(text, length);
+        if (!Evaluate(view, reading.family).holds)
             return;
-        seen.append(text);
-        EquationAnswer answer{text, {}};
-        for (const Slot &slot : positions) {
+        const QString found = QString::fromLatin1(view);
+        if (seen.contains(found))
+            return;
+        seen.append(found);
+        EquationAnswer answer{found, {}};
+        for (qsizetype i = 0; i < n; ++i) {
+            const Slot &slot = positions[i];
             for (int k = 0; k < slot.places.size(); ++k) {
-                if (state[slot.firstPlace + k])
+                if (mask[i] & (1 << k))
                     answer.figure.append(At(slot.places[k], slot.origin));
             }
         }
@@ -452,29 +508,29 @@ QVector<EquationAnswer> EquationAnswers(const EquationReading &reading, MatchCha
     // fill (from the empty ones), as the change asks.
     const int takeCount = change == MatchChange::Add ? 0 : count;
     const int putCount = change == MatchChange::TakeAway ? 0 : count;
-    QVector<bool> state = filled;
-    // Calls each(chosen) for every set of k (0, 1 or 2) of the places `from`, with those places
-    // flipped in `state` while it runs.
-    auto flipEach = [&state](const QVector<int> &from, int k, const auto &each) {
+    auto flip = [&](int place) { mask[slotOf[place]] ^= bitOf[place]; };
+    // Calls each() for every set of k (0, 1 or 2) of the places `from`, with those places
+    // flipped while it runs.
+    auto flipEach = [&flip](const QVarLengthArray<int, 64> &from, int k, const auto &each) {
         if (k == 0) {
             each();
             return;
         }
         for (qsizetype i = 0; i < from.size(); ++i) {
-            state[from[i]] = !state[from[i]];
+            flip(from[i]);
             if (k == 1) {
                 each();
             } else {
                 for (qsizetype j = i + 1; j < from.size(); ++j) {
-                    state[from[j]] = !state[from[j]];
+                    flip(from[j]);
                     each();
-                    state[from[j]] = !state[from[j]];
+                    flip(from[j]);
                 }
             }
-            state[from[i]] = !state[from[i]];
+            flip(from[i]);
         }
     };
-    flipEach(occupied, takeCount, [&] { flipEach(empty, putCount, [&] { consider(state); }); });
+    flipEach(occupied, takeCount, [&] { flipEach(empty, putCount, consider); });
     return answers;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "board/boxes.h"
+#include "proof/figure.h"
 
+#include <QByteArrayView>
 #include <QPoint>
 #include <QString>
 #include <QVector>
@@ -66,6 +68,9 @@ struct EquationReading {
 // matches, one to one.
 EquationReading ReadEquation(const QVector<Placement> &figure);
 
+// The same for a figure already made (MakeFigure).
+EquationReading ReadEquation(const Figure &figure);
+
 // A quick test that ReadEquation can only pass: the figure holds the two bars of an "=".
 bool MayReadAsEquation(const QVector<Placement> &figure);
 
@@ -79,6 +84,27 @@ struct Evaluation {
 };
 
 Evaluation EvaluateEquation(const QString &text, GlyphFamily family);
+
+// The value of one number of an equation's text (ASCII) as EvaluateEquation reads it, or nothing
+// when `number` is not written as the family writes numbers.
+std::optional<qint64> NumeralValue(QByteArrayView number, GlyphFamily family);
+
+// The places one glyph position can hold matches on, relative to its glyph's origin: for a
+// numeral's position the strokes of every numeral of the family, for an operator's those of
+// "+", "-" and "="; and what each set of them reads as, indexed by a bit mask over the places
+// (bit k for places[k]): 0 for none, '?' for no glyph. A bar alone at the height of either bar
+// of an "=" reads as "-", as it does on the board. EquationAnswers fills positions from these.
+struct GlyphPlaces {
+    QVector<Placement> places;
+    QVector<char> symbolOfMask;
+
+    // The mask of a symbol's own strokes (0 when the position cannot hold it).
+    int maskOf(GlyphFamily family, char symbol) const;
+};
+
+bool IsOperatorSymbol(char symbol);
+
+const GlyphPlaces &PlacesOfPosition(GlyphFamily family, bool numeral);
 
 enum class MatchChange { Move, Add, TakeAway };
 

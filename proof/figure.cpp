@@ -2,9 +2,14 @@
 
 #include "board/orientation.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstdlib>
+
 namespace sparvel {
 
-Figure MakeFigure(const QVector<Placement> &placements, const QVector<int> &lines)
+Figure MakeFigure(const QVector<Placement> &placements, const QVector<qint64> &lines)
 {
     Figure figure;
     figure.reserve(placements.size());
@@ -13,25 +18,51 @@ Figure MakeFigure(const QVector<Placement> &placements, const QVector<int> &line
     return figure;
 }
 
+Figure MakeFigure(const QVector<Placement> &placements, const QVector<NumberLines> &lines)
+{
+    Figure figure;
+    figure.reserve(placements.size());
+    for (qsizetype i = 0; i < placements.size(); ++i)
+        figure.append({placements[i], PlacementSegment(placements[i]), i < lines.size() ? lines[i].x : 0});
+    return figure;
+}
+
 QVector<QVector<int>> SamePlaceGroups(const Figure &figure)
 {
     QVector<QVector<int>> groups;
-    QVector<bool> grouped(figure.size(), false);
-    for (int i = 0; i < figure.size(); ++i) {
+    const int n = int(figure.size());
+    QVarLengthArray<bool, 64> grouped(n, false);
+    // Matches of one direction class on the same place have boxes of one size a few pixels
+    // apart at most, so each match is compared only with those whose x lies that near, found
+    // in the matches sorted by x.
+    constexpr int Near = int(SamePlaceTolerance) + 2;
+    QVarLengthArray<int, 64> byX(n);
+    for (int i = 0; i < n; ++i)
+        byX[i] = i;
+    std::sort(byX.begin(), byX.end(), [&](int a, int b) { return figure[a].p.x < figure[b].p.x; });
+    for (int i = 0; i < n; ++i) {
         if (grouped[i])
             continue;
-        QVector<int> group;
-        for (int j = i + 1; j < figure.size(); ++j) {
-            if (!grouped[j] && DirectionClass(figure[i].p.o) == DirectionClass(figure[j].p.o)
-                && SamePlace(figure[i].s, figure[j].s)) {
-                if (group.isEmpty())
-                    group.append(i);
-                group.append(j);
-                grouped[j] = true;
-            }
+        const Placement &p = figure[i].p;
+        const int *from = std::lower_bound(byX.begin(), byX.end(), p.x - Near,
+                                           [&](int k, int x) { return figure[k].p.x < x; });
+        QVarLengthArray<int, 8> same;
+        for (const int *k = from; k != byX.end() && figure[*k].p.x <= p.x + Near; ++k) {
+            const int j = *k;
+            const Placement &q = figure[j].p;
+            if (j > i && !grouped[j] && DirectionClass(p.o) == DirectionClass(q.o)
+                && std::abs(p.y - q.y) <= Near && SamePlace(figure[i].s, figure[j].s))
+                same.append(j);
         }
-        if (!group.isEmpty())
-            groups.append(group);
+        if (same.isEmpty())
+            continue;
+        std::sort(same.begin(), same.end());
+        QVector<int> group{i};
+        for (int j : same) {
+            group.append(j);
+            grouped[j] = true;
+        }
+        groups.append(group);
     }
     return groups;
 }

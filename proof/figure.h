@@ -2,6 +2,7 @@
 
 #include "board/boxes.h"
 #include "board/segment.h"
+#include "library/trickreader.h"
 
 #include <QVector>
 
@@ -12,14 +13,17 @@ namespace sparvel {
 struct FigureMatch {
     Placement p;
     Segment s;
-    int line = 0;
+    qint64 line = 0;
 };
 
 using Figure = QVector<FigureMatch>;
 
 // The figure of placements with codes 0..15; `lines` holds the line of each placement's x (it
 // may be empty, and then every line is 0).
-Figure MakeFigure(const QVector<Placement> &placements, const QVector<int> &lines = {});
+Figure MakeFigure(const QVector<Placement> &placements, const QVector<qint64> &lines = {});
+
+// The figure of placements read from a file, with the lines they were read from.
+Figure MakeFigure(const QVector<Placement> &placements, const QVector<NumberLines> &lines);
 
 // The direction class of a code: a match and the same match turned end for end share it.
 inline int DirectionClass(int code) { return code % 8; }

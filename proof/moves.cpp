@@ -146,44 +146,93 @@ Pairing PairFigures(const Figure &trick, const Figure &solution)
     if (best.kept == std::min(n, m))
         return finish(best);
 
+    // Rounded to the nearest pixel, halves away from zero.
     auto shiftOf = [](const FigureMatch &t, const FigureMatch &s) {
         const QPointF d = s.s.middle() - t.s.middle();
-        return Candidate{int(std::lround(d.x())), int(std::lround(d.y()))};
+        auto round = [](double v) { return int(v >= 0 ? v + 0.5 : v - 0.5); };
+        return Candidate{round(d.x()), round(d.y())};
     };
-    // All the shifts at which single pairs coincide: a shift pairs at most as many matches as
-    // there are of these near it.
-    QVarLengthArray<Candidate, 1024> shifts;
+    // The shifts to try: those of the unpaired trick matches onto solution matches of their
+    // direction, each once, the preferred first; of shifts that pair equally many the first
+    // tried stays.
     QVarLengthArray<Candidate, 256> candidates;
     for (int t = 0; t < n; ++t) {
+        if (best.solutionOf[t] >= 0)
+            continue;
         for (int s = 0; s < m; ++s) {
             if (DirectionClass(trick[t].p.o) != DirectionClass(solution[s].p.o))
                 continue;
             const Candidate d = shiftOf(trick[t], solution[s]);
-            shifts.append(d);
-            if (best.solutionOf[t] < 0 && (d.dx != 0 || d.dy != 0)
+            if ((d.dx != 0 || d.dy != 0)
                 && std::none_of(candidates.begin(), candidates.end(), [&](const Candidate &c) {
                        return c.dx == d.dx && c.dy == d.dy;
                    }))
                 candidates.append(d);
         }
     }
-    // Of shifts that pair equally many the preferred one is tried first, and the others then
-    // need not be.
     std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
         return Preferred(QPoint(a.dx, a.dy), QPoint(b.dx, b.dy));
     });
-    for (const Candidate &c : candidates) {
+
+    // Two cheap bounds before a pairing is tried. First: a trick match pairs only where the
+    // shift takes it among the solution's matches of its direction, so no shift pairs more than
+    // the matches of each direction that it takes inside the solution's extent, up to the
+    // solution's count of that direction.
+    double left = 0, right = 0, top = 0, bottom = 0; // of the solution's middles
+    std::array<int, 8> solutionOfClass{};
+    for (int s = 0; s < m; ++s) {
+        const QPointF c = solution[s].s.middle();
+        left = s == 0 ? c.x() : std::min(left, c.x());
+        right = s == 0 ? c.x() : std::max(right, c.x());
+        top = s == 0 ? c.y() : std::min(top, c.y());
+        bottom = s == 0 ? c.y() : std::max(bottom, c.y());
+        ++solutionOfClass[DirectionClass(solution[s].p.o)];
+    }
+    const double reach = SamePlaceTolerance + 0.5;
+    auto insideBound = [&](const Candidate &c) {
+        std::array<int, 8> inside{};
+        for (const FigureMatch &t : trick) {
+            const QPointF at = t.s.middle() + QPointF(c.dx, c.dy);
+            if (at.x() >= left - reach && at.x() <= right + reach && at.y() >= top - reach
+                && at.y() <= bottom + reach)
+                ++inside[DirectionClass(t.p.o)];
+        }
         int bound = 0;
-        for (const Candidate &d : shifts) {
-            if (std::abs(d.dx - c.dx) <= NearShift && std::abs(d.dy - c.dy) <= NearShift)
+        for (int k = 0; k < 8; ++k)
+            bound += std::min(inside[k], solutionOfClass[k]);
+        return bound;
+    };
+    // Second: a shift pairs at most as many matches as there are single pairs whose shifts lie
+    // near it; those shifts are gathered once, when first needed.
+    QVarLengthArray<Candidate, 1024> shifts;
+    bool gathered = false;
+    auto nearBound = [&](const Candidate &c) {
+        if (!gathered) {
+            for (const FigureMatch &t : trick) {
+                for (const FigureMatch &s : solution) {
+                    if (DirectionClass(t.p.o) == DirectionClass(s.p.o))
+                        shifts.append(shiftOf(t, s));
+                }
+            }
+            std::sort(shifts.begin(), shifts.end(),
+                      [](const Candidate &a, const Candidate &b) { return a.dx < b.dx; });
+            gathered = true;
+        }
+        int bound = 0;
+        auto d = std::lower_bound(shifts.begin(), shifts.end(), c.dx - NearShift,
+                                  [](const Candidate &s, int x) { return s.dx < x; });
+        for (; d != shifts.end() && d->dx <= c.dx + NearShift; ++d) {
+            if (std::abs(d->dy - c.dy) <= NearShift)
                 ++bound;
         }
-        const QPoint shift(c.dx, c.dy);
-        if (std::min({bound, n, m}) < best.kept
-            || (std::min({bound, n, m}) == best.kept && !Preferred(shift, best.shift)))
+        return bound;
+    };
+    for (const Candidate &c : candidates) {
+        if (insideBound(c) <= best.kept || nearBound(c) <= best.kept)
             continue;
+        const QPoint shift(c.dx, c.dy);
         const int pairs = matcher.pairsAt(shift);
-        if (pairs > best.kept || (pairs == best.kept && pairs > 0 && Preferred(shift, best.shift))) {
+        if (pairs > best.kept) {
             best.kept = pairs;
             best.shift = shift;
             best.solutionOf = matcher.partners();

@@ -19,12 +19,12 @@ QString Matches(int n)
 }
 
 // "lines 14 and 20", "lines 14, 20 and 22", "line 14".
-QString LinesText(const QVector<int> &lines)
+QString LinesText(const QVector<qint64> &lines)
 {
     if (lines.size() == 1)
         return QStringLiteral("line %1").arg(lines[0]);
     QStringList parts;
-    for (int line : lines)
+    for (qint64 line : lines)
         parts.append(QString::number(line));
     const QString last = parts.takeLast();
     return QStringLiteral("lines %1 and %2").arg(parts.join(QStringLiteral(", ")), last);
@@ -82,9 +82,9 @@ QString NotAnEquation(const EquationReading &r, const Figure &figure)
     return QStringLiteral("it reads %1, which mixes digits and Roman numerals").arg(r.text);
 }
 
-QVector<int> LinesOf(const Figure &figure, const QVector<int> &indices)
+QVector<qint64> LinesOf(const Figure &figure, const QVector<int> &indices)
 {
-    QVector<int> lines;
+    QVector<qint64> lines;
     for (int i : indices)
         lines.append(figure[i].line);
     return lines;
@@ -94,7 +94,7 @@ void LayoutWarnings(const Figure &figure, const QString &what, const QString &bo
                     QVector<Problem> &warnings)
 {
     for (const QVector<int> &group : SamePlaceGroups(figure)) {
-        const QVector<int> lines = LinesOf(figure, group);
+        const QVector<qint64> lines = LinesOf(figure, group);
         const QString message =
             group.size() == 2
                 ? QStringLiteral("%1 matches at %2 lie on the same place (one hides the other)")
@@ -126,22 +126,13 @@ void LayoutWarnings(const Figure &figure, const QString &what, const QString &bo
     }
 }
 
-QVector<int> XLines(const QVector<NumberLines> &lines)
-{
-    QVector<int> x;
-    x.reserve(lines.size());
-    for (const NumberLines &l : lines)
-        x.append(l.x);
-    return x;
-}
-
 } // namespace
 
 TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
 {
     TrickProof proof;
-    const Figure trick = MakeFigure(load.trick, XLines(load.trickLines));
-    const Figure solution = MakeFigure(load.solution, XLines(load.solutionLines));
+    const Figure trick = MakeFigure(load.trick, load.trickLines);
+    const Figure solution = MakeFigure(load.solution, load.solutionLines);
     const Claims claims = ReadClaims(load.instructions);
     auto instructionLine = [&](int claimLine) { return load.descriptionLine + claimLine; };
 
@@ -162,8 +153,13 @@ TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
     const QVector<Square> solutionSquares =
         scope.counts || claims.squares.stated() ? FindSquares(solution) : QVector<Square>{};
     proof.solutionSquares = int(solutionSquares.size());
+    const bool takeAwaySquares = claims.takeAway.stated() && claims.squares.stated()
+                                 && !claims.move.stated() && !claims.add.stated();
+    const QVector<Square> trickSquares = scope.counts || (scope.otherAnswers && takeAwaySquares)
+                                             ? FindSquares(trick)
+                                             : QVector<Square>{};
     if (scope.counts) {
-        proof.trickSquares = int(FindSquares(trick).size());
+        proof.trickSquares = int(trickSquares.size());
         proof.trickTriangles = CountTriangles(trick);
     }
     if (scope.counts || claims.triangles.stated())
@@ -208,11 +204,11 @@ TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
 
     // Equations.
     const EquationReading trickReading = MayReadAsEquation(load.trick) || claims.trueLine > 0
-                                              ? ReadEquation(load.trick)
+                                              ? ReadEquation(trick)
                                               : EquationReading{};
     const bool equationTrick = trickReading.ok || claims.trueLine > 0;
     if (equationTrick) {
-        const EquationReading solutionReading = ReadEquation(load.solution);
+        const EquationReading solutionReading = ReadEquation(solution);
         const Evaluation trickValue = EvaluateEquation(trickReading.text, trickReading.family);
         const Evaluation solutionValue = EvaluateEquation(solutionReading.text, solutionReading.family);
         if (!trickReading.ok) {
@@ -272,8 +268,7 @@ TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
     }
 
     // Other answers of a take-away square trick.
-    if (scope.otherAnswers && claims.takeAway.stated() && claims.squares.stated()
-        && !claims.move.stated() && !claims.add.stated()) {
+    if (scope.otherAnswers && takeAwaySquares) {
         QVector<int> taken;
         if (pairing.moved == 0 && pairing.added == 0) {
             for (int i = 0; i < trick.size(); ++i) {
@@ -281,14 +276,15 @@ TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
                     taken.append(i);
             }
         }
-        const RemovalSearch search = FindRemovals(trick, claims.takeAway.count, claims.squares.count,
+        const RemovalSearch search = FindRemovals(trick, trickSquares, claims.takeAway.count,
+                                                  claims.squares.count,
                                                   claims.equalSquares, taken, scope.searchBudgetMs);
         proof.searchComplete = search.complete;
         for (const QVector<int> &answer : search.answers)
             proof.otherRemovals.append(LinesOf(trick, answer));
         if (!proof.otherRemovals.isEmpty()) {
             QStringList sets;
-            for (const QVector<int> &lines : proof.otherRemovals)
+            for (const QVector<qint64> &lines : proof.otherRemovals)
                 sets.append(LinesText(lines));
             proof.notes.append(
                 {load.descriptionLine,

@@ -35,7 +35,7 @@ struct TrickProof {
     int solutionTriangles = 0;
     std::optional<EquationProof> equation;        // where both figures read as equations
     QStringList otherEquations;                   // other true equations at the same change
-    QVector<QVector<int>> otherRemovals;          // other sets taken away, as file lines
+    QVector<QVector<qint64>> otherRemovals;       // other sets taken away, as file lines
     bool searchComplete = true;
     QVector<Problem> warnings;                    // claims contradicted, layout faults
     QVector<Problem> notes;                       // other answers, an unfinished search

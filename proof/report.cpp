@@ -42,7 +42,12 @@ public:
         out += "\": ";
     }
 
-    void number(qint64 value) { out += QByteArray::number(value); }
+    void number(qint64 value)
+    {
+        char digits[24];
+        const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+        out.append(digits, n);
+    }
     void boolean(bool value) { out += value ? "true" : "false"; }
     void string(const QString &text) { Quote(out, text); }
 
@@ -52,13 +57,10 @@ public:
         for (qsizetype i = 0; i < list.size(); ++i) {
             if (i > 0)
                 out += ", ";
-            out += '[';
-            out += QByteArray::number(list[i].x);
-            out += ", ";
-            out += QByteArray::number(list[i].y);
-            out += ", ";
-            out += QByteArray::number(list[i].o);
-            out += ']';
+            char text[32];
+            const int n = std::snprintf(text, sizeof text, "[%d, %d, %d]", list[i].x, list[i].y,
+                                        list[i].o);
+            out.append(text, n);
         }
         out += ']';
     }
@@ -130,7 +132,7 @@ private:
     void newline()
     {
         out += '\n';
-        out += QByteArray(4 * depth, ' ');
+        out.append(4 * depth, ' ');
     }
 
     QByteArray &out;
@@ -178,7 +180,7 @@ void WriteProof(JsonWriter &w, const TrickProof &proof)
         first = false;
         w.string(text);
     }
-    for (const QVector<int> &lines : proof.otherRemovals) {
+    for (const QVector<qint64> &lines : proof.otherRemovals) {
         w.raw(first ? "[" : ", [");
         first = false;
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -265,13 +267,27 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
                                 .arg(MaxTricks)};
     }
 
+    // A mark the window reads as text, hiding the first trick.
+    const std::optional<Problem> fileWarning = TrickHiddenByByteOrderMark(bytes);
+    counts.warnings += fileWarning ? 1 : 0;
+
     if (options.json) {
         QByteArray head = "{\n    \"file\": ";
         JsonWriter::Quote(head, file);
+        if (fileWarning) {
+            head += ",\n    \"warnings\": [";
+            JsonWriter(head, 1).problem(*fileWarning);
+            head += ']';
+        }
         Write(out, head + ",\n    \"tricks\": [");
+    } else if (fileWarning) {
+        Write(out, (file % QLatin1Char(':') % QString::number(fileWarning->line)
+                    % QLatin1StringView(": warning: ") % fileWarning->message % QLatin1Char('\n'))
+                       .toUtf8());
     }
     // Text shows no counts, and other answers only as notes.
     const ProofScope scope{options.json, options.json || options.notes, options.searchBudgetMs};
+    const QByteArray fileName = file.toUtf8();
     QByteArray text;
     for (qsizetype i = 0; i < list.tricks.size(); ++i) {
         const TrickReport report = CheckTrick(bytes, list.tricks[i], int(i + 1));
@@ -284,17 +300,18 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
             Write(out, (i > 0 ? ",\n        " : "\n        ") + TrickJson(report, proof));
             continue;
         }
-        text.clear();
+        text.resize(0); // keeps its room for the next trick
+        const QByteArray trick = DiagnosticTrick(report);
         if (report.error)
-            text += DiagnosticLine(file, QStringLiteral("error"), report, *report.error).toUtf8();
+            AppendDiagnostic(text, fileName, "error", trick, *report.error);
         for (const Problem &warning : report.warnings)
-            text += DiagnosticLine(file, QStringLiteral("warning"), report, warning).toUtf8();
+            AppendDiagnostic(text, fileName, "warning", trick, warning);
         if (proof) {
             for (const Problem &warning : proof->warnings)
-                text += DiagnosticLine(file, QStringLiteral("warning"), report, warning).toUtf8();
+                AppendDiagnostic(text, fileName, "warning", trick, warning);
             if (options.notes) {
                 for (const Problem &note : proof->notes)
-                    text += DiagnosticLine(file, QStringLiteral("note"), report, note).toUtf8();
+                    AppendDiagnostic(text, fileName, "note", trick, note);
             }
         }
         Write(out, text);

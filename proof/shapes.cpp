@@ -71,7 +71,9 @@ struct Graph {
 
 // The node one match east (dx = 1) or south (dy = 1) of `node` along the axis, with the matches
 // that lie there; -1 when there is none.
-int Step(const Graph &g, const Figure &figure, int node, bool east, QVector<int> *matches)
+using MatchList = QVarLengthArray<int, 32>;
+
+int Step(const Graph &g, const Figure &figure, int node, bool east, MatchList *matches)
 {
     int next = -1;
     for (const Graph::Edge *e = g.begin(node); e != g.end(node); ++e) {
@@ -118,7 +120,7 @@ QVector<Square> FindSquares(const Figure &figure)
         if (g.degree(corner) < 2 || Step(g, figure, corner, true, nullptr) < 0
             || Step(g, figure, corner, false, nullptr) < 0)
             continue;
-        QVector<int> top, left;
+        MatchList top, left;
         int east = corner;
         int south = corner;
         for (int side = 1;; ++side) {
@@ -126,7 +128,7 @@ QVector<Square> FindSquares(const Figure &figure)
             south = Step(g, figure, south, false, &left);
             if (east < 0 || south < 0)
                 break;
-            QVector<int> right, bottom;
+            MatchList right, bottom;
             int c1 = east;
             int c2 = south;
             for (int k = 0; k < side && c1 >= 0 && c2 >= 0; ++k) {
@@ -137,7 +139,11 @@ QVector<Square> FindSquares(const Figure &figure)
                 continue;
             Square square;
             square.side = side;
-            square.matches = top + left + right + bottom;
+            square.matches.reserve(top.size() + left.size() + right.size() + bottom.size());
+            for (const MatchList *sideMatches : {&top, &left, &right, &bottom}) {
+                for (int m : *sideMatches)
+                    square.matches.append(m);
+            }
             std::sort(square.matches.begin(), square.matches.end());
             squares.append(square);
         }
@@ -243,11 +249,16 @@ int CountTriangles(const Figure &figure)
 RemovalSearch FindRemovals(const Figure &figure, int count, int squares, bool equal,
                            const QVector<int> &except, qint64 budgetMs)
 {
+    return FindRemovals(figure, FindSquares(figure), count, squares, equal, except, budgetMs);
+}
+
+RemovalSearch FindRemovals(const Figure &figure, const QVector<Square> &all, int count, int squares,
+                           bool equal, const QVector<int> &except, qint64 budgetMs)
+{
     RemovalSearch search;
     const int n = int(figure.size());
     if (count <= 0 || count >= n || n > 64)
         return search;
-    const QVector<Square> all = FindSquares(figure);
     struct Mask {
         quint64 bits;
         int side;

@@ -42,4 +42,8 @@ struct RemovalSearch {
 RemovalSearch FindRemovals(const Figure &figure, int count, int squares, bool equal,
                            const QVector<int> &except, qint64 budgetMs);
 
+// The same with the figure's squares (FindSquares) already found.
+RemovalSearch FindRemovals(const Figure &figure, const QVector<Square> &figureSquares, int count,
+                           int squares, bool equal, const QVector<int> &except, qint64 budgetMs);
+
 } // namespace sparvel

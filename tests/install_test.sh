@@ -9,13 +9,17 @@ trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for file in bin/sparvel bin/sparvel-check bin/sparvel-render libexec/sparvel/sparvel \
+for file in bin/sparvel bin/sparvel-check bin/sparvel-render bin/sparvel-make libexec/sparvel/sparvel \
             share/sparvel/starter/Sparvel.txt \
             share/sparvel/starter/MatchN.ico share/sparvel/starter/MatchNNW.ico \
             share/applications/org.sparvel.Sparvel.desktop \
+            share/icons/hicolor/16x16/apps/org.sparvel.Sparvel.png \
             share/icons/hicolor/128x128/apps/org.sparvel.Sparvel.png \
+            share/icons/hicolor/256x256/apps/org.sparvel.Sparvel.png \
+            share/icons/hicolor/scalable/apps/org.sparvel.Sparvel.svg \
             share/metainfo/org.sparvel.Sparvel.metainfo.xml share/man/man6/sparvel.6.gz \
             share/man/man1/sparvel-check.1.gz share/man/man1/sparvel-render.1.gz \
+            share/man/man1/sparvel-make.1.gz \
             share/doc/sparvel/copyright; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
@@ -60,4 +64,10 @@ PATH="$work/home/.local/bin:$PATH" sparvel >/dev/null
 # The installed renderer draws the starter library.
 "$prefix/bin/sparvel-render" "$prefix/share/sparvel/starter/Sparvel.txt" --png "$work/pictures" --trick 1 2>/dev/null
 [ -s "$work/pictures/001-trick.png" ] && [ -s "$work/pictures/001-solution.png" ]
+# The installed maker adds tricks to a copy of the starter library, and the checker finds them
+# clean.
+starter=$("$prefix/bin/sparvel-check" "$prefix/share/sparvel/starter/Sparvel.txt" | tail -n 1 | cut -d ' ' -f 1)
+cp "$prefix/share/sparvel/starter/Sparvel.txt" "$work/more.txt"
+"$prefix/bin/sparvel-make" equations --count 50 --seed 1 --append "$work/more.txt" >/dev/null
+"$prefix/bin/sparvel-check" "$work/more.txt" | tail -n 1 | grep -qx "$((starter + 50)) tricks, 0 errors, 0 warnings"
 echo "install ok"

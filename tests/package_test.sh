@@ -9,7 +9,8 @@ version=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for program in "$build/app/sparvel" "$build/tools/sparvel-check" "$build/tools/sparvel-render"; do
+for program in "$build/app/sparvel" "$build/tools/sparvel-check" "$build/tools/sparvel-render" \
+               "$build/tools/sparvel-make"; do
   answer=$("$program" --version)
   [ "$answer" = "$(basename "$program") $version" ] || { echo "$program --version: $answer"; exit 1; }
 done
@@ -43,13 +44,15 @@ field Depends | grep -q 'libqt6widgets6'
 field Depends | grep -q 'libc6'
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' > "$work/files"
-for file in /usr/games/sparvel /usr/bin/sparvel-check /usr/bin/sparvel-render /usr/libexec/sparvel/sparvel \
+for file in /usr/games/sparvel /usr/bin/sparvel-check /usr/bin/sparvel-render /usr/bin/sparvel-make \
+            /usr/libexec/sparvel/sparvel \
             /usr/share/sparvel/starter/Sparvel.txt /usr/share/sparvel/starter/MatchN.ico \
             /usr/share/applications/org.sparvel.Sparvel.desktop \
             /usr/share/metainfo/org.sparvel.Sparvel.metainfo.xml \
             /usr/share/icons/hicolor/128x128/apps/org.sparvel.Sparvel.png \
+            /usr/share/icons/hicolor/scalable/apps/org.sparvel.Sparvel.svg \
             /usr/share/man/man6/sparvel.6.gz /usr/share/man/man1/sparvel-check.1.gz \
-            /usr/share/man/man1/sparvel-render.1.gz \
+            /usr/share/man/man1/sparvel-render.1.gz /usr/share/man/man1/sparvel-make.1.gz \
             /usr/share/doc/sparvel/copyright /usr/share/doc/sparvel/changelog.gz; do
   grep -qx "$file" "$work/files" || { echo "not in the package: $file"; exit 1; }
 done

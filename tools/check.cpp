@@ -6,6 +6,7 @@
 #include "library/libraryfile.h"
 #include "library/trickreader.h"
 #include "proof/report.h"
+#include "tools/commandline.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,12 +51,6 @@ const char Usage[] =
     "matches taken away) and \"searchComplete\".\n"
     "\n"
 "Exit status: 0 without errors, 1 with any error, 2 when the file cannot be read.\n";
-
-void Print(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
 
 } // namespace
 

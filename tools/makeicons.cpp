@@ -1,14 +1,54 @@
-// Draws the picture of each of the 16 match directions into its icon file, and the program's
-// icon as a PNG, into the folder given on the command line.
+// Draws the pictures of the 16 match directions into their icon files, each file holding the
+// drawing at every side of MatchPictureSides, and the program's icon at the sizes of the desktop's
+// icon theme as PNG files and once as SVG, into the folder given on the command line.
 
+#include "app/icofile.h"
 #include "app/matchart.h"
 #include "board/orientation.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSvgGenerator>
 
 #include <cstdio>
+
+namespace {
+
+bool Fail(const QString &path, const QString &why)
+{
+    std::fprintf(stderr, "sparvel-makeicons: %s: %s\n", qPrintable(path), qPrintable(why));
+    return false;
+}
+
+bool WriteMatchIcon(const QString &path, int code)
+{
+    QList<QImage> pictures;
+    for (int side : sparvel::MatchPictureSides)
+        pictures.append(sparvel::MatchPicture(code, side));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !WriteIcoFile(file, pictures) || !file.commit())
+        return Fail(path, file.errorString());
+    return true;
+}
+
+bool WriteSvgIcon(const QString &path)
+{
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(32, 32));
+    svg.setViewBox(QRect(0, 0, 32, 32));
+    svg.setTitle(QStringLiteral("Sparvel"));
+    QPainter painter;
+    if (!painter.begin(&svg))
+        return Fail(path, QStringLiteral("cannot write"));
+    sparvel::DrawIcon(painter);
+    painter.end();
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -20,18 +60,15 @@ int main(int argc, char *argv[])
     }
     const QDir folder(args.at(1));
     for (int code = 0; code < sparvel::NumOrientations; ++code) {
-        const QString path = folder.filePath(QString::fromLatin1(sparvel::Orientations[code].iconFile));
-        QImageWriter writer(path, "ico");
-        if (!writer.write(sparvel::MatchPicture(code))) {
-            std::fprintf(stderr, "sparvel-makeicons: %s: %s\n", qPrintable(path),
-                         qPrintable(writer.errorString()));
+        if (!WriteMatchIcon(folder.filePath(QString::fromLatin1(sparvel::Orientations[code].iconFile)), code))
+            return 1;
+    }
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString path = folder.filePath(QStringLiteral("sparvel-%1.png").arg(size));
+        if (!sparvel::IconPicture(size).save(path, "png")) {
+            Fail(path, QStringLiteral("cannot write"));
             return 1;
         }
     }
-    const QString iconPath = folder.filePath(QStringLiteral("sparvel.png"));
-    if (!sparvel::IconPicture(128).save(iconPath, "png")) {
-        std::fprintf(stderr, "sparvel-makeicons: cannot write %s\n", qPrintable(iconPath));
-        return 1;
-    }
-    return 0;
+    return WriteSvgIcon(folder.filePath(QStringLiteral("sparvel.svg"))) ? 0 : 1;
 }

@@ -4,11 +4,11 @@
 // checker's diagnostic.
 
 #include "app/matchart.h"
-#include "app/version.h"
 #include "library/libraryfile.h"
 #include "library/trickcheck.h"
 #include "library/trickreader.h"
 #include "tools/booklet.h"
+#include "tools/commandline.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,12 +77,6 @@ constexpr double LargestScale = 16;
 // memory or more.
 constexpr int LargestSheetSide = 16384;
 
-void Print(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
 struct Range {
     int first;
     int last;
@@ -121,8 +115,6 @@ std::optional<QVector<Range>> ParseTrickList(const QString &text)
     }
     return ranges;
 }
-
-enum class Answer { None, Help, Version };
 
 // The options, or the message of what is wrong with them; nothing of either when the command
 // line asks for the help or the version (*answer).
@@ -423,20 +415,9 @@ int main(int argc, char *argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
     Answer answer = Answer::None;
     const std::variant<Options, QString> parsed = ParseArguments(arguments, &answer);
-    if (answer == Answer::Help) {
-        Print(stdout, QString::fromLatin1(Usage));
-        return Drawn;
-    }
-    if (answer == Answer::Version) {
-        Print(stdout, QStringLiteral("sparvel-render %1\n").arg(QLatin1StringView(SPARVEL_VERSION)));
-        return Drawn;
-    }
-    if (const QString *problem = std::get_if<QString>(&parsed)) {
-        Print(stderr, QStringLiteral("sparvel-render: %1\n").arg(*problem));
-        Print(stderr, QString::fromLatin1(Usage).section(u'\n', 0, 0)
-                          + QStringLiteral("\nTry sparvel-render --help for more.\n"));
-        return BadUse;
-    }
+    if (const std::optional<int> status = AnswerCommandLine(
+            "sparvel-render", Usage, answer, std::get_if<QString>(&parsed), Drawn, BadUse))
+        return *status;
     const Options &options = std::get<Options>(parsed);
 
     // A command-line program that never shows a window: it draws off screen, so that it runs

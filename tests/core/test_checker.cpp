@@ -9,6 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "testlimits.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Run {
@@ -18,13 +23,18 @@ struct Run {
     QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
 };
 
-Run Check(const QString &workDir, const QStringList &arguments)
+// Runs the checker, with at most `memory` bytes of address space when that is given.
+Run Check(const QString &workDir, const QStringList &arguments, rlim_t memory = 0, int seconds = 60)
 {
     QProcess process;
     process.setWorkingDirectory(workDir);
+    if (memory)
+        process.setChildProcessModifier([memory] { LimitChildAddressSpace(memory); });
     process.start(QStringLiteral(SPARVEL_CHECK_EXE), arguments);
     Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+    if (!process.waitForFinished(seconds * 1000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
         qWarning("sparvel-check did not finish: %s", qPrintable(process.errorString()));
         return run;
     }
@@ -97,6 +107,10 @@ private slots:
     void proofShowsEachRule();
     void proofWarningsNameTheirLines();
     void notesOnlyWithTheNotesOption();
+    void byteOrderMarkHidingTheFirstTrickIsWarned_data();
+    void byteOrderMarkHidingTheFirstTrickIsWarned();
+    void fifoOrDeviceIsAClearErrorAndNeverHangs_data();
+    void fifoOrDeviceIsAClearErrorAndNeverHangs();
 
 private:
     QString copyFixture(const QString &name, const QString &as = QString());
@@ -322,7 +336,7 @@ void TestChecker::shippedLibraryIsProvenTrickByTrick()
     const Run run = Check(dir->path(), {"--json", QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt")});
     QCOMPARE(run.exitCode, 0);
     const QJsonArray tricks = JsonOf(run).value("tricks").toArray();
-    QVERIFY(tricks.size() >= 26);
+    QVERIFY(tricks.size() >= 60);
     for (const QJsonValue &value : tricks) {
         const QJsonObject trick = value.toObject();
         const QString name = trick.value("description").toString();
@@ -474,6 +488,77 @@ void TestChecker::notesOnlyWithTheNotesOption()
                                        .value("tricks").toArray().at(8).toObject();
     QCOMPARE(twoAnswers.value("notes").toArray(),
              QJsonArray{Problem(181, "another true equation by moving 1 match: 8-4=4")});
+}
+
+// An editor that saves "UTF-8 with BOM" puts three bytes before the first "*": the window then
+// lists no trick for that line and says nothing, so the checker says it.
+void TestChecker::byteOrderMarkHidingTheFirstTrickIsWarned_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("lines");
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const QByteArray arrow = " 1\r\n 40,20,0\r\n 1\r\n 40,20,8\r\n";
+    const QString warning = QStringLiteral(
+        "Sparvel.txt:1: warning: the file begins with a UTF-8 byte order mark, which hides the trick "
+        "\"%1\" on this line from the window: its line no longer begins with \"*\"; save the file "
+        "without the mark");
+    QTest::newRow("mark before the first trick")
+        << mark + "*Arrow\r\n" + arrow + "*Second\r\n" + arrow
+        << QStringList{warning.arg("Arrow"), "1 tricks, 0 errors, 1 warnings"};
+    QTest::newRow("mark before spaces and the first trick")
+        << mark + "  *Arrow  \r\n" + arrow << QStringList{warning.arg("Arrow"), "0 tricks, 0 errors, 1 warnings"};
+    QTest::newRow("mark before a remark") << mark + "My tricks\r\n*Arrow\r\n" + arrow
+                                          << QStringList{"1 tricks, 0 errors, 0 warnings"};
+    QTest::newRow("no mark") << "*Arrow\r\n" + arrow << QStringList{"1 tricks, 0 errors, 0 warnings"};
+}
+
+void TestChecker::byteOrderMarkHidingTheFirstTrickIsWarned()
+{
+    QFETCH(QByteArray, file);
+    QFile library(dir->filePath("Sparvel.txt"));
+    QVERIFY(library.open(QIODevice::WriteOnly));
+    library.write(file);
+    library.close();
+
+    const Run run = Check(dir->path(), {});
+    QTEST(run.lines(), "lines");
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject json = JsonOf(Check(dir->path(), {"--json"}));
+    QCOMPARE(json.contains("warnings"), run.lines().size() == 2);
+    if (json.contains("warnings"))
+        QCOMPARE(json.value("warnings").toArray().first().toObject().value("line").toInt(), 1);
+}
+
+// Reading a FIFO would wait for a writer for ever, and reading /dev/zero would fill the memory:
+// the checker refuses both at once, with a time and a memory limit to prove it.
+void TestChecker::fifoOrDeviceIsAClearErrorAndNeverHangs_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("FIFO") << "fifo" << "it is a FIFO (named pipe), not a regular file";
+    QTest::newRow("link to /dev/zero") << "/dev/zero" << "it is a device, not a regular file";
+    QTest::newRow("link to /dev/urandom") << "/dev/urandom" << "it is a device, not a regular file";
+    QTest::newRow("larger than a library") << "large" << "it holds more than the 128 MiB a library file may hold";
+}
+
+void TestChecker::fifoOrDeviceIsAClearErrorAndNeverHangs()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
+    const QString path = dir->filePath("Sparvel.txt");
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else if (kind == QLatin1String("large")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(128) * 1024 * 1024 + 1)); // sparse: no room taken on the disk
+    } else {
+        QVERIFY(QFile::link(kind, path));
+    }
+    const Run run = Check(dir->path(), {}, rlim_t(1) << 30, 20);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("sparvel-check: cannot read Sparvel.txt: %1\n").arg(says));
 }
 
 QTEST_GUILESS_MAIN(TestChecker)

@@ -7,6 +7,10 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <limits>
+#include <sys/mman.h>
+#include <unistd.h>
+
 using namespace sparvel;
 
 namespace {
@@ -50,6 +54,7 @@ private slots:
     void countsOfAdjacentRangesAddUp();
     void crAtRangeEndCountsByWhatFollowsIt();
     void findLineEndStopsAtFirstCrOrLf();
+    void countPassesTwoToTheThirtyFirstLineEnds();
 };
 
 void TestLineScan::bothCountsAgreeWithPlainCountOnEveryRange()
@@ -104,6 +109,48 @@ void TestLineScan::findLineEndStopsAtFirstCrOrLf()
         const qsizetype pos = random.bounded(int(bytes.size() + 1));
         QCOMPARE(FindLineEnd(bytes.constData(), pos, bytes.size()), PlainFind(bytes, pos));
     }
+}
+
+// Lines are counted in 64 bits: an int would turn negative past 2^31 line ends (and a sanitizer
+// build would stop on the overflow). Counted over 2 GiB of LF bytes that take one MiB of memory:
+// the same MiB mapped over and over into one stretch of address space.
+void TestLineScan::countPassesTwoToTheThirtyFirstLineEnds()
+{
+    constexpr qsizetype Piece = qsizetype(1) << 20;
+    constexpr qsizetype Pieces = 2049; // one past 2^31 bytes
+    constexpr qsizetype Total = Piece * Pieces;
+    const int fd = ::memfd_create("line-ends", MFD_CLOEXEC);
+    if (fd < 0)
+        QSKIP("no memfd_create here");
+    const QByteArray lineEnds(Piece, '\n');
+    QCOMPARE(::pwrite(fd, lineEnds.constData(), size_t(Piece), 0), ssize_t(Piece));
+    char *area = static_cast<char *>(
+        ::mmap(nullptr, size_t(Total), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+    QVERIFY(area != MAP_FAILED);
+    bool mapped = true;
+    for (qsizetype i = 0; i < Pieces && mapped; ++i) {
+        mapped = ::mmap(area + i * Piece, size_t(Piece), PROT_READ, MAP_SHARED | MAP_FIXED | MAP_POPULATE,
+                        fd, 0) != MAP_FAILED;
+    }
+    ::close(fd);
+    if (!mapped) {
+        ::munmap(area, size_t(Total));
+        QSKIP("the stretch of address space could not be mapped");
+    }
+
+    const qint64 portable = CountLineEndsPortable(area, 0, Total, Total);
+#if defined(__SSE2__)
+    const qint64 sse2 = CountLineEndsSse2(area, 0, Total, Total);
+#else
+    const qint64 sse2 = portable;
+#endif
+    // A range that ends one byte early: the last LF is outside it.
+    const qint64 shorter = CountLineEnds(area, 1, Total - 1, Total);
+    ::munmap(area, size_t(Total));
+    QCOMPARE(portable, qint64(Total));
+    QCOMPARE(sse2, qint64(Total));
+    QCOMPARE(shorter, qint64(Total) - 2);
+    QVERIFY(portable > qint64(std::numeric_limits<int>::max()));
 }
 
 QTEST_GUILESS_MAIN(TestLineScan)

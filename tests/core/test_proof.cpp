@@ -195,7 +195,7 @@ void TestProof::layoutLiesWhereTheStarterDrawsIt()
     QVERIFY(bytes);
     const TrickList list = ReadTrickList(*bytes);
     const auto entry = std::find_if(list.tricks.begin(), list.tricks.end(),
-                                    [](const DescriptionLine &d) { return d.text == "Sums 1: 4 + 6 = 4"; });
+                                    [](const DescriptionLine &d) { return d.text == "Sums 1: 4+6=4"; });
     QVERIFY(entry != list.tricks.end());
     const TrickLoad load = ReadTrickAfter(*bytes, *entry);
     const QVector<Placement> laid = Layout("4+6=4");

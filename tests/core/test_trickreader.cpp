@@ -59,6 +59,9 @@ private slots:
 
     void malformedTrickGivesReadErrorAtItsLine_data();
     void malformedTrickGivesReadErrorAtItsLine();
+    void instructionsUpToTheLimitAreRead();
+    void extentRunsFromDescriptionLineToTheNextOne_data();
+    void extentRunsFromDescriptionLineToTheNextOne();
 
     void listHoldsDescriptionLinesInFileOrder();
     void lineNumbersCountEveryKindOfLineEnd_data();
@@ -274,6 +277,64 @@ void TestTrickReader::malformedTrickGivesReadErrorAtItsLine_data()
     for (int i = 0; i < 256; ++i)
         junk += char(i * 37 + 11);
     row("binary junk", junk, 1, 2, notWhole);
+
+    // Instructions past 32767 characters, each line counted with its CR LF, would freeze the
+    // window while its box lays them out.
+    const char *tooLong = "the instructions run past 32767 characters";
+    const QByteArray numbers = " 1\r\n 1,2,3\r\n 1\r\n 4,5,6\r\n";
+    row("one instruction line of a million characters",
+        "*A\r\n+" + QByteArray(1000000, 'w') + "\r\n" + numbers, 1, 2, tooLong);
+    row("one line of 32766 characters", "*A\r\n+" + QByteArray(32766, 'w') + "\r\n" + numbers, 1,
+        2, tooLong);
+    QByteArray manyLines = "*A\r\n";
+    for (int i = 0; i < 8192; ++i)
+        manyLines += "+ab\r\n"; // 4 characters each: the 8192nd line reaches 32768
+    row("8192 short instruction lines", manyLines + numbers, 1, 8193, tooLong);
+}
+
+// Just below the limit the instructions are read as ever.
+void TestTrickReader::instructionsUpToTheLimitAreRead()
+{
+    const QByteArray numbers = " 1\r\n 1,2,3\r\n 1\r\n 4,5,6\r\n";
+    const QByteArray word(32765, 'w');
+    TrickLoad load = ReadTrick("*A\r\n+" + word + "\r\n" + numbers, 1);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.instructions.size(), 32767);
+    QByteArray lines = "*A\r\n";
+    for (int i = 0; i < 8191; ++i)
+        lines += "+ab  \r\n"; // trailing spaces are not part of the text
+    load = ReadTrick(lines + numbers, 1);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.instructions.size(), 8191 * 4);
+}
+
+// A trick's extent is what the delete command removes and compares: from its description line up
+// to the next one, whatever stands between.
+void TestTrickReader::extentRunsFromDescriptionLineToTheNextOne_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("trickNumber");
+    QTest::addColumn<QByteArray>("extent");
+    const QByteArray a = "  *A\r\n+x\r\n 1\r\n 1,2,3\r\n 1\r\n 4,5,6\r\nremark\r\n\r\n";
+    const QByteArray b = "*B\n 1\n 1,2,3\n 1\n 4,5,6\n";
+    const QByteArray c = "*C\r 1\r 1,2,3\r 1\r 4,5,6";
+    QTest::newRow("first, with its remarks") << "title\r\n" + a + b + c << 1 << a;
+    QTest::newRow("middle, lone LF") << "title\r\n" + a + b + c << 2 << b;
+    QTest::newRow("last, no final line end") << "title\r\n" + a + b + c << 3 << c;
+    QTest::newRow("a description line alone") << QByteArray("*A\r\n*B\r\n") << 1 << QByteArray("*A\r\n");
+    QTest::newRow("an instruction beginning with *") << QByteArray("*A\r\n+*B\r\n*C") << 1
+                                                     << QByteArray("*A\r\n+*B\r\n");
+}
+
+void TestTrickReader::extentRunsFromDescriptionLineToTheNextOne()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, trickNumber);
+    const std::optional<QByteArrayView> extent = TrickExtent(file, trickNumber);
+    QVERIFY(extent);
+    QTEST(extent->toByteArray(), "extent");
+    QCOMPARE(TrickExtent(file, 0), std::nullopt);
+    QCOMPARE(TrickExtent(file, int(ReadTrickList(file).tricks.size()) + 1), std::nullopt);
 }
 
 void TestTrickReader::malformedTrickGivesReadErrorAtItsLine()
@@ -283,7 +344,7 @@ void TestTrickReader::malformedTrickGivesReadErrorAtItsLine()
 
     const TrickLoad load = ReadTrick(file, trickNumber);
     QVERIFY2(!load.ok(), "the trick loaded");
-    QTEST(load.errorLine, "errorLine");
+    QTEST(int(load.errorLine), "errorLine");
     QFETCH(QString, says);
     QVERIFY2(load.error.contains(says), qPrintable(load.error));
 
@@ -301,7 +362,7 @@ void TestTrickReader::listHoldsDescriptionLinesInFileOrder()
     QList<int> lines;
     for (const DescriptionLine &d : list.tricks) {
         texts.append(d.text);
-        lines.append(d.line);
+        lines.append(int(d.line));
     }
     QCOMPARE(texts, (QStringList{"One", "  Two", "", "One"}));
     QCOMPARE(lines, (QList<int>{2, 4, 6, 8}));
@@ -351,11 +412,11 @@ void TestTrickReader::lineNumbersCountEveryKindOfLineEnd()
     const TrickList list = ReadTrickList(file);
     QList<int> lines;
     for (const DescriptionLine &d : list.tricks)
-        lines.append(d.line);
+        lines.append(int(d.line));
     QTEST(lines, "lines");
-    QTEST(list.lineCount, "lineCount");
+    QTEST(int(list.lineCount), "lineCount");
     // The click's road counts alike: a trick past the last ends at the file's last line.
-    QTEST(ReadTrick(file, int(list.tricks.size()) + 1).errorLine, "lineCount");
+    QTEST(int(ReadTrick(file, int(list.tricks.size()) + 1).errorLine), "lineCount");
 }
 
 void TestTrickReader::listOfFileWithoutTricksIsEmpty_data()
@@ -374,7 +435,7 @@ void TestTrickReader::listOfFileWithoutTricksIsEmpty()
     const TrickList list = ReadTrickList(file);
     QVERIFY(list.tricks.isEmpty());
     QVERIFY(!list.tooMany);
-    QTEST(list.lineCount, "lineCount");
+    QTEST(int(list.lineCount), "lineCount");
 }
 
 void TestTrickReader::listHoldsAtMost32767Tricks_data()

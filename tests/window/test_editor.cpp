@@ -8,6 +8,7 @@
 #include "app/sprite.h"
 #include "board/homepile.h"
 #include "board/orientation.h"
+#include "library/libraryfile.h"
 #include "library/trickreader.h"
 #include "library/trickwriter.h"
 
@@ -200,14 +201,15 @@ QStringList Captured(Form1 &w, const BoxShape *box)
     return entries;
 }
 
-// While alive, no file of this process may grow past `bytes`; a write past it fails with EFBIG
-// instead of killing the process, as a full disk would make it fail.
+// While alive, no file of this process may grow past `bytes`. A write past it raises SIGXFSZ, whose
+// default action ends the process; with `ignoreSignal` the test ignores it, so the write fails
+// with EFBIG as on a full disk, and without it the program must survive on its own.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
+    explicit FileSizeLimit(rlim_t bytes, bool ignoreSignal = true)
     {
         getrlimit(RLIMIT_FSIZE, &saved);
-        previous = std::signal(SIGXFSZ, SIG_IGN);
+        previous = std::signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
         rlimit limit = saved;
         limit.rlim_cur = bytes;
         active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
@@ -278,6 +280,11 @@ private slots:
     void descriptionLineBreakNeverReachesTheFile();
     void deleteRefusesWhenTheFileNoLongerHoldsTheTrick_data();
     void deleteRefusesWhenTheFileNoLongerHoldsTheTrick();
+    void deleteRefusesWhenTheSelectedTrickChanged_data();
+    void deleteRefusesWhenTheSelectedTrickChanged();
+    void saveWhileAnotherWindowHoldsTheLockWritesNothing_data();
+    void saveWhileAnotherWindowHoldsTheLockWritesNothing();
+    void addRefusesInstructionsNoClickCouldReadBack();
 };
 
 // --- Both editor commands --------------------------------------------------------------------------
@@ -940,13 +947,19 @@ void TestEditor::folderInPlaceOfTheFileIsReportedAndChangesNothing()
 void TestEditor::writeFailingMidwayLeavesTheFileWhole_data()
 {
     QTest::addColumn<bool>("add");
-    QTest::newRow("add") << true;
-    QTest::newRow("delete") << false;
+    QTest::addColumn<bool>("ignoreSignal");
+    QTest::newRow("add") << true << true;
+    QTest::newRow("delete") << false << true;
+    // A file size limit set by the user's shell: the signal must not end the program with the
+    // trick on the board unsaved.
+    QTest::newRow("add, SIGXFSZ at its default action") << true << false;
+    QTest::newRow("delete, SIGXFSZ at its default action") << false << false;
 }
 
 void TestEditor::writeFailingMidwayLeavesTheFileWhole()
 {
     QFETCH(bool, add);
+    QFETCH(bool, ignoreSignal);
     QByteArray file = "My tricks\r\n" + Alpha + Beta + Gamma;
     for (int i = 0; i < 200; ++i)
         file += "padding remark " + QByteArray::number(i) + "\r\n";
@@ -958,7 +971,7 @@ void TestEditor::writeFailingMidwayLeavesTheFileWhole()
     {
         // The new content is larger than this for either command, the old file too.
         const rlim_t limit = add ? rlim_t(file.size() + 10) : rlim_t(file.size() / 2);
-        FileSizeLimit guard(limit);
+        FileSizeLimit guard(limit, ignoreSignal);
         QVERIFY(guard.active);
         if (add)
             AddAnswering(f, true);
@@ -1107,6 +1120,120 @@ void TestEditor::deleteRefusesWhenTheFileNoLongerHoldsTheTrick()
     QCOMPARE(ListEntries(w), entries);
     QCOMPARE(w.ListTricks->currentRow(), -1);
     QCOMPARE(w.SelIndex, -1);
+}
+
+// The file changed after the click without losing the selected trick's number or description: a
+// trick of the same name moved up into its place, or the trick itself was edited. The trick on
+// the board is no longer the one at its place in the file, so nothing is deleted.
+void TestEditor::deleteRefusesWhenTheSelectedTrickChanged_data()
+{
+    const QByteArray untitled50 = "*Untitled\r\n+Go\r\n+ \r\n 1 \r\n 50 , 10 , 0 \r\n 1 \r\n 50 , 10 , 4 \r\n";
+    const QByteArray untitled90 = "*Untitled\r\n+Go\r\n+ \r\n 1 \r\n 90 , 10 , 0 \r\n 1 \r\n 90 , 10 , 4 \r\n";
+    const QByteArray omega = "*Omega\r\n+Go\r\n+ \r\n 1 \r\n 5 , 5 , 0 \r\n 1 \r\n 5 , 5 , 8 \r\n";
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("the trick before it removed")
+        << Alpha + untitled50 + untitled90 + omega << 1 << untitled50 + untitled90 + omega;
+    QTest::newRow("its matches edited") << Alpha + untitled50 + omega << 1
+                                        << Alpha + QByteArray(untitled50).replace(" 50 ,", " 51 ,") + omega;
+    QTest::newRow("a remark added after it") << Alpha + untitled50 + omega << 1
+                                             << Alpha + untitled50 + "remark\r\n" + omega;
+    QTest::newRow("its line ends changed") << Alpha + untitled50 + omega << 1
+                                           << Alpha + QByteArray(untitled50).replace("\r\n", "\n") + omega;
+}
+
+void TestEditor::deleteRefusesWhenTheSelectedTrickChanged()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, row);
+    QFETCH(QByteArray, after);
+    WindowFixture f(before);
+    Form1 &w = f.form();
+    w.ListTricks->setCurrentRow(row);
+    QCOMPARE(w.Text1->text(), QStringLiteral("Untitled"));
+    f.writeLibrary(after); // another program changes the file after the click
+
+    DeleteAnswering(f, true);
+
+    QCOMPARE(f.prompter.notices().size(), 1);
+    QVERIFY2(f.prompter.notices().first().startsWith(QStringLiteral("'Sparvel.txt' has changed")),
+             qPrintable(f.prompter.notices().first()));
+    QCOMPARE(f.libraryBytes(), after);
+    QCOMPARE(ListEntries(w).size(), int(ReadTrickList(after).tricks.size()));
+    QCOMPARE(w.SelIndex, -1);
+    QVERIFY(!f.prompter.ended);
+}
+
+// Another window (here the test itself) is in the middle of a save: the command waits a few
+// seconds for it, then says so and writes nothing, the trick on the board kept for another try.
+void TestEditor::saveWhileAnotherWindowHoldsTheLockWritesNothing_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::newRow("add") << true;
+    QTest::newRow("delete") << false;
+}
+
+void TestEditor::saveWhileAnotherWindowHoldsTheLockWritesNothing()
+{
+    QFETCH(bool, add);
+    WindowFixture f(Alpha + Beta);
+    Form1 &w = f.form();
+    w.ListTricks->setCurrentRow(0);
+    w.cmdResetMatches_Click();
+    PutSmallTrick(f);
+    FillTexts(f, QStringLiteral("New"), QStringLiteral("Go"));
+    const QStringList board = Board(w);
+    LibraryLock other(LibraryPath(f));
+    QVERIFY(other.acquire());
+
+    if (add)
+        AddAnswering(f, true);
+    else
+        DeleteAnswering(f, true);
+
+    QCOMPARE(f.prompter.notices().size(), 1);
+    const QString notice = f.prompter.notices().first();
+    QVERIFY2(notice.startsWith(add ? QStringLiteral("The trick was not saved: cannot lock 'Sparvel.txt': ")
+                                   : QStringLiteral("The trick was not deleted: cannot lock 'Sparvel.txt': ")),
+             qPrintable(notice));
+    QVERIFY2(notice.contains(QStringLiteral("Sparvel.txt.lock")), qPrintable(notice));
+    QVERIFY(notice.endsWith(QStringLiteral("\r\nThe file was left as it was.")));
+    QCOMPARE(f.libraryBytes(), Alpha + Beta);
+    QCOMPARE(Board(w), board);
+    QCOMPARE(ListEntries(w), (QStringList{"Alpha", "Beta"}));
+
+    other.release();
+    if (add)
+        AddAnswering(f, true);
+    else
+        DeleteAnswering(f, true);
+    QCOMPARE(f.prompter.notices().size(), 1);
+    QCOMPARE(ListEntries(w).size(), add ? 3 : 1);
+}
+
+// A click reads at most 32767 characters of instructions; a trick stored with more would end the
+// program at the next click on it.
+void TestEditor::addRefusesInstructionsNoClickCouldReadBack()
+{
+    WindowFixture f(Alpha);
+    Form1 &w = f.form();
+    PutSmallTrick(f);
+    FillTexts(f, QStringLiteral("Long"), QString(20000, u'a') + u'\n' + QString(12764, u'b'));
+
+    AddAnswering(f, true);
+    QCOMPARE(f.prompter.notices().size(), 1);
+    QVERIFY2(f.prompter.notices().first().contains(QStringLiteral("too long")), qPrintable(f.prompter.notices().first()));
+    QCOMPARE(f.libraryBytes(), Alpha);
+
+    // One character fewer fits: the two lines and a CR LF after each.
+    FillTexts(f, QStringLiteral("Long"), QString(20000, u'a') + u'\n' + QString(12763, u'b'));
+    AddAnswering(f, true);
+    QCOMPARE(f.prompter.notices().size(), 1);
+    QCOMPARE(ListEntries(w), (QStringList{"Alpha", "Long"}));
+    w.ListTricks->setCurrentRow(1);
+    QVERIFY(!f.prompter.ended);
+    QCOMPARE(w.TrickInstr.size(), 32767);
 }
 
 QTEST_MAIN(TestEditor)

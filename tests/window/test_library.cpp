@@ -7,10 +7,15 @@
 #include "board/orientation.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include "testlimits.h"
+
+#include <sys/stat.h>
 
 using namespace sparvel;
 
@@ -145,6 +150,11 @@ private slots:
     void showSolutionAgainPutsSolutionBackAndTouchesNothingElse();
     void unlayableSolutionIsRefusedWithoutMovingAnything_data();
     void unlayableSolutionIsRefusedWithoutMovingAnything();
+
+    void fifoOrDeviceInPlaceOfTheLibraryGivesTheReadError_data();
+    void fifoOrDeviceInPlaceOfTheLibraryGivesTheReadError();
+    void giantTextsAreShownOrRefusedWithoutHanging_data();
+    void giantTextsAreShownOrRefusedWithoutHanging();
 };
 
 void TestLibrary::listShowsEveryDescriptionInFileOrderWithNothingSelected()
@@ -502,6 +512,122 @@ void TestLibrary::unlayableSolutionIsRefusedWithoutMovingAnything()
     QVERIFY(Board(form) == before);
     QVERIFY(!f.prompter.ended);
     QVERIFY(form.isVisible());
+}
+
+// A FIFO in the library's place kept the window from ever appearing (the open waited for a
+// writer), and a link to /dev/zero filled the memory until the program was aborted. Every road
+// that reads the file gives its message instead, at once.
+void TestLibrary::fifoOrDeviceInPlaceOfTheLibraryGivesTheReadError_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("road");
+    for (const char *kind : {"fifo", "/dev/zero"}) {
+        for (const char *road : {"start-up", "click", "add", "delete"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind, road))) << kind << road;
+    }
+}
+
+void TestLibrary::fifoOrDeviceInPlaceOfTheLibraryGivesTheReadError()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, road);
+    const auto replaceLibrary = [kind](const QString &folder) {
+        const QString path = QDir(folder).filePath(QStringLiteral("Sparvel.txt"));
+        QFile::remove(path);
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        else
+            QVERIFY(QFile::link(kind, path));
+    };
+    const Watchdog watchdog(30);
+    const MemoryCeiling ceiling(rlim_t(1) << 30);
+    const QByteArray good = Trick("Arrow", Spread(2), Spread(1));
+    std::unique_ptr<WindowFixture> f;
+    if (road == QLatin1String("start-up")) {
+        f = std::make_unique<WindowFixture>(replaceLibrary);
+        QCOMPARE(f->prompter.notices(), QStringList{ListError});
+        QVERIFY(f->prompter.ended);
+        return;
+    }
+    f = std::make_unique<WindowFixture>(good);
+    Form1 &form = f->form();
+    if (road == QLatin1String("delete"))
+        form.ListTricks->setCurrentRow(0);
+    replaceLibrary(f->path(QString()));
+    if (road == QLatin1String("click")) {
+        form.ListTricks->setCurrentRow(0);
+        QCOMPARE(f->prompter.notices(), QStringList{ReadError});
+        QVERIFY(f->prompter.ended);
+        return;
+    }
+    form.cmdResetMatches_Click();
+    f->putSprite(1, 200, 150);
+    f->putSprite(33, 210, 300);
+    form.Text2->setPlainText(QStringLiteral("Go"));
+    f->prompter.answers = {true};
+    if (road == QLatin1String("add"))
+        form.AddTrick->trigger();
+    else
+        form.DeleteTrick->trigger();
+    QCOMPARE(f->prompter.notices().size(), 1);
+    const QString notice = f->prompter.notices().constFirst();
+    QVERIFY2(notice.startsWith(road == QLatin1String("add")
+                                   ? QStringLiteral("The trick was not saved: cannot read 'Sparvel.txt': it is a ")
+                                   : QStringLiteral("The trick was not deleted: cannot read 'Sparvel.txt': it is a ")),
+             qPrintable(notice));
+    QVERIFY(!f->prompter.ended);
+    QVERIFY(!QFileInfo(f->path(QStringLiteral("Sparvel.txt"))).isFile());
+    QCOMPARE(ListTexts(form.ListTricks), QStringList{"Arrow"});
+}
+
+// Showing any trick must take well under a second. A box lays out its whole text: a list entry
+// its description, the instructions box its instructions, looking from each line's start for the
+// end of a word. A description of megabytes is shown (the box holds its first 32767 characters);
+// instructions past 32767 characters are a read error. The limit below only says "does not
+// hang"; the times are measured by the benchmark.
+void TestLibrary::giantTextsAreShownOrRefusedWithoutHanging_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("shown");
+    const QByteArray numbers = " 1\r\n 40,20,0\r\n 1\r\n 40,20,8\r\n";
+    QByteArray shortLines;
+    for (int i = 0; i < 2500000; ++i)
+        shortLines += "+ab\r\n";
+    QTest::newRow("a description of 10 MB") << "*" + QByteArray(10000000, 'd') + "\r\n+Go\r\n" + numbers
+                                            << true;
+    QTest::newRow("an instruction word of 32,000 characters")
+        << "*Word\r\n+" + QByteArray(32000, 'w') + "\r\n" + numbers << true;
+    QTest::newRow("an instruction word of 1 MB") << "*Word\r\n+" + QByteArray(1000000, 'w') + "\r\n" + numbers
+                                                 << false;
+    QTest::newRow("an instruction line of 10 MB with spaces")
+        << "*Line\r\n+" + QByteArray("w ").repeated(5000000) + "\r\n" + numbers << false;
+    QTest::newRow("10 MB of short instruction lines") << "*Lines\r\n" + shortLines + numbers << false;
+}
+
+void TestLibrary::giantTextsAreShownOrRefusedWithoutHanging()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, shown);
+    const Watchdog watchdog(120);
+    QElapsedTimer timer;
+    timer.start();
+    WindowFixture f(file);
+    Form1 &form = f.form();
+    QCoreApplication::processEvents();
+    form.ListTricks->setCurrentRow(0);
+    QCoreApplication::processEvents();
+    form.repaint();
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed < 20000, qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
+    if (shown) {
+        QCOMPARE(f.prompter.notices(), QStringList());
+        QVERIFY(ShowsPlacement(form, 1, {40, 20, 0}, TrickBox));
+        QCOMPARE(form.Text1->text(), form.TrickDesc.value(0).left(form.Text1->maxLength()));
+        QCOMPARE(form.Text2->toPlainText(), QString(form.TrickInstr).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    } else {
+        QCOMPARE(f.prompter.notices(), QStringList{ReadError});
+        QVERIFY(f.prompter.ended);
+    }
 }
 
 // The delete command removes trick SelIndex + 1, so the list must never show no selection while

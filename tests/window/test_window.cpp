@@ -32,23 +32,6 @@ const QColor WindowGrey(0xC0, 0xC0, 0xC0);
 const QColor BoxFill(0xE0, 0xE0, 0xE0);
 const QColor BoxBorder(0xFF, 0x00, 0x00);
 
-QWidget *Control(Form1 &form, const QString &name)
-{
-    const QHash<QString, QWidget *> controls{
-        {"LabListTricks", form.LabListTricks}, {"ListTricks", form.ListTricks},
-        {"Text1", form.Text1}, {"Text2", form.Text2},
-        {"LabTrick", form.LabTrick}, {"Shape1", form.Shape1},
-        {"LabSolution", form.LabSolution}, {"Shape2", form.Shape2},
-        {"cmdCopy", form.cmdCopy}, {"cmdShowSolution", form.cmdShowSolution},
-        {"cmdResetMatches", form.cmdResetMatches}, {"LabCoords", form.LabCoords},
-        {"LabHelp", form.LabHelp}, {"LabFormat", form.LabFormat},
-        {"surface", form.surface}, {"Image2(5)", form.Image2[5]},
-    };
-    if (!controls.contains(name))
-        qFatal("no control %s", qPrintable(name));
-    return controls.value(name);
-}
-
 // Position of a child among its siblings, front-most highest.
 int StackPlace(const QWidget *widget)
 {

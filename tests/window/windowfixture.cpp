@@ -5,6 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 bool ScriptedPrompter::confirm(const QString &title, const QString &text)
@@ -31,13 +37,26 @@ QStringList ScriptedPrompter::notices() const
 WindowFixture::WindowFixture(const QByteArray &library, bool writeLibrary)
     : previous(QDir::currentPath())
 {
+    start([&](const QString &) {
+        if (writeLibrary)
+            this->writeLibrary(library);
+    });
+}
+
+WindowFixture::WindowFixture(const std::function<void(const QString &folder)> &prepare)
+    : previous(QDir::currentPath())
+{
+    start(prepare);
+}
+
+void WindowFixture::start(const std::function<void(const QString &folder)> &prepare)
+{
     if (!dir.isValid())
         qFatal("no temporary folder");
     const QDir icons(QStringLiteral(SPARVEL_ICON_DIR));
     for (const QString &name : icons.entryList({QStringLiteral("*.ico")}, QDir::Files))
         QFile::copy(icons.filePath(name), dir.filePath(name));
-    if (writeLibrary)
-        this->writeLibrary(library);
+    prepare(dir.path());
     QDir::setCurrent(dir.path());
     window = std::make_unique<Form1>(prompter);
     window->Form_Load();
@@ -72,4 +91,22 @@ void WindowFixture::writeLibrary(const QByteArray &bytes) const
 void WindowFixture::putSprite(int i, float left, float top)
 {
     window->Image2[i]->moveTo(left, top);
+}
+
+QWidget *Control(Form1 &form, const QString &name)
+{
+    const QHash<QString, QWidget *> controls{
+        {"LabListTricks", form.LabListTricks}, {"ListTricks", form.ListTricks},
+        {"Text1", form.Text1}, {"Text2", form.Text2},
+        {"LabTrick", form.LabTrick}, {"Shape1", form.Shape1},
+        {"LabSolution", form.LabSolution}, {"Shape2", form.Shape2},
+        {"cmdCopy", form.cmdCopy}, {"cmdShowSolution", form.cmdShowSolution},
+        {"cmdResetMatches", form.cmdResetMatches}, {"LabCoords", form.LabCoords},
+        {"LabHelp", form.LabHelp}, {"LabFormat", form.LabFormat},
+        {"surface", form.surface}, {"MenuRow1", form.MenuRow1}, {"Form1", &form},
+        {"Image2(5)", form.Image2[5]}, {"Image1(3)", form.Image1[3]},
+    };
+    if (!controls.contains(name))
+        qFatal("no control %s", qPrintable(name));
+    return controls.value(name);
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // Stands in for the person in front of the message boxes: records every box and answers
@@ -30,12 +31,18 @@ public:
     QStringList notices() const; // the texts of the notices, in order
 };
 
+// The window's control of this name (as the window's layout names it; "Image2(5)" is the sixth
+// solution match), for tests that walk a table of controls. Ends the test on an unknown name.
+QWidget *Control(Form1 &form, const QString &name);
+
 // A temporary working folder holding the icon files and a library file, with the window started
 // in it. The folder becomes the current directory for the fixture's lifetime.
 class WindowFixture {
 public:
     // Starts the window on a library file with these bytes; no file at all when `library` is null.
     explicit WindowFixture(const QByteArray &library = QByteArray("\r\n"), bool writeLibrary = true);
+    // Starts the window once `prepare` has laid out the working folder (its path is given).
+    explicit WindowFixture(const std::function<void(const QString &folder)> &prepare);
     ~WindowFixture();
 
     Form1 &form() { return *window; }
@@ -49,6 +56,8 @@ public:
     void putSprite(int i, float left, float top);
 
 private:
+    void start(const std::function<void(const QString &folder)> &prepare);
+
     QTemporaryDir dir;
     QString previous;
     std::unique_ptr<Form1> window;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "library/trickreader.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+namespace sparvel {
+
+// What became of a change to the library file. Every outcome but Done and Damaged left the file
+// as it was.
+struct LibraryEdit {
+    enum Outcome {
+        Done,        // the file holds the change
+        CannotLock,  // another writer held the library too long, or it cannot be locked
+        CannotRead,  // the file is there but cannot be read (or is no library file)
+        CannotWrite, // the new content could not replace the old
+        Damaged,     // a write in place failed and the old content could not be put back
+        Full,        // an add that would take the file past MaxTricks tricks
+        TooLarge,    // an add that would make the file larger than MaxLibraryBytes
+        NotThere,    // a delete of a trick the file no longer holds as it was shown
+    };
+    Outcome outcome = Done;
+    QString reason; // for CannotLock, CannotRead, CannotWrite and Damaged
+};
+
+// Appends a record of `tricks` tricks (TrickRecord, one after another) to the library file, after
+// a line end where its last line has none, creating the file when it is missing. The file is
+// read, changed and replaced under a LibraryLock, so a trick that another window added meanwhile
+// stays in it; Full when the file as it is then has no room for all of them.
+LibraryEdit AppendToLibrary(const QString &path, const QByteArray &record, int tricks = 1);
+
+// Removes trick number `number` (1-based) from the library file, every other line written back
+// with CR LF (WithoutTrick), under a LibraryLock. Only when the file still holds that trick as it
+// was shown: the description `description`, as the list read it, and the bytes `extent`, as the
+// click on it read its extent (TrickExtent); otherwise NotThere.
+LibraryEdit DeleteFromLibrary(const QString &path, int number, const QString &description,
+                              QByteArrayView extent);
+
+// One trick of the library file as a click on its entry reads it: the file is read only up to the
+// next trick's description line, so the trick lies in the bytes whole, with every line of its
+// extent, and what follows is never read. Nothing when the file cannot be read.
+struct SelectedTrick {
+    TrickLoad load;
+    QByteArray extent; // its bytes from its description line to the next one (TrickExtent)
+};
+std::optional<SelectedTrick> ReadSelectedTrick(const QString &path, int number,
+                                               QString *error = nullptr);
+
+} // namespace sparvel

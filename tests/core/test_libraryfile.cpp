@@ -1,0 +1,693 @@
+// Reading, locking and replacing the library file with real files and real writers: other
+// processes racing on one file, files that are no library (a FIFO, a device), what a replace keeps
+// of the file (owner, group, ACL, extended attributes), a folder that cannot be written, and the
+// temporary files a killed program leaves behind. The test program also serves as the other
+// writer: run with a mode as its first argument, it does that one job (see main).
+
+#include "library/libraryedit.h"
+#include "library/libraryfile.h"
+#include "library/trickreader.h"
+#include "library/trickwriter.h"
+
+#include "testlimits.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using namespace sparvel;
+
+namespace {
+
+QByteArray Record(const QString &description)
+{
+    return TrickRecord(description, QStringLiteral("Go"), {{10, 10, 0}}, {{20, 20, 4}});
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QStringList Descriptions(const QByteArray &bytes)
+{
+    QStringList texts;
+    for (const DescriptionLine &d : ReadTrickList(bytes).tricks)
+        texts.append(d.text);
+    return texts;
+}
+
+QStringList Numbered(const QString &prefix, int count)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts.append(QStringLiteral("%1 %2").arg(prefix).arg(i));
+    return texts;
+}
+
+// Where the test runs as an ordinary user it cannot give files away or act as another user.
+bool Root()
+{
+    return ::geteuid() == 0;
+}
+
+// The user and group "nobody" of Debian.
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+};
+
+// Runs this test program in one of its writer modes, as root or, with asNobody, as "nobody".
+Run RunSelf(const QStringList &arguments, bool asNobody = false, rlim_t fileSizeLimit = 0)
+{
+    QProcess process;
+    process.setProgram(QCoreApplication::applicationFilePath());
+    process.setArguments(arguments);
+    process.setChildProcessModifier([asNobody, fileSizeLimit] {
+        if (fileSizeLimit) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(NoGroup) != 0 || ::setuid(Nobody) != 0))
+            _exit(99);
+    });
+    process.start();
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        qWarning("%s did not finish: %s", qPrintable(arguments.join(u' ')), qPrintable(process.errorString()));
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return run;
+}
+
+QString OutcomeName(LibraryEdit::Outcome outcome)
+{
+    static const char *const names[] = {"Done",    "CannotLock", "CannotRead", "CannotWrite",
+                                        "Damaged", "Full",       "TooLarge",   "NotThere"};
+    return QString::fromLatin1(names[outcome]);
+}
+
+// A named ACL entry: on Linux an ACL is the extended attribute system.posix_acl_access, a
+// version word and then one entry (tag, permissions, id) after another, sorted by tag and id.
+QByteArray AclGivingReadTo(uint32_t user)
+{
+    QByteArray acl;
+    const auto put16 = [&acl](uint16_t v) { acl.append(char(v & 0xff)).append(char(v >> 8)); };
+    const auto put32 = [&acl](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            acl.append(char((v >> (8 * i)) & 0xff));
+    };
+    const uint32_t none = 0xffffffffu;
+    put32(2);
+    put16(0x01), put16(6), put32(none); // the owner: read and write
+    put16(0x02), put16(4), put32(user); // the named user: read
+    put16(0x04), put16(4), put32(none); // the owning group: read
+    put16(0x10), put16(4), put32(none); // the mask
+    put16(0x20), put16(0), put32(none); // others: nothing
+    return acl;
+}
+
+// Every extended attribute of the file, "name=hex value", sorted.
+QStringList Attributes(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    QByteArray names(65536, '\0');
+    const ssize_t size = ::listxattr(native.constData(), names.data(), size_t(names.size()));
+    QStringList entries;
+    if (size <= 0)
+        return entries;
+    names.truncate(size);
+    names.chop(1);
+    for (const QByteArray &name : names.split('\0')) {
+        QByteArray value(65536, '\0');
+        const ssize_t length = ::getxattr(native.constData(), name.constData(), value.data(), size_t(value.size()));
+        value.truncate(qMax<ssize_t>(length, 0));
+        entries.append(QString::fromLatin1(name + '=' + value.toHex()));
+    }
+    entries.sort();
+    return entries;
+}
+
+struct Ownership {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    ino_t inode;
+};
+
+Ownership OwnershipOf(const QString &path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return {info.st_uid, info.st_gid, info.st_mode & 07777, info.st_ino};
+}
+
+void SetAge(const QString &path, int seconds)
+{
+    const timeval now{time(nullptr) - seconds, 0};
+    const timeval times[2] = {now, now};
+    ::utimes(QFile::encodeName(path).constData(), times);
+}
+
+} // namespace
+
+class TestLibraryFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void writersRacingOnOneFileLoseNothing_data();
+    void writersRacingOnOneFileLoseNothing();
+    void lockHeldByAnotherWriterIsRefusedInTime();
+    void lockLeftByADeadWriterIsTakenOver();
+
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void deviceOrFifoIsNeverLockedOrWritten_data();
+    void deviceOrFifoIsNeverLockedOrWritten();
+
+    void replaceKeepsOwnerGroupAclAndAttributes_data();
+    void replaceKeepsOwnerGroupAclAndAttributes();
+    void replaceThatCannotKeepTheGroupWritesNothing();
+    void fileInAFolderThatCannotBeWrittenIsWrittenInPlace_data();
+    void fileInAFolderThatCannotBeWrittenIsWrittenInPlace();
+
+    void leftoverTemporaryFilesAreRemovedAtTheNextSave();
+    void appendOfSeveralTricksNeedsRoomForAll_data();
+    void appendOfSeveralTricksNeedsRoomForAll();
+
+    void fileStartStopsOncePiecesSuffice();
+    void trickReadFromFileStartIsTheTrickOfTheWholeFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString library() const { return dir->filePath(QStringLiteral("Sparvel.txt")); }
+};
+
+void TestLibraryFile::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+}
+
+// Two windows on one library: each add and delete reads the file, changes it and replaces it, and
+// without a lock the second writer would put back what it read before the first one wrote.
+void TestLibraryFile::writersRacingOnOneFileLoseNothing_data()
+{
+    QTest::addColumn<bool>("secondDeletes");
+    QTest::newRow("two writers adding") << false;
+    QTest::newRow("one adding, one deleting") << true;
+}
+
+void TestLibraryFile::writersRacingOnOneFileLoseNothing()
+{
+    QFETCH(bool, secondDeletes);
+    constexpr int Rounds = 60;
+    QByteArray start = "My tricks\r\n";
+    for (const QString &d : Numbered(QStringLiteral("Old"), Rounds))
+        start += Record(d);
+    WriteBytes(library(), start);
+
+    const QString go = dir->filePath(QStringLiteral("go"));
+    QProcess first;
+    QProcess second;
+    first.start(QCoreApplication::applicationFilePath(),
+                {"--append", library(), "A", QString::number(Rounds), go});
+    second.start(QCoreApplication::applicationFilePath(),
+                 secondDeletes ? QStringList{"--delete-first", library(), QString::number(Rounds), go}
+                               : QStringList{"--append", library(), "B", QString::number(Rounds), go});
+    QVERIFY(first.waitForStarted() && second.waitForStarted());
+    WriteBytes(go, "");
+    QVERIFY(first.waitForFinished(100000));
+    QVERIFY(second.waitForFinished(100000));
+    QCOMPARE(first.readAllStandardOutput(), QByteArray());
+    QCOMPARE(second.readAllStandardOutput(), QByteArray());
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 0);
+
+    QStringList expected = secondDeletes ? QStringList() : Numbered(QStringLiteral("Old"), Rounds);
+    expected += Numbered(QStringLiteral("A"), Rounds);
+    if (!secondDeletes)
+        expected += Numbered(QStringLiteral("B"), Rounds);
+    QStringList found = Descriptions(ReadBytes(library()));
+    QVERIFY(ReadBytes(library()).startsWith("My tricks\r\n"));
+    found.sort();
+    expected.sort();
+    QCOMPARE(found, expected);
+    QVERIFY(QFile::remove(go));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Sparvel.txt"});
+}
+
+void TestLibraryFile::lockHeldByAnotherWriterIsRefusedInTime()
+{
+    WriteBytes(library(), Record("Alpha"));
+    LibraryLock held(library());
+    QVERIFY(held.acquire());
+
+    LibraryLock second(library());
+    QString reason;
+    QVERIFY(!second.acquire(&reason, std::chrono::milliseconds(300)));
+    QVERIFY2(reason.contains(QStringLiteral("Sparvel.txt.lock")), qPrintable(reason));
+    // A second window in this state writes nothing; once the first lets go, it can.
+    const Run run = RunSelf({"--append-once", library(), "Beta"});
+    QCOMPARE(run.out.section(u' ', 0, 0), QStringLiteral("CannotLock"));
+    QCOMPARE(ReadBytes(library()), Record("Alpha"));
+    held.release();
+    QVERIFY(second.acquire(&reason, std::chrono::milliseconds(300)));
+}
+
+// A window killed while it saved leaves its lock file; the next save must not wait for it forever.
+void TestLibraryFile::lockLeftByADeadWriterIsTakenOver()
+{
+    WriteBytes(library(), Record("Alpha"));
+    QCOMPARE(RunSelf({"--lock-and-die", library()}).exitCode, 0);
+    QVERIFY(QFile::exists(library() + QStringLiteral(".lock")));
+
+    QCOMPARE(RunSelf({"--append-once", library(), "Beta"}).out, QStringLiteral("Done \n"));
+    QCOMPARE(ReadBytes(library()), Record("Alpha") + Record("Beta"));
+    QVERIFY(!QFile::exists(library() + QStringLiteral(".lock")));
+}
+
+void TestLibraryFile::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << "fifo" << "FIFO";
+    QTest::newRow("link to /dev/zero") << "/dev/zero" << "device";
+    QTest::newRow("link to /dev/urandom") << "/dev/urandom" << "device";
+    QTest::newRow("folder") << "folder" << "folder";
+    QTest::newRow("larger than the limit") << "large" << "MiB";
+}
+
+// A reader that waited for a FIFO's writer would hang the window, and one that read /dev/zero to
+// its end would fill the memory.
+void TestLibraryFile::onlyRegularFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QByteArray path = QFile::encodeName(library());
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(path.constData(), 0644), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(library()));
+    } else if (kind == QLatin1String("large")) {
+        // Sparse: it takes no room on the disk.
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::ftruncate(fd, off_t(MaxLibraryBytes + 1)), 0);
+        ::close(fd);
+    } else {
+        QVERIFY(QFile::link(kind, library()));
+    }
+
+    const Watchdog watchdog(20);
+    const MemoryCeiling ceiling(rlim_t(1) << 30);
+    QString error;
+    QVERIFY(!ReadWholeFile(library(), &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+// An add or a delete never makes a lock file beside a device, nor replaces one.
+void TestLibraryFile::deviceOrFifoIsNeverLockedOrWritten_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::newRow("add") << true;
+    QTest::newRow("delete") << false;
+}
+
+void TestLibraryFile::deviceOrFifoIsNeverLockedOrWritten()
+{
+    QFETCH(bool, add);
+    QCOMPARE(::mkfifo(QFile::encodeName(library()).constData(), 0644), 0);
+    const Watchdog watchdog(20);
+    const LibraryEdit edit = add ? AppendToLibrary(library(), Record("New"))
+                                 : DeleteFromLibrary(library(), 1, "Alpha", Record("Alpha"));
+    QCOMPARE(OutcomeName(edit.outcome), QStringLiteral("CannotRead"));
+    QVERIFY2(edit.reason.contains(QStringLiteral("FIFO")), qPrintable(edit.reason));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Sparvel.txt"});
+    QFileInfo fifo(library());
+    QVERIFY(!fifo.isFile());
+}
+
+// A library shared by a group: a save by any of its users must not take it away from the others.
+void TestLibraryFile::replaceKeepsOwnerGroupAclAndAttributes_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("add");
+    // A new file in a folder with a default ACL gets an ACL of its own, which the library lacks.
+    for (const char *what : {"owner and group", "group", "ACL", "user attribute", "trusted attribute",
+                             "folder's default ACL"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, add").arg(what))) << QString::fromLatin1(what) << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, delete").arg(what))) << QString::fromLatin1(what) << false;
+    }
+}
+
+void TestLibraryFile::replaceKeepsOwnerGroupAclAndAttributes()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, add);
+    const QByteArray path = QFile::encodeName(library());
+    WriteBytes(library(), Record("Alpha") + Record("Beta"));
+    QCOMPARE(::chmod(path.constData(), 0640), 0);
+
+    if (what == QLatin1String("owner and group") || what == QLatin1String("group")) {
+        if (!Root())
+            QSKIP("only root can give a file to any owner and group");
+        const uid_t owner = what == QLatin1String("group") ? ::geteuid() : 4321;
+        QCOMPARE(::chown(path.constData(), owner, 8765), 0);
+    } else {
+        int result = 0;
+        if (what == QLatin1String("ACL")) {
+            const QByteArray acl = AclGivingReadTo(1234);
+            result = ::setxattr(path.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0);
+        } else if (what == QLatin1String("folder's default ACL")) {
+            const QByteArray acl = AclGivingReadTo(1234);
+            result = ::setxattr(QFile::encodeName(dir->path()).constData(), "system.posix_acl_default",
+                                acl.constData(), size_t(acl.size()), 0);
+        } else if (what == QLatin1String("user attribute")) {
+            result = ::setxattr(path.constData(), "user.sparvel.kept", "yes", 3, 0);
+        } else {
+            if (!Root())
+                QSKIP("only root can set a trusted attribute");
+            result = ::setxattr(path.constData(), "trusted.sparvel.kept", "yes", 3, 0);
+        }
+        if (result != 0 && (errno == ENOTSUP || errno == EOPNOTSUPP))
+            QSKIP(qPrintable(QStringLiteral("the file system of %1 does not support %2").arg(dir->path(), what)));
+        QCOMPARE(result, 0);
+    }
+    const Ownership before = OwnershipOf(library());
+    const QStringList attributes = Attributes(library());
+
+    const LibraryEdit edit = add ? AppendToLibrary(library(), Record("Gamma"))
+                                 : DeleteFromLibrary(library(), 1, "Alpha", Record("Alpha"));
+    QCOMPARE(OutcomeName(edit.outcome), QStringLiteral("Done"));
+    QCOMPARE(ReadBytes(library()), add ? Record("Alpha") + Record("Beta") + Record("Gamma") : Record("Beta"));
+
+    const Ownership after = OwnershipOf(library());
+    QVERIFY(after.inode != before.inode); // replaced, not written over
+    QCOMPARE(after.uid, before.uid);
+    QCOMPARE(after.gid, before.gid);
+    QCOMPARE(after.mode, before.mode);
+    QCOMPARE(Attributes(library()), attributes);
+}
+
+// A user who may write the file and its folder but is not in the file's group would leave a file
+// that the group can no longer read: nothing is written, and the notice says why.
+void TestLibraryFile::replaceThatCannotKeepTheGroupWritesNothing()
+{
+    if (!Root())
+        QSKIP("needs root to act as another user");
+    const QByteArray folder = QFile::encodeName(dir->path());
+    const QByteArray path = QFile::encodeName(library());
+    QCOMPARE(::chmod(folder.constData(), 0777), 0);
+    WriteBytes(library(), Record("Alpha"));
+    QCOMPARE(::chmod(path.constData(), 0666), 0);
+    QCOMPARE(::chown(path.constData(), 0, 0), 0);
+
+    const Run run = RunSelf({"--append-once", library(), "Beta"}, true);
+    QVERIFY2(run.out.startsWith(QStringLiteral("CannotWrite ")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("group")), qPrintable(run.out));
+    QCOMPARE(ReadBytes(library()), Record("Alpha"));
+    QCOMPARE(OwnershipOf(library()).gid, gid_t(0));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Sparvel.txt"});
+}
+
+// The library reached through a symbolic link, in a shared folder that the user cannot write
+// although the file itself is writable: no temporary file can stand beside it, so the file is
+// written in place. Even then an add that fails midway (here at a file size limit) leaves the old
+// content whole.
+void TestLibraryFile::fileInAFolderThatCannotBeWrittenIsWrittenInPlace_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<bool>("sizeLimit");
+    QTest::newRow("add") << true << false;
+    QTest::newRow("delete") << false << false;
+    QTest::newRow("add past a file size limit") << true << true;
+}
+
+void TestLibraryFile::fileInAFolderThatCannotBeWrittenIsWrittenInPlace()
+{
+    QFETCH(bool, add);
+    QFETCH(bool, sizeLimit);
+    if (!Root())
+        QSKIP("needs root to act as another user");
+    QCOMPARE(::chmod(QFile::encodeName(dir->path()).constData(), 0755), 0);
+    QVERIFY(QDir(dir->path()).mkdir("shared"));
+    QVERIFY(QDir(dir->path()).mkdir("home"));
+    const QString shared = dir->filePath(QStringLiteral("shared/tricks.txt"));
+    const QString link = dir->filePath(QStringLiteral("home/Sparvel.txt"));
+    QCOMPARE(::chmod(QFile::encodeName(dir->filePath("home")).constData(), 0777), 0);
+    const QByteArray old = Record("Alpha") + Record("Beta");
+    WriteBytes(shared, old);
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 0666), 0);
+    QVERIFY(QFile::link(shared, link));
+    const Ownership before = OwnershipOf(shared);
+
+    const Run run = RunSelf(add ? QStringList{"--append-once", link, "Gamma"}
+                                : QStringList{"--delete-first", link, "1"},
+                            true, sizeLimit ? rlim_t(old.size() + 10) : 0);
+    if (sizeLimit) {
+        QVERIFY2(run.out.startsWith(QStringLiteral("CannotWrite ")), qPrintable(run.out));
+        QCOMPARE(ReadBytes(shared), old);
+    } else {
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(ReadBytes(shared), add ? old + Record("Gamma") : Record("Beta"));
+    }
+    const Ownership after = OwnershipOf(shared);
+    QCOMPARE(after.inode, before.inode);
+    QCOMPARE(after.uid, before.uid);
+    QCOMPARE(after.mode, before.mode);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QDir(dir->filePath("shared")).entryList(QDir::Files | QDir::Hidden), QStringList{"tricks.txt"});
+}
+
+// A program killed while it saves leaves its temporary file; the next save, holding the lock,
+// removes it. A temporary file changed lately may belong to a save under way and stays, and so do
+// files whose names only look alike.
+void TestLibraryFile::leftoverTemporaryFilesAreRemovedAtTheNextSave()
+{
+    WriteBytes(library(), Record("Alpha"));
+    const QDir folder(dir->path());
+    const QStringList old{"Sparvel.txt.Ab3xY9", "Sparvel.txt.000000"};
+    const QStringList kept{"Sparvel.txt.Fresh1", "Sparvel.txt.bak", "Sparvel.txt.Ab3xY", "Sparvel.txt.Ab3xY9z",
+                           "Sparvel.txt.Ab-xY9", "Other.txt.Ab3xY9"};
+    for (const QString &name : old + kept) {
+        WriteBytes(folder.filePath(name), "half a library");
+        if (name != QLatin1String("Sparvel.txt.Fresh1"))
+            SetAge(folder.filePath(name), 3600);
+    }
+    QVERIFY(folder.mkdir("Sparvel.txt.Folder"));
+    SetAge(folder.filePath("Sparvel.txt.Folder"), 3600);
+
+    const LibraryEdit edit = AppendToLibrary(library(), Record("Beta"));
+
+    QCOMPARE(OutcomeName(edit.outcome), QStringLiteral("Done"));
+    QStringList expected = kept + QStringList{"Sparvel.txt", "Sparvel.txt.Folder"};
+    expected.sort();
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+}
+
+// The list counts at most MaxTricks tricks, and a file holding more would end the program when it
+// is read back; a record of several tricks is refused whole unless the file, as it is under the
+// lock, has room for every one of them.
+void TestLibraryFile::appendOfSeveralTricksNeedsRoomForAll_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("one into the last place") << MaxTricks - 1 << 1 << "Done";
+    QTest::newRow("two into the last place") << MaxTricks - 1 << 2 << "Full";
+    QTest::newRow("three into three places") << MaxTricks - 3 << 3 << "Done";
+    QTest::newRow("one into a full file") << int(MaxTricks) << 1 << "Full";
+}
+
+void TestLibraryFile::appendOfSeveralTricksNeedsRoomForAll()
+{
+    QFETCH(int, held);
+    QFETCH(int, added);
+    QFETCH(QString, outcome);
+    const QByteArray one = "*T\r\n+ \r\n 1 \r\n 0 , 0 , 0 \r\n 1 \r\n 0 , 0 , 0 \r\n";
+    const QByteArray old = one.repeated(held);
+    WriteBytes(library(), old);
+    QByteArray record;
+    for (int i = 0; i < added; ++i)
+        record += Record(QStringLiteral("New %1").arg(i));
+
+    const LibraryEdit edit = AppendToLibrary(library(), record, added);
+
+    QCOMPARE(OutcomeName(edit.outcome), outcome);
+    const QByteArray now = ReadBytes(library());
+    QCOMPARE(now, outcome == QLatin1String("Done") ? old + record : old);
+    QVERIFY(ReadTrickList(now).tricks.size() <= MaxTricks);
+}
+
+// A reader that needs only the start of a file gets it in pieces and stops once they suffice;
+// one that is never satisfied gets the whole file.
+void TestLibraryFile::fileStartStopsOncePiecesSuffice()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 200000; ++i)
+        bytes += "line " + QByteArray::number(i) + "\r\n";
+    QFile file(library());
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    int asked = 0;
+    const auto start = ReadFileStart(library(), [&](QByteArrayView read) {
+        ++asked;
+        return read.contains("line 1000\r\n");
+    });
+    QVERIFY(start);
+    QVERIFY(start->size() < bytes.size() / 4);
+    QVERIFY(bytes.startsWith(*start));
+    QCOMPARE(asked, 1);
+
+    const auto whole = ReadFileStart(library(), [](QByteArrayView) { return false; });
+    QVERIFY(whole);
+    QCOMPARE(*whole, bytes);
+    QCOMPARE(*ReadWholeFile(library()), bytes);
+}
+
+// The window reads a library only up to the next trick after the one selected. Whatever the
+// file, the trick read from that start is the trick read from the whole file, and so is its
+// extent, which the delete command compares.
+void TestLibraryFile::trickReadFromFileStartIsTheTrickOfTheWholeFile()
+{
+    QByteArray bytes = "Remarks\r\n";
+    for (int i = 1; i <= 6000; ++i) {
+        bytes += "*Trick " + QByteArray::number(i) + "\r\n+Move " + QByteArray::number(i % 7)
+            + "\r\n 2 \r\n " + QByteArray::number(i % 190) + " , 10 , 0 \r\n 20 , 20 , "
+            + QByteArray::number(i % 17) + " \r\n" + (i % 5 == 0 ? " 1 \r" : " 1 \n")
+            + " 5 , 5 , 4 \r\n";
+        if (i % 100 == 0)
+            bytes += QByteArray(70000, 'x') + "\n"; // a remark longer than a piece read
+    }
+    QFile file(library());
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    for (int number : {1, 2, 99, 100, 101, 3000, 5999, 6000, 6001}) {
+        const std::optional<SelectedTrick> selected = ReadSelectedTrick(library(), number);
+        QVERIFY(selected);
+        const TrickLoad &fromStart = selected->load;
+        const TrickLoad fromWhole = ReadTrick(bytes, number);
+        QCOMPARE(fromStart.ok(), fromWhole.ok());
+        QCOMPARE(fromStart.description, fromWhole.description);
+        QCOMPARE(fromStart.instructions, fromWhole.instructions);
+        QCOMPARE(fromStart.trick, fromWhole.trick);
+        QCOMPARE(fromStart.solution, fromWhole.solution);
+        QCOMPARE(selected->extent, TrickExtent(bytes, number).value_or(QByteArrayView()).toByteArray());
+    }
+
+    // The count of description lines as the pieces arrive is the count of the bytes read so far.
+    DescriptionLineCounter descriptions(2500);
+    const auto start = ReadFileStart(library(), [&](QByteArrayView read) {
+        const int begun = descriptions.count(read);
+        if (begun != ReadTrickList(read).tricks.size())
+            qFatal("%d description lines counted in %lld bytes, %lld in fact", begun,
+                   qlonglong(read.size()), qlonglong(ReadTrickList(read).tricks.size()));
+        return begun > 2500;
+    });
+    QVERIFY(start);
+    QVERIFY(start->size() < bytes.size() / 2);
+    QCOMPARE(QByteArrayView(*start).sliced(descriptions.rememberedLine()).first(12),
+             QByteArrayView("*Trick 2500\r"));
+}
+
+namespace {
+
+// The writer modes. Each prints nothing on success; otherwise the outcome and its reason.
+int RunWriter(const QStringList &arguments)
+{
+    const QString mode = arguments.value(0);
+    const QString path = arguments.value(1);
+    const auto report = [](const LibraryEdit &edit) {
+        if (edit.outcome != LibraryEdit::Done) {
+            std::printf("%s %s\n", qPrintable(OutcomeName(edit.outcome)), qPrintable(edit.reason));
+            return false;
+        }
+        return true;
+    };
+    // Racing writers start together: each waits for the file named by its last argument.
+    const auto waitForStart = [](const QString &go) {
+        while (!go.isEmpty() && !QFile::exists(go))
+            QThread::msleep(1);
+    };
+    if (mode == QLatin1String("--append")) {
+        waitForStart(arguments.value(4));
+        for (int i = 0; i < arguments.value(3).toInt(); ++i) {
+            if (!report(AppendToLibrary(path, Record(QStringLiteral("%1 %2").arg(arguments.value(2)).arg(i)))))
+                return 1;
+        }
+        return 0;
+    }
+    if (mode == QLatin1String("--delete-first")) {
+        // As a window does it: the click reads the trick, the delete comes a moment later.
+        waitForStart(arguments.value(3));
+        for (int i = 0; i < arguments.value(2).toInt(); ++i) {
+            const std::optional<QByteArray> bytes = ReadWholeFile(path);
+            const TrickList list = bytes ? ReadTrickList(*bytes) : TrickList();
+            if (list.tricks.isEmpty())
+                return 2;
+            const QByteArray extent = TrickExtent(*bytes, 1)->toByteArray();
+            if (!report(DeleteFromLibrary(path, 1, list.tricks[0].text, extent)))
+                return 1;
+        }
+        return 0;
+    }
+    if (mode == QLatin1String("--append-once")) {
+        const LibraryEdit edit = AppendToLibrary(path, Record(arguments.value(2)));
+        std::printf("%s %s\n", qPrintable(OutcomeName(edit.outcome)), qPrintable(edit.reason));
+        return 0;
+    }
+    if (mode == QLatin1String("--lock-and-die")) {
+        auto *lock = new LibraryLock(path);
+        if (!lock->acquire())
+            return 1;
+        _exit(0); // no destructor, no unlock: as if killed
+    }
+    return 9;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // Qt Test's own options begin with a single dash.
+    if (argc > 1 && qstrncmp(argv[1], "--", 2) == 0)
+        return RunWriter(app.arguments().mid(1));
+    TestLibraryFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_libraryfile.moc"

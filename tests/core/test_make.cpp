@@ -1,0 +1,581 @@
+// sparvel-make and the listing of equation puzzles behind it: the puzzles are the ones a brute
+// force finds, every trick written is proven by sparvel-check with its one answer, and the
+// tricks are appended to a library as the window appends a trick.
+
+#include "library/libraryfile.h"
+#include "library/trickreader.h"
+#include "proof/equation.h"
+#include "proof/equationtricks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <array>
+
+using namespace sparvel;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run Program(const QString &exe, const QString &workDir, const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(workDir);
+    process.start(exe, arguments);
+    Run run;
+    if (!process.waitForFinished(100000) || process.exitStatus() != QProcess::NormalExit) {
+        qWarning("%s did not finish: %s", qPrintable(exe), qPrintable(process.errorString()));
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+Run Make(const QString &workDir, const QStringList &arguments)
+{
+    return Program(QStringLiteral(SPARVEL_MAKE_EXE), workDir, arguments);
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    return ReadWholeFile(path).value_or(QByteArray());
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList Descriptions(const QByteArray &bytes)
+{
+    QStringList texts;
+    for (const DescriptionLine &line : ReadTrickList(bytes).tricks)
+        texts.append(line.text);
+    return texts;
+}
+
+// A brute force over the equations a + b = c and a - b = c of single digits, with a table of
+// its own: the seven segments of each digit as bits (a top, b upper right, c lower right,
+// d bottom, e lower left, f upper left, g middle), and the four places of an operator.
+constexpr std::array<int, 10> DigitSegments{
+    0b0111111, 0b0000110, 0b1011011, 0b1001111, 0b1100110,
+    0b1101101, 0b1111101, 0b0000111, 0b1111111, 0b1101111};
+// Operator places: 1 the middle bar, 2 the upright, 4 and 8 the bars of an "=". A bar alone
+// reads as "-" at any of the three heights.
+constexpr std::array<std::pair<int, char>, 5> OperatorPlaces{
+    {{0b0011, '+'}, {0b0001, '-'}, {0b0100, '-'}, {0b1000, '-'}, {0b1100, '='}}};
+
+int Bits(int mask) { return qPopulationCount(uint(mask)); }
+
+// Whether x o1 y o2 z holds: one "=" between a sum or difference and a number, or two that
+// make three equal numbers.
+bool Holds(int x, char o1, int y, char o2, int z)
+{
+    const auto apply = [](int p, char o, int q) { return o == '+' ? p + q : p - q; };
+    if (o1 == '=' && o2 == '=')
+        return x == y && y == z;
+    if (o1 == '=')
+        return o2 != '=' && x == apply(y, o2, z);
+    if (o2 == '=')
+        return apply(x, o1, y) == z;
+    return false;
+}
+
+// For every false equation that moving exactly `moves` matches makes true in exactly one way:
+// the trick's text and that answer's. A glyph left empty can never make a true equation here:
+// it leaves a sign at either end, two signs together, or two numbers side by side; so every
+// answer has five glyphs.
+QMap<QString, QString> BruteForcePuzzles(int moves)
+{
+    // Matches taken from and put into a glyph that turns from one shape into another.
+    const auto taken = [](int from, int to) { return Bits(from & ~to); };
+    const auto put = [](int from, int to) { return Bits(to & ~from); };
+    QMap<QString, QString> puzzles;
+    const int plus = OperatorPlaces[0].first;
+    const int minus = OperatorPlaces[1].first;
+    const int equals = OperatorPlaces[4].first;
+    for (int a = 0; a <= 9; ++a) {
+        for (const int op : {plus, minus}) {
+            const char sign = op == plus ? '+' : '-';
+            for (int b = 0; b <= 9; ++b) {
+                for (int c = 0; c <= 9; ++c) {
+                    if (Holds(a, sign, b, '=', c))
+                        continue;
+                    QSet<QString> answers;
+                    QString answer;
+                    for (int x = 0; x <= 9; ++x) {
+                        const int t1 = taken(DigitSegments[a], DigitSegments[x]);
+                        const int p1 = put(DigitSegments[a], DigitSegments[x]);
+                        for (const auto &[o1, s1] : OperatorPlaces) {
+                            const int t2 = t1 + taken(op, o1), p2 = p1 + put(op, o1);
+                            for (int y = 0; y <= 9; ++y) {
+                                const int t3 = t2 + taken(DigitSegments[b], DigitSegments[y]);
+                                const int p3 = p2 + put(DigitSegments[b], DigitSegments[y]);
+                                if (t3 > moves || p3 > moves)
+                                    continue;
+                                for (const auto &[o2, s2] : OperatorPlaces) {
+                                    const int t4 = t3 + taken(equals, o2), p4 = p3 + put(equals, o2);
+                                    for (int z = 0; z <= 9; ++z) {
+                                        if (t4 + taken(DigitSegments[c], DigitSegments[z]) != moves
+                                            || p4 + put(DigitSegments[c], DigitSegments[z]) != moves
+                                            || !Holds(x, s1, y, s2, z))
+                                            continue;
+                                        answer = QStringLiteral("%1%2%3%4%5").arg(x).arg(QLatin1Char(s1))
+                                                     .arg(y).arg(QLatin1Char(s2)).arg(z);
+                                        answers.insert(answer);
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    if (answers.size() == 1)
+                        puzzles.insert(QStringLiteral("%1%2%3=%4").arg(a).arg(QLatin1Char(sign)).arg(b).arg(c),
+                                       answer);
+                }
+            }
+        }
+    }
+    return puzzles;
+}
+
+QStringList CheckersAnswers(const QString &trick, GlyphFamily family, int moves)
+{
+    const EquationReading reading = ReadEquation(*LayoutEquation(trick, family));
+    QStringList texts;
+    for (const EquationAnswer &answer : EquationAnswers(reading, MatchChange::Move, moves))
+        texts.append(answer.text);
+    texts.sort();
+    return texts;
+}
+
+const QByteArray HandWritten = "Tricks written by hand\r\n"
+                               "*Mine\r\n+Move one match\r\n+ \r\n 1 \r\n 10 , 10 , 0 \r\n 1 \r\n 20 , 10 , 0 ";
+
+} // namespace
+
+Q_DECLARE_METATYPE(Difficulty)
+Q_DECLARE_METATYPE(GlyphFamily)
+
+class TestMake : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void digitPuzzlesAreThoseABruteForceFinds_data();
+    void digitPuzzlesAreThoseABruteForceFinds();
+    void romanPuzzleCountsStayAsTheyAre_data();
+    void romanPuzzleCountsStayAsTheyAre();
+    void answerSearchFindsWhatTheCheckerFinds_data();
+    void answerSearchFindsWhatTheCheckerFinds();
+    void difficultyFollowsWhatTheAnswerChanges_data();
+    void difficultyFollowsWhatTheAnswerChanges();
+
+    void everyTrickWrittenIsProvenWithItsOneAnswer_data();
+    void everyTrickWrittenIsProvenWithItsOneAnswer();
+    void theSameSeedWritesTheSameBytes();
+    void appendingAfterALastLineWithoutLineEndWritesOneFirst();
+    void appendingToAMissingFileMakesIt();
+    void appendingToAFolderWritesNothing();
+    void appendingWaitsForAnotherWriterAndKeepsItsTrick();
+    void appendingWhileAnotherWriterKeepsTheLockWritesNothing();
+    void appendingPassesOverTricksTheFileHolds();
+    void settingsThatNoTrickHasWriteNothing();
+    void badCommandLinesAreRefused_data();
+    void badCommandLinesAreRefused();
+    void helpStatesTheDifficultyRule();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestMake::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+}
+
+void TestMake::digitPuzzlesAreThoseABruteForceFinds_data()
+{
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<int>("count");
+    QTest::newRow("1 match") << 1 << 483;
+    QTest::newRow("2 matches") << 2 << 553;
+}
+
+// The count is pinned, so that a change to the glyphs or the rules shows; the brute force says
+// which puzzles they must be, with which answers.
+void TestMake::digitPuzzlesAreThoseABruteForceFinds()
+{
+    QFETCH(int, moves);
+    QFETCH(int, count);
+    QMap<QString, QString> listed;
+    for (const EquationPuzzle &puzzle : ListEquationPuzzles(GlyphFamily::Digits, moves)) {
+        QCOMPARE(puzzle.moves, moves);
+        listed.insert(puzzle.trick, puzzle.solution);
+    }
+    QCOMPARE(listed.size(), count);
+    const QMap<QString, QString> expected = BruteForcePuzzles(moves);
+    QCOMPARE(expected.size(), count);
+    QCOMPARE(listed, expected);
+}
+
+void TestMake::romanPuzzleCountsStayAsTheyAre_data()
+{
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("firstSolution");
+    QTest::newRow("1 match") << 1 << 93 << "I-I=III" << "I+I=II";
+    QTest::newRow("2 matches") << 2 << 440 << "I+I=I" << "I=I=I";
+}
+
+// 8,934 false Roman equations fit inside the box's border. Few have one answer; of the two-move
+// ones, only those whose answer reads on the trick's places are kept (a letter that grows in its
+// place runs into its neighbour), and those the checker pairs as moving that many matches.
+void TestMake::romanPuzzleCountsStayAsTheyAre()
+{
+    QFETCH(int, moves);
+    QCOMPARE(FalseEquations(GlyphFamily::Roman).size(), 8934);
+    const QVector<EquationPuzzle> puzzles = ListEquationPuzzles(GlyphFamily::Roman, moves);
+    QTEST(int(puzzles.size()), "count");
+    QTEST(puzzles.first().trick, "first");
+    QTEST(puzzles.first().solution, "firstSolution");
+    QSet<QString> tricks;
+    for (const EquationPuzzle &puzzle : puzzles) {
+        QVERIFY2(EvaluateEquation(puzzle.trick, GlyphFamily::Roman).wellFormed, qPrintable(puzzle.trick));
+        QVERIFY2(!EvaluateEquation(puzzle.trick, GlyphFamily::Roman).holds, qPrintable(puzzle.trick));
+        QVERIFY2(EvaluateEquation(puzzle.solution, GlyphFamily::Roman).holds, qPrintable(puzzle.solution));
+        tricks.insert(puzzle.trick);
+    }
+    QCOMPARE(tricks.size(), puzzles.size());
+}
+
+void TestMake::answerSearchFindsWhatTheCheckerFinds_data()
+{
+    QTest::addColumn<GlyphFamily>("family");
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<int>("step"); // every step-th false equation, to keep the test quick
+    QTest::newRow("digits, 1 match") << GlyphFamily::Digits << 1 << 1;
+    QTest::newRow("digits, 2 matches") << GlyphFamily::Digits << 2 << 4;
+    QTest::newRow("roman, 1 match") << GlyphFamily::Roman << 1 << 10;
+    QTest::newRow("roman, 2 matches") << GlyphFamily::Roman << 2 << 400;
+}
+
+// The listing searches one glyph position at a time; it must find the very answers that the
+// checker's search over every place finds.
+void TestMake::answerSearchFindsWhatTheCheckerFinds()
+{
+    QFETCH(GlyphFamily, family);
+    QFETCH(int, moves);
+    QFETCH(int, step);
+    const QStringList equations = FalseEquations(family);
+    int answers = 0;
+    for (qsizetype i = 0; i < equations.size(); i += step) {
+        QStringList found = EquationAnswerTexts(equations[i], family, moves);
+        found.sort();
+        QCOMPARE(found, CheckersAnswers(equations[i], family, moves));
+        answers += int(found.size());
+    }
+    QVERIFY(answers > 0);
+}
+
+void TestMake::difficultyFollowsWhatTheAnswerChanges_data()
+{
+    QTest::addColumn<GlyphFamily>("family");
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<QString>("trick");
+    QTest::addColumn<QString>("solution");
+    QTest::addColumn<Difficulty>("difficulty");
+    const GlyphFamily digits = GlyphFamily::Digits;
+    const GlyphFamily roman = GlyphFamily::Roman;
+    QTest::newRow("0 into 6") << digits << 1 << "0+2=8" << "6+2=8" << Difficulty::Easy;
+    QTest::newRow("0 into 9 and 3 into 2") << digits << 2 << "0-3=7" << "9-2=7" << Difficulty::Easy;
+    QTest::newRow("X into V") << roman << 2 << "I+III=IX" << "I+III=IV" << Difficulty::Easy;
+    QTest::newRow("from the 8 to the 3") << digits << 1 << "0+3=8" << "0+9=9" << Difficulty::Medium;
+    QTest::newRow("two from the 4 to the 1") << digits << 2 << "0+1=4" << "0+7=7" << Difficulty::Medium;
+    QTest::newRow("minus into plus") << digits << 1 << "0-5=6" << "0+5=5" << Difficulty::Hard;
+    QTest::newRow("the = moves") << digits << 2 << "0-1=1" << "0=1-1" << Difficulty::Hard;
+    QTest::newRow("a letter emptied") << roman << 1 << "I-I=III" << "I+I=II" << Difficulty::Hard;
+}
+
+void TestMake::difficultyFollowsWhatTheAnswerChanges()
+{
+    QFETCH(GlyphFamily, family);
+    QFETCH(int, moves);
+    QFETCH(QString, trick);
+    for (const EquationPuzzle &puzzle : ListEquationPuzzles(family, moves)) {
+        if (puzzle.trick != trick)
+            continue;
+        QTEST(puzzle.solution, "solution");
+        QTEST(puzzle.difficulty, "difficulty");
+        return;
+    }
+    QFAIL("not a puzzle");
+}
+
+void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<int>("count"); // tricks asked for
+    QTest::addColumn<int>("written");
+    QTest::newRow("digits, 1 match") << "digits" << 1 << 1000 << 483;
+    QTest::newRow("digits, 2 matches") << "digits" << 2 << 1000 << 553;
+    QTest::newRow("roman, 1 match") << "roman" << 1 << 1000 << 93;
+    // The checker's search for other answers takes its time over two moves of long Roman rows.
+    QTest::newRow("roman, 2 matches") << "roman" << 2 << 80 << 80;
+}
+
+// What the author of a trick relies on: the checker reads the trick and its solution as the
+// equations they are, counts exactly the moves the instructions state, and finds no other
+// answer at that count; and its answer search, run on its own, finds the solution alone.
+void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, moves);
+    QFETCH(int, count);
+    QFETCH(int, written);
+    const Run made = Make(dir->path(), {"equations", "--kind", kind, "--moves", QString::number(moves),
+                                        "--count", QString::number(count), "--seed", "11"});
+    QCOMPARE(made.exitCode, 0);
+    const QString file = dir->filePath("made.txt");
+    QVERIFY(WriteFile(file, made.out));
+
+    const Run checked = Program(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"--json", file});
+    QCOMPARE(checked.exitCode, 0);
+    const QJsonArray tricks = QJsonDocument::fromJson(checked.out).object().value("tricks").toArray();
+    QCOMPARE(int(tricks.size()), written);
+    const GlyphFamily family = kind == "roman" ? GlyphFamily::Roman : GlyphFamily::Digits;
+    const QString instructions = moves == 1 ? "Move 1 match to make\r\nthe sum true.\r\n"
+                                            : "Move 2 matches to make\r\nthe sum true.\r\n";
+    for (const QJsonValue &value : tricks) {
+        const QJsonObject trick = value.toObject();
+        const QString name = trick.value("description").toString();
+        QVERIFY2(!trick.contains("error") && !trick.contains("warnings") && !trick.contains("notes"),
+                 qPrintable(name + ": " + QJsonDocument(trick).toJson(QJsonDocument::Compact)));
+        QCOMPARE(trick.value("instructions").toString(), instructions);
+        QVERIFY2(trick.value("trick").toArray().size() <= 31, qPrintable(name));
+        QVERIFY2(trick.value("trick").toArray().size() + trick.value("solution").toArray().size() <= 63,
+                 qPrintable(name));
+        const QJsonObject proof = trick.value("proof").toObject();
+        QCOMPARE(proof.value("moved").toInt(), moves);
+        QCOMPARE(proof.value("added").toInt(), 0);
+        QCOMPARE(proof.value("removed").toInt(), 0);
+        QCOMPARE(proof.value("otherAnswers").toArray(), QJsonArray());
+        const QJsonObject equation = proof.value("equation").toObject();
+        const QString text = equation.value("trick").toString();
+        QCOMPARE(text, QString(name).remove(u' '));
+        QVERIFY2(!equation.value("trickTrue").toBool(true), qPrintable(name));
+        QVERIFY2(equation.value("solutionTrue").toBool(), qPrintable(name));
+        QCOMPARE(CheckersAnswers(text, family, moves), QStringList{equation.value("solution").toString()});
+    }
+}
+
+// Pinned tricks: the choice must not change from one build or machine to the next.
+void TestMake::theSameSeedWritesTheSameBytes()
+{
+    const QStringList both{"equations", "--kind", "both", "--count", "30"};
+    const Run first = Make(dir->path(), both + QStringList{"--seed", "42"});
+    const Run again = Make(dir->path(), both + QStringList{"--seed", "42"});
+    const Run other = Make(dir->path(), both + QStringList{"--seed", "43"});
+    QCOMPARE(first.exitCode, 0);
+    QCOMPARE(Descriptions(first.out).size(), 30);
+    QCOMPARE(again.out, first.out);
+    QVERIFY(other.out != first.out);
+    QVERIFY(first.err.isEmpty());
+
+    const Run pinned = Make(dir->path(), {"equations", "--kind", "digits", "--seed", "1", "--count", "3"});
+    QCOMPARE(Descriptions(pinned.out), QStringList({"5 - 0 = 9", "3 + 8 = 9", "8 + 7 = 1"}));
+
+    // Without a seed one is drawn, and named so that the same tricks can be made again.
+    const Run drawn = Make(dir->path(), {"equations", "--count", "4"});
+    QCOMPARE(drawn.exitCode, 0);
+    QVERIFY2(drawn.err.startsWith("sparvel-make: seed "), qPrintable(drawn.err));
+    const QString seed = drawn.err.trimmed().section(u' ', 2);
+    QCOMPARE(Make(dir->path(), {"equations", "--count", "4", "--seed", seed}).out, drawn.out);
+}
+
+void TestMake::appendingAfterALastLineWithoutLineEndWritesOneFirst()
+{
+    const QString file = dir->filePath("Sparvel.txt");
+    QVERIFY(WriteFile(file, HandWritten));
+    const QStringList args{"equations", "--kind", "digits", "--count", "5", "--seed", "9"};
+    const Run alone = Make(dir->path(), args);
+    const Run appended = Make(dir->path(), args + QStringList{"--append", file});
+    QCOMPARE(appended.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(appended.out),
+             QStringLiteral("5 equation tricks added to %1 (seed 9)\n").arg(file));
+    const QByteArray bytes = FileBytes(file);
+    QCOMPARE(bytes, HandWritten + "\r\n" + alone.out);
+    QCOMPARE(Descriptions(bytes).size(), 6);
+    // The trick written by hand keeps its last placement.
+    QCOMPARE(ReadTrick(bytes, 1).solution, QVector<Placement>({{20, 10, 0}}));
+}
+
+void TestMake::appendingToAMissingFileMakesIt()
+{
+    const QString file = dir->filePath("new/../Sparvel.txt");
+    QVERIFY(QDir(dir->path()).mkdir("new"));
+    const QStringList args{"equations", "--kind", "roman", "--count", "3", "--seed", "5"};
+    const Run appended = Make(dir->path(), args + QStringList{"--append", file});
+    QCOMPARE(appended.exitCode, 0);
+    QCOMPARE(FileBytes(file), Make(dir->path(), args).out);
+}
+
+void TestMake::appendingToAFolderWritesNothing()
+{
+    QVERIFY(QDir(dir->path()).mkdir("Sparvel.txt"));
+    const QString file = dir->filePath("Sparvel.txt");
+    const Run appended = Make(dir->path(), {"equations", "--append", file, "--seed", "1"});
+    QCOMPARE(appended.exitCode, 3);
+    QVERIFY(appended.out.isEmpty());
+    QVERIFY2(appended.err.startsWith("sparvel-make: cannot read " + file), qPrintable(appended.err));
+    QVERIFY2(appended.err.trimmed().endsWith("; nothing was written"), qPrintable(appended.err));
+    QVERIFY(QFileInfo(file).isDir());
+    QCOMPARE(QDir(file).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A window that saves a trick while the tricks are appended: sparvel-make waits for its lock and
+// appends after the trick it saved.
+void TestMake::appendingWaitsForAnotherWriterAndKeepsItsTrick()
+{
+    const QString file = dir->filePath("Sparvel.txt");
+    QVERIFY(WriteFile(file, HandWritten));
+    const QStringList args{"equations", "--kind", "digits", "--count", "3", "--seed", "4"};
+    const QByteArray records = Make(dir->path(), args).out;
+    LibraryLock window(file);
+    QVERIFY(window.acquire());
+
+    QProcess process;
+    process.setWorkingDirectory(dir->path());
+    process.start(QStringLiteral(SPARVEL_MAKE_EXE), args + QStringList{"--append", file});
+    QVERIFY(process.waitForStarted());
+    // Well inside the wait of the lock, long enough for sparvel-make to have listed the puzzles.
+    QVERIFY(!process.waitForFinished(1500));
+    QCOMPARE(FileBytes(file), HandWritten);
+    const QByteArray saved = "\r\n*Saved meanwhile\r\n+Go\r\n 1 \r\n 10 , 10 , 0 \r\n 1 \r\n 20 , 10 , 0 \r\n";
+    QVERIFY(WriteFile(file, HandWritten + saved));
+    window.release();
+
+    QVERIFY(process.waitForFinished(100000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(FileBytes(file), HandWritten + saved + records);
+    QVERIFY(!QFileInfo::exists(file + ".lock"));
+}
+
+void TestMake::appendingWhileAnotherWriterKeepsTheLockWritesNothing()
+{
+    const QString file = dir->filePath("Sparvel.txt");
+    QVERIFY(WriteFile(file, HandWritten));
+    LibraryLock window(file);
+    QVERIFY(window.acquire());
+    const Run appended = Make(dir->path(), {"equations", "--count", "2", "--seed", "3", "--append", file});
+    QCOMPARE(appended.exitCode, 3);
+    QVERIFY(appended.out.isEmpty());
+    QVERIFY2(appended.err.startsWith("sparvel-make: cannot lock " + file + ": "), qPrintable(appended.err));
+    QVERIFY2(appended.err.contains("Sparvel.txt.lock"), qPrintable(appended.err));
+    QVERIFY2(appended.err.endsWith("; nothing was written\n"), qPrintable(appended.err));
+    QCOMPARE(FileBytes(file), HandWritten);
+}
+
+// Appending twice does not give the player the same trick twice.
+void TestMake::appendingPassesOverTricksTheFileHolds()
+{
+    const QString file = dir->filePath("Sparvel.txt");
+    const QStringList args{"equations", "--kind", "digits", "--count", "400", "--append", file};
+    QCOMPARE(Make(dir->path(), args + QStringList{"--seed", "1"}).exitCode, 0);
+    const Run second = Make(dir->path(), args + QStringList{"--seed", "2"});
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(second.err, QStringLiteral("sparvel-make: only 83 equation tricks have these settings\n"));
+    const QByteArray bytes = FileBytes(file);
+    const QStringList descriptions = Descriptions(bytes);
+    QCOMPARE(descriptions.size(), 483);
+    QCOMPARE(QSet<QString>(descriptions.begin(), descriptions.end()).size(), 483);
+
+    const Run third = Make(dir->path(), args + QStringList{"--seed", "3"});
+    QCOMPARE(third.exitCode, 1);
+    QCOMPARE(third.err, QStringLiteral("sparvel-make: %1 already holds every equation trick with "
+                                       "these settings\n").arg(file));
+    QCOMPARE(FileBytes(file), bytes);
+}
+
+void TestMake::settingsThatNoTrickHasWriteNothing()
+{
+    // No Roman letter can pass one match to another without emptying a letter or changing a sign.
+    const QString file = dir->filePath("Sparvel.txt");
+    const QStringList args{"equations", "--kind", "roman", "--difficulty", "medium"};
+    const Run written = Make(dir->path(), args);
+    QCOMPARE(written.exitCode, 1);
+    QVERIFY(written.out.isEmpty());
+    QCOMPARE(written.err, QStringLiteral("sparvel-make: no equation trick has these settings\n"));
+    QCOMPARE(Make(dir->path(), args + QStringList{"--append", file}).exitCode, 1);
+    QVERIFY(!QFileInfo::exists(file));
+}
+
+void TestMake::badCommandLinesAreRefused_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing") << "" << "say what to make: sparvel-make equations";
+    QTest::newRow("squares") << "squares" << "cannot make squares; sparvel-make makes equations";
+    QTest::newRow("two things") << "equations more" << "unexpected more";
+    QTest::newRow("3 moves") << "equations --moves 3" << "--moves takes 1 or 2, not 3";
+    QTest::newRow("kind") << "equations --kind hex" << "--kind takes digits, roman or both, not hex";
+    QTest::newRow("no count") << "equations --count 0" << "--count takes a number from 1 to 32767, not 0";
+    QTest::newRow("count in words") << "equations --count ten" << "--count takes a number from 1 to 32767, not ten";
+    QTest::newRow("negative seed") << "equations --seed -4"
+                                   << "--seed takes a whole number from 0 to 18446744073709551615, not -4";
+    QTest::newRow("difficulty") << "equations --difficulty extreme"
+                                << "--difficulty takes easy, medium, hard or all, not extreme";
+    QTest::newRow("append nowhere") << "equations --append" << "--append needs a value";
+    QTest::newRow("unknown option") << "equations --colour red" << "unknown option --colour";
+}
+
+void TestMake::badCommandLinesAreRefused()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(QString, message);
+    const Run run = Make(dir->path(), commandLine.split(u' ', Qt::SkipEmptyParts));
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err.section(u'\n', 0, 0), "sparvel-make: " + message);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestMake::helpStatesTheDifficultyRule()
+{
+    const Run help = Make(dir->path(), {"--help"});
+    QCOMPARE(help.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(help.out).split(u'\n');
+    QVERIFY(lines.first().startsWith("Usage: sparvel-make equations"));
+    for (const char *grade : {"  easy    ", "  medium  ", "  hard    "}) {
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&](const QString &line) { return line.startsWith(grade); }),
+                 grade);
+    }
+    for (const QString &line : lines)
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+}
+
+QTEST_GUILESS_MAIN(TestMake)
+#include "test_make.moc"

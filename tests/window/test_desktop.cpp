@@ -1,0 +1,585 @@
+// The window on the desktops people use: the common desktop fonts at every ordinary size, a dark
+// theme, a screen reader, and the keyboard.
+
+#include "window/windowfixture.h"
+
+#include "app/prompter.h"
+#include "app/sprite.h"
+#include "board/homepile.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+QByteArray StarterLibrary()
+{
+    QFile file(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no starter library");
+    return file.readAll();
+}
+
+// The desktop's font for the lifetime of the guard, as a desktop's settings would give it: the
+// application font, which every control takes unless the window gives it another.
+class DesktopFont {
+public:
+    explicit DesktopFont(const QFont &font) : previous(QApplication::font()) { QApplication::setFont(font); }
+    ~DesktopFont() { QApplication::setFont(previous); }
+
+private:
+    QFont previous;
+};
+
+class DesktopPalette {
+public:
+    explicit DesktopPalette(const QPalette &palette) : previous(QApplication::palette())
+    {
+        QApplication::setPalette(palette);
+    }
+    ~DesktopPalette() { QApplication::setPalette(previous); }
+
+private:
+    QPalette previous;
+};
+
+// A dark desktop palette such as a dark GTK, KDE or qt6ct theme gives: light text on dark faces.
+QPalette DarkPalette()
+{
+    QPalette dark;
+    const QColor face(0x35, 0x35, 0x35), base(0x2A, 0x2A, 0x2A), text(0xEE, 0xEE, 0xEE);
+    dark.setColor(QPalette::Window, face);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::AlternateBase, face);
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, face);
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+    dark.setColor(QPalette::HighlightedText, QColor(0x10, 0x10, 0x10));
+    dark.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
+    dark.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Mid, QColor(0x40, 0x40, 0x40));
+    dark.setColor(QPalette::Shadow, Qt::black);
+    return dark;
+}
+
+// WCAG's contrast ratio of two colours, from 1 (the same) to 21 (black on white).
+double Luminance(const QColor &c)
+{
+    const auto channel = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double Contrast(const QColor &a, const QColor &b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast in a rendered control between its most common colour (its background)
+// and any other pixel (the darkest or lightest of its text).
+double RenderedContrast(QWidget *widget, const QRect &area)
+{
+    const QImage image = widget->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    double strongest = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        strongest = std::max(strongest, Contrast(QColor(background), QColor(it.key())));
+    return strongest;
+}
+
+QRect ButtonContents(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.rect = button->rect();
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+}
+
+// Whether the label shows this text whole, measured as the label lays it out: the whole text
+// block, or of a single line its letters, drawn from the label's top.
+bool LabelShows(const QLabel *label, const QString &text)
+{
+    const QRect room = label->contentsRect();
+    if (!label->wordWrap() && !text.contains(QLatin1Char('\n'))) {
+        const QFontMetrics metrics = label->fontMetrics();
+        const QRect ink = metrics.tightBoundingRect(text).translated(room.left(), room.top() + metrics.ascent());
+        return metrics.horizontalAdvance(text) <= room.width() && room.contains(ink);
+    }
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), flags, text);
+    return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
+// Whether the instructions box shows its text whole: no line wraps and the last line of text
+// ends inside the box, as the box's own cursor rectangles place the lines. (Each line of the
+// instructions ends in a line break, so an empty line follows the last.)
+QString InstructionsCut(QPlainTextEdit *box, int *lines)
+{
+    const int height = box->viewport()->height();
+    int bottom = 0;
+    *lines = 0;
+    for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (block.text().isEmpty())
+            continue;
+        ++*lines;
+        if (block.layout()->lineCount() > 1)
+            return QStringLiteral("\"%1\" wraps").arg(block.text());
+        QTextCursor end(block);
+        end.movePosition(QTextCursor::EndOfBlock);
+        const QRect line = box->cursorRect(end);
+        if (line.top() < 0)
+            return QStringLiteral("\"%1\" starts above the box").arg(block.text());
+        bottom = line.top() + line.height();
+    }
+    if (bottom > height)
+        return QStringLiteral("the last line ends at %1 of %2").arg(bottom).arg(height);
+    return QString();
+}
+
+// Whether a list entry is shown whole: the style's own size for it fits the entry's rectangle.
+bool EntryShown(ListBox *list, int row)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.fontMetrics = list->fontMetrics();
+    option.rect = list->entryRect(row);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = list->text(row);
+    const QSize needed = list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list);
+    return needed.width() <= list->entryRect(row).width() && list->entryRect(row).right() < list->viewport()->width();
+}
+
+QList<QAction *> MenuItems(Form1 &form)
+{
+    return {form.AddTrick, form.DeleteTrick, form.HelpMatch, form.MatchFormat};
+}
+
+} // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Fonts.
+    void everyTextIsShownWholeInTheDesktopsFont_data();
+    void everyTextIsShownWholeInTheDesktopsFont();
+    void aSmallDesktopFontIsKeptAsItIs();
+
+    // Colours.
+    void aDarkThemeLeavesEveryTextReadable_data();
+    void aDarkThemeLeavesEveryTextReadable();
+    void aDarkThemeLeavesRenderedTextsReadable();
+
+    // Screen readers.
+    void everyControlHasANameAndDescription_data();
+    void everyControlHasANameAndDescription();
+    void everyMenuItemHasANameAndDescription();
+    void aMatchTellsItsDirectionAndWhereItLies();
+
+    // Keyboard.
+    void returnAndEnterPressTheFocusedButton_data();
+    void returnAndEnterPressTheFocusedButton();
+    void theListShowsItHasTheFocus();
+    void theWindowHasTheFocusAgainAfterAMessageBox();
+};
+
+void TestDesktop::everyTextIsShownWholeInTheDesktopsFont_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("points");
+    for (const char *family : {"DejaVu Sans", "Noto Sans", "Cantarell"}) {
+        for (int points = 7; points <= 14; ++points)
+            QTest::addRow("%s %d", family, points) << QString::fromLatin1(family) << points;
+    }
+}
+
+// Each kind of control shares one size, never larger than the desktop's; in it every caption,
+// button, menu item, panel, both lines of the instructions and every entry of the starter library
+// are shown whole, and half a point more would cut one of them.
+void TestDesktop::everyTextIsShownWholeInTheDesktopsFont()
+{
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    if (!QFontDatabase::families().contains(family))
+        QSKIP(qPrintable(QStringLiteral("the font %1 is not installed (Debian: fonts-dejavu-core, "
+                                        "fonts-noto-core, fonts-cantarell)").arg(family)));
+    const DesktopFont desktop(QFont(family, points));
+    WindowFixture f(StarterLibrary());
+    Form1 &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!f.prompter.ended);
+
+    const auto sameKind = [&](const QList<QWidget *> &controls) {
+        for (QWidget *control : controls) {
+            QCOMPARE(control->font().family(), controls.first()->font().family());
+            QCOMPARE(control->font().pointSizeF(), controls.first()->font().pointSizeF());
+            QVERIFY2(control->font().pointSizeF() <= points, qPrintable(control->objectName()));
+        }
+    };
+
+    // Whether every text of a kind is shown whole; the first text cut, if one is.
+    const QList<QPushButton *> buttons{form.cmdCopy, form.cmdShowSolution, form.cmdResetMatches};
+    const auto buttonsCut = [&]() -> QString {
+        for (QPushButton *button : buttons) {
+            const QSize needed = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+            const QRect room = ButtonContents(button);
+            if (needed.width() > room.width() || needed.height() > room.height())
+                return QStringLiteral("%1 needs %2 x %3 in %4 x %5").arg(button->text()).arg(needed.width())
+                    .arg(needed.height()).arg(room.width()).arg(room.height());
+        }
+        return QString();
+    };
+    const QList<QLabel *> captions{form.LabListTricks, form.LabTrick, form.LabSolution};
+    const auto labelsCut = [](const QList<QLabel *> &labels, const QStringList &extra) -> QString {
+        for (QLabel *label : labels) {
+            for (const QString &text : QStringList(label->text()) + extra) {
+                if (!LabelShows(label, text))
+                    return text;
+            }
+        }
+        return QString();
+    };
+    const auto captionsCut = [&] { return labelsCut(captions, {}); };
+    const auto readOutCut = [&] { return labelsCut({form.LabCoords}, {QStringLiteral("-150-140")}); };
+    const auto panelsCut = [&] { return labelsCut({form.LabHelp, form.LabFormat}, {}); };
+    const auto trickTextsCut = [&]() -> QString {
+        for (int row = 0; row < form.ListTricks->count(); ++row) {
+            if (!EntryShown(form.ListTricks, row))
+                return form.ListTricks->text(row);
+            form.ListTricks->setCurrentRow(row);
+            if (f.prompter.ended)
+                return QStringLiteral("the program ended");
+            int lines = 0;
+            const QString cut = InstructionsCut(form.Text2, &lines);
+            if (!cut.isEmpty())
+                return cut;
+            if (lines != 2)
+                return QStringLiteral("%1 lines of instructions").arg(lines);
+            if (form.Text1->fontMetrics().horizontalAdvance(form.Text1->text()) + 4 > form.Text1->contentsRect().width())
+                return form.Text1->text();
+        }
+        return QString();
+    };
+    // Half a point more on every control of the kind cuts a text, unless the kind already has the
+    // desktop's size.
+    const auto noLargerFits = [&](const QList<QWidget *> &kind, const std::function<QString()> &cut) {
+        const double size = kind.first()->font().pointSizeF();
+        if (size >= points)
+            return true;
+        for (QWidget *control : kind) {
+            QFont larger = control->font();
+            larger.setPointSizeF(size + 0.5);
+            control->setFont(larger);
+        }
+        const bool cutThen = !cut().isEmpty();
+        for (QWidget *control : kind) {
+            QFont back = control->font();
+            back.setPointSizeF(size);
+            control->setFont(back);
+        }
+        return cutThen;
+    };
+
+    const QList<QWidget *> buttonKind{form.cmdCopy, form.cmdShowSolution, form.cmdResetMatches};
+    const QList<QWidget *> captionKind{form.LabListTricks, form.LabTrick, form.LabSolution};
+    const QList<QWidget *> trickKind{form.ListTricks, form.Text1, form.Text2};
+    const QList<QWidget *> panelKind{form.LabHelp, form.LabFormat};
+    form.HelpMatch_Click();
+    form.MatchFormat_Click();
+    sameKind(buttonKind);
+    sameKind(captionKind);
+    sameKind({form.LabCoords});
+    sameKind(trickKind);
+    sameKind(panelKind);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(form.ListTricks->count() > 20);
+    const QList<std::tuple<const char *, QList<QWidget *>, std::function<QString()>>> kinds{
+        {"buttons", buttonKind, buttonsCut},   {"captions", captionKind, captionsCut},
+        {"read-out", {form.LabCoords}, readOutCut}, {"trick texts", trickKind, trickTextsCut},
+        {"panels", panelKind, panelsCut}};
+    for (const auto &[kind, controls, cut] : kinds) {
+        const QString first = cut();
+        QVERIFY2(first.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(kind, first)));
+        QVERIFY2(noLargerFits(controls, cut), qPrintable(QStringLiteral("%1: a larger size fits").arg(kind)));
+    }
+
+    // The menu: no item behind an extension, every item on a shown row and inside it.
+    for (QMenuBar *row : {form.MenuRow1, form.MenuRow2}) {
+        for (const QToolButton *extension : row->findChildren<QToolButton *>())
+            QVERIFY2(!extension->isVisible(), "a menu item is behind the extension");
+    }
+    QVERIFY(form.MenuRow1->font().pointSizeF() <= points);
+    for (QAction *item : MenuItems(form)) {
+        QMenuBar *row = form.MenuRow1->actions().contains(item) ? form.MenuRow1 : form.MenuRow2;
+        QVERIFY2(row->actions().contains(item), qPrintable(item->text()));
+        QVERIFY(row->isVisible());
+        const QRect shown = row->actionGeometry(item);
+        QVERIFY2(!shown.isEmpty() && row->rect().contains(shown), qPrintable(item->text()));
+    }
+    QCOMPARE(form.MenuRow1->actions().size() + form.MenuRow2->actions().size(), 4);
+}
+
+// A desktop font that already fits the rooms is the font the window uses.
+void TestDesktop::aSmallDesktopFontIsKeptAsItIs()
+{
+    if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")))
+        QSKIP("the font DejaVu Sans is not installed (Debian: fonts-dejavu-core)");
+    const DesktopFont desktop(QFont(QStringLiteral("DejaVu Sans"), 7));
+    WindowFixture f;
+    for (QWidget *control : std::initializer_list<QWidget *>{f.form().cmdCopy, f.form().LabTrick,
+                                                             f.form().ListTricks, f.form().Text2})
+        QCOMPARE(control->font().pointSizeF(), 7.0);
+}
+
+void TestDesktop::aDarkThemeLeavesEveryTextReadable_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("text");
+    QTest::addColumn<int>("background");
+    const int windowText = QPalette::WindowText, window = QPalette::Window;
+    const int text = QPalette::Text, base = QPalette::Base;
+    const int buttonText = QPalette::ButtonText, button = QPalette::Button;
+    for (const char *label : {"LabListTricks", "LabTrick", "LabSolution", "LabCoords", "LabHelp", "LabFormat"})
+        QTest::newRow(label) << label << windowText << window;
+    for (const char *box : {"ListTricks", "Text1", "Text2"})
+        QTest::newRow(box) << box << text << base;
+    QTest::newRow("selected entry") << "ListTricks" << int(QPalette::HighlightedText) << int(QPalette::Highlight);
+    for (const char *command : {"cmdCopy", "cmdShowSolution", "cmdResetMatches"})
+        QTest::newRow(command) << command << buttonText << button;
+    QTest::newRow("menu") << "MenuRow1" << windowText << window;
+    QTest::newRow("menu item") << "MenuRow1" << buttonText << window;
+}
+
+// The window's backgrounds are fixed light colours; a dark theme's light text on them would be
+// unreadable (white on yellow is 1.07:1).
+void TestDesktop::aDarkThemeLeavesEveryTextReadable()
+{
+    QFETCH(QString, control);
+    QFETCH(int, text);
+    QFETCH(int, background);
+    const DesktopPalette dark(DarkPalette());
+    WindowFixture f;
+    const QPalette palette = Control(f.form(), control)->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const double contrast = Contrast(palette.color(group, QPalette::ColorRole(text)),
+                                         palette.color(group, QPalette::ColorRole(background)));
+        QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+    }
+}
+
+void TestDesktop::aDarkThemeLeavesRenderedTextsReadable()
+{
+    const DesktopPalette dark(DarkPalette());
+    WindowFixture f(StarterLibrary());
+    Form1 &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.ListTricks->setCurrentRow(0);
+    const QList<std::pair<QWidget *, QRect>> shown{
+        {form.cmdCopy, ButtonContents(form.cmdCopy)},
+        {form.LabTrick, form.LabTrick->rect()},
+        {form.Text2->viewport(), form.Text2->viewport()->rect()},
+        {form.Text1, form.Text1->rect().adjusted(3, 3, -3, -3)},
+        {form.ListTricks->viewport(), form.ListTricks->entryRect(1).adjusted(3, 0, -3, 0)},
+        {form.ListTricks->viewport(), form.ListTricks->entryRect(0).adjusted(3, 0, -3, 0)},
+    };
+    for (const auto &[widget, area] : shown) {
+        const double contrast = RenderedContrast(widget, area);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(widget->accessibleName()).arg(contrast)));
+    }
+}
+
+void TestDesktop::everyControlHasANameAndDescription_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("window") << "Form1" << "Sparvel";
+    QTest::newRow("board") << "surface" << "Board";
+    QTest::newRow("list") << "ListTricks" << "Tricks";
+    QTest::newRow("list heading") << "LabListTricks" << "Click a Trick";
+    QTest::newRow("description") << "Text1" << "Description";
+    QTest::newRow("instructions") << "Text2" << "Instructions";
+    QTest::newRow("TRICK caption") << "LabTrick" << "TRICK";
+    QTest::newRow("TRICK box") << "Shape1" << "TRICK box";
+    QTest::newRow("SOLUTION caption") << "LabSolution" << "SOLUTION";
+    QTest::newRow("SOLUTION box") << "Shape2" << "SOLUTION box";
+    QTest::newRow("copy") << "cmdCopy" << "Copy Trick to Solution";
+    QTest::newRow("show solution") << "cmdShowSolution" << "Show Solution";
+    QTest::newRow("reset") << "cmdResetMatches" << "Reset";
+    QTest::newRow("read-out") << "LabCoords" << "LabCoordsa";
+    QTest::newRow("help") << "LabHelp" << "Help";
+    QTest::newRow("format") << "LabFormat" << "Library file format";
+    QTest::newRow("menu") << "MenuRow1" << "Menu";
+    QTest::newRow("match") << "Image2(5)" << "Match pointing north, on the pile";
+    QTest::newRow("template") << "Image1(3)" << "Template of a match pointing east-north-east";
+}
+
+void TestDesktop::everyControlHasANameAndDescription()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    WindowFixture f;
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(Control(f.form(), control));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QVERIFY(accessible->text(QAccessible::Description).size() > 10);
+}
+
+void TestDesktop::everyMenuItemHasANameAndDescription()
+{
+    WindowFixture f;
+    QStringList names;
+    for (QMenuBar *row : {f.form().MenuRow1, f.form().MenuRow2}) {
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(row);
+        QVERIFY(bar);
+        for (int i = 0; i < bar->childCount(); ++i) {
+            QAccessibleInterface *item = bar->child(i);
+            names.append(item->text(QAccessible::Name));
+            QVERIFY2(!item->text(QAccessible::Description).isEmpty(), qPrintable(names.last()));
+        }
+    }
+    QCOMPARE(names, QStringList({"Add & Save New Trick", "Delete Trick & Resave", "Help", "Format"}));
+}
+
+// A screen-reader user learns what a sighted one sees: which way each match points and whether it
+// lies in a box, on the pile or elsewhere, as it is now.
+void TestDesktop::aMatchTellsItsDirectionAndWhereItLies()
+{
+    WindowFixture f("*Arrow\r\n+Move one match\r\n 2 \r\n 40 , 20 , 0 \r\n 40 , 46 , 4 \r\n 1 \r\n 40 , 20 , 8 \r\n");
+    Form1 &form = f.form();
+    form.ListTricks->setCurrentRow(0);
+    const auto name = [&](int i) {
+        return QAccessible::queryAccessibleInterface(form.Image2[i])->text(QAccessible::Name);
+    };
+    const auto description = [&](int i) {
+        return QAccessible::queryAccessibleInterface(form.Image2[i])->text(QAccessible::Description);
+    };
+    QCOMPARE(name(1), QStringLiteral("Match pointing north, in the TRICK box"));
+    QCOMPARE(name(2), QStringLiteral("Match pointing east, in the TRICK box"));
+    QVERIFY2(description(1).startsWith(QStringLiteral("Match 1 of 64, 40 across and 20 down")), qPrintable(description(1)));
+    QCOMPARE(name(3), QStringLiteral("Match pointing north, on the pile"));
+
+    QTest::mouseClick(form.Image2[1], Qt::RightButton);
+    QCOMPARE(name(1), QStringLiteral("Match pointing north-north-east, in the TRICK box"));
+    QTest::mouseClick(form.Image2[1], Qt::RightButton, Qt::ShiftModifier);
+    QTest::mouseClick(form.Image2[1], Qt::RightButton, Qt::ShiftModifier);
+    QCOMPARE(name(1), QStringLiteral("Match pointing north-north-west, in the TRICK box"));
+
+    form.cmdShowSolution->click();
+    QCOMPARE(name(3), QStringLiteral("Match pointing south, in the SOLUTION box"));
+    f.putSprite(3, 5, 300);
+    QCOMPARE(name(3), QStringLiteral("Match pointing south, outside the boxes"));
+    form.cmdResetMatches->click();
+    QCOMPARE(name(3), QStringLiteral("Match pointing north, on the pile"));
+}
+
+void TestDesktop::returnAndEnterPressTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+}
+
+void TestDesktop::returnAndEnterPressTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    WindowFixture f;
+    Form1 &form = f.form();
+    for (QPushButton *button : {form.cmdCopy, form.cmdShowSolution, form.cmdResetMatches}) {
+        QSignalSpy clicks(button, &QPushButton::clicked);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicks.size(), 1);
+    }
+    // Copy with an empty TRICK box says so: the press ran the command.
+    QCOMPARE(f.prompter.notices(), QStringList{QStringLiteral("No Trick matches")});
+}
+
+// Tab brings the focus to the list before any entry is current; the list frames itself in the
+// selection colour while it has the focus.
+void TestDesktop::theListShowsItHasTheFocus()
+{
+    WindowFixture f(StarterLibrary());
+    Form1 &form = f.form();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QWidget *viewport = form.ListTricks->viewport();
+    const QImage before = viewport->grab().toImage();
+    form.Text2->setFocus();
+    QTest::keyClick(form.Text2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.ListTricks);
+    QCOMPARE(form.ListTricks->currentRow(), -1);
+    const QImage focused = viewport->grab().toImage();
+    const QColor highlight = form.ListTricks->palette().color(QPalette::Highlight);
+    QCOMPARE(focused.pixelColor(0, focused.height() / 2), highlight);
+    QCOMPARE(focused.pixelColor(focused.width() - 1, focused.height() - 1), highlight);
+    QVERIFY(before.pixelColor(0, before.height() / 2) != highlight);
+    QTest::keyClick(form.ListTricks, Qt::Key_Tab);
+    QCOMPARE(viewport->grab().toImage(), before);
+}
+
+// Where no window manager hands the focus back, the window takes it back itself.
+void TestDesktop::theWindowHasTheFocusAgainAfterAMessageBox()
+{
+    WindowFixture f;
+    Form1 &form = f.form();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.cmdShowSolution->setFocus();
+    MessageBoxPrompter prompter(&form);
+    bool answered = false;
+    QTimer::singleShot(0, &form, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box) {
+            answered = true;
+            box->accept();
+        }
+    });
+    prompter.notify(QStringLiteral("A notice"));
+    QCoreApplication::processEvents();
+    QVERIFY(answered);
+    QCOMPARE(QApplication::activeWindow(), &form);
+    QCOMPARE(QApplication::focusWidget(), form.cmdShowSolution);
+}
+
+QTEST_MAIN(TestDesktop)
+#include "test_desktop.moc"

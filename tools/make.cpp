@@ -1,0 +1,318 @@
+// sparvel-make: writes equation tricks in the library format, each a false equation in matches
+// that moving the stated number of matches makes true in exactly one way, with its solution; to
+// standard output, or appended to a library file as the window's add command appends a trick.
+
+#include "library/libraryedit.h"
+#include "library/libraryfile.h"
+#include "library/trickformat.h"
+#include "library/trickreader.h"
+#include "proof/equationtricks.h"
+#include "tools/commandline.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <variant>
+
+using namespace sparvel;
+
+namespace {
+
+const char Usage[] =
+    "Usage: sparvel-make equations [OPTION...]\n"
+    "       sparvel-make --version\n"
+    "\n"
+    "Writes equation tricks in the Sparvel library format: false equations\n"
+    "a + b = c and a - b = c laid in matches, each of which moving the stated\n"
+    "number of matches makes true in exactly one way (as sparvel-check counts\n"
+    "the ways), with that answer as its solution. The \"=\" is never crossed\n"
+    "out, and no number has a leading zero.\n"
+    "\n"
+    "Options:\n"
+    "  --moves N          matches to move: 1 (the default) or 2\n"
+    "  --kind KIND        digits (seven-segment digits 0 to 9), roman (numerals\n"
+    "                     of I, V, X and L, as long as the equation fits the\n"
+    "                     box) or both (the default)\n"
+    "  --count N          how many tricks (default 10); all there are, when\n"
+    "                     there are fewer\n"
+    "  --seed S           which tricks, and in what order: the same seed gives\n"
+    "                     the same tricks (default: a seed drawn at random and\n"
+    "                     named on standard error, or with --append in the\n"
+    "                     summary on standard output)\n"
+    "  --difficulty D     easy, medium, hard or all (the default)\n"
+    "  --append FILE      append the tricks to the library FILE (made when\n"
+    "                     missing) instead of writing them to standard output,\n"
+    "                     passing over those whose description FILE holds\n"
+    "  --version          the version\n"
+    "  --help             this text\n"
+    "\n"
+    "Difficulty, by what the answer changes:\n"
+    "  easy    every digit or letter that changes keeps its number of matches:\n"
+    "          the matches move within their glyphs (0 + 2 = 8 becomes\n"
+    "          6 + 2 = 8)\n"
+    "  medium  a match travels from one digit or letter to another, and the\n"
+    "          operators stay (0 + 3 = 8 becomes 0 + 9 = 9)\n"
+    "  hard    an operator changes, or a glyph is left empty: the structure of\n"
+    "          the equation changes (0 - 5 = 6 becomes 0 + 5 = 5)\n"
+    "A Roman letter cannot pass a single match to another, so Roman tricks are\n"
+    "easy or hard.\n"
+    "\n"
+    "Exit status: 0 when the tricks were written, 1 when no trick has the\n"
+    "settings asked for, 2 for a bad command line, 3 when FILE cannot be read\n"
+    "or written (it is then left as it was).\n";
+
+enum Status { Written = 0, NoneThere = 1, BadUse = 2, CannotWrite = 3 };
+
+enum class Kind { Digits, Roman, Both };
+
+struct Options {
+    int moves = 1;
+    Kind kind = Kind::Both;
+    int count = 10;
+    std::optional<quint64> seed;
+    std::optional<Difficulty> difficulty; // nothing: all
+    QString appendTo;
+};
+
+// The largest --count: a library holds no more tricks.
+constexpr int LargestCount = MaxTricks;
+
+// The options, or the message of what is wrong with them; nothing of either when the command
+// line asks for the help or the version (*answer).
+std::variant<Options, QString> ParseArguments(const QStringList &args, Answer *answer)
+{
+    Options options;
+    QStringList words;
+    bool optionsEnd = false;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (optionsEnd || !arg.startsWith(u'-') || arg == QLatin1StringView("-")) {
+            words.append(arg);
+            continue;
+        }
+        if (arg == QLatin1StringView("--")) {
+            optionsEnd = true;
+            continue;
+        }
+        if (arg == QLatin1StringView("--help") || arg == QLatin1StringView("-h")) {
+            *answer = Answer::Help;
+            return options;
+        }
+        if (arg == QLatin1StringView("--version")) {
+            *answer = Answer::Version;
+            return options;
+        }
+        static const QStringList valued{QStringLiteral("--moves"),  QStringLiteral("--kind"),
+                                        QStringLiteral("--count"),  QStringLiteral("--seed"),
+                                        QStringLiteral("--difficulty"), QStringLiteral("--append")};
+        if (!valued.contains(arg))
+            return QStringLiteral("unknown option %1").arg(arg);
+        if (i + 1 >= args.size() || args[i + 1].isEmpty())
+            return QStringLiteral("%1 needs a value").arg(arg);
+        const QString value = args[++i];
+        if (arg == QLatin1StringView("--moves")) {
+            if (value != QLatin1StringView("1") && value != QLatin1StringView("2"))
+                return QStringLiteral("--moves takes 1 or 2, not %1").arg(value);
+            options.moves = value.toInt();
+        } else if (arg == QLatin1StringView("--kind")) {
+            if (value == QLatin1StringView("digits"))
+                options.kind = Kind::Digits;
+            else if (value == QLatin1StringView("roman"))
+                options.kind = Kind::Roman;
+            else if (value == QLatin1StringView("both"))
+                options.kind = Kind::Both;
+            else
+                return QStringLiteral("--kind takes digits, roman or both, not %1").arg(value);
+        } else if (arg == QLatin1StringView("--count")) {
+            bool ok = false;
+            options.count = value.toInt(&ok);
+            if (!ok || value.startsWith(u'+') || options.count < 1 || options.count > LargestCount)
+                return QStringLiteral("--count takes a number from 1 to %1, not %2")
+                    .arg(LargestCount)
+                    .arg(value);
+        } else if (arg == QLatin1StringView("--seed")) {
+            bool ok = false;
+            options.seed = value.toULongLong(&ok);
+            if (!ok || value.startsWith(u'+') || value.startsWith(u'-'))
+                return QStringLiteral("--seed takes a whole number from 0 to %1, not %2")
+                    .arg(std::numeric_limits<quint64>::max())
+                    .arg(value);
+        } else if (arg == QLatin1StringView("--difficulty")) {
+            if (value == QLatin1StringView("easy"))
+                options.difficulty = Difficulty::Easy;
+            else if (value == QLatin1StringView("medium"))
+                options.difficulty = Difficulty::Medium;
+            else if (value == QLatin1StringView("hard"))
+                options.difficulty = Difficulty::Hard;
+            else if (value == QLatin1StringView("all"))
+                options.difficulty.reset();
+            else
+                return QStringLiteral("--difficulty takes easy, medium, hard or all, not %1").arg(value);
+        } else {
+            options.appendTo = value;
+        }
+    }
+    if (words.isEmpty())
+        return QStringLiteral("say what to make: sparvel-make equations");
+    if (words.first() != QLatin1StringView("equations"))
+        return QStringLiteral("cannot make %1; sparvel-make makes equations").arg(words.first());
+    if (words.size() > 1)
+        return QStringLiteral("unexpected %1").arg(words[1]);
+    return options;
+}
+
+// The puzzles the options ask for, in a fixed order, less those whose description is in `have`.
+QVector<EquationPuzzle> Puzzles(const Options &options, const QSet<QString> &have)
+{
+    QVector<GlyphFamily> families;
+    if (options.kind != Kind::Roman)
+        families.append(GlyphFamily::Digits);
+    if (options.kind != Kind::Digits)
+        families.append(GlyphFamily::Roman);
+    QVector<EquationPuzzle> puzzles;
+    for (GlyphFamily family : families) {
+        for (const EquationPuzzle &puzzle : ListEquationPuzzles(family, options.moves)) {
+            if ((!options.difficulty || puzzle.difficulty == *options.difficulty)
+                && !have.contains(PuzzleDescription(puzzle)))
+                puzzles.append(puzzle);
+        }
+    }
+    return puzzles;
+}
+
+// The descriptions of the tricks in a library file; nothing when the file is there but cannot
+// be read (with the reason in *reason). A missing file holds none.
+std::optional<TrickList> TricksInFile(const QString &path, QString *reason)
+{
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink())
+        return TrickList();
+    const std::optional<QByteArray> bytes = ReadWholeFile(path, reason);
+    if (!bytes)
+        return std::nullopt;
+    return ReadTrickList(*bytes);
+}
+
+// Why an append left the file as it was, or what it did to it, in the words of the window's
+// notices.
+QString AppendFailure(const QString &file, const LibraryEdit &edit, qsizetype tricks)
+{
+    const QString nothing = QStringLiteral("; nothing was written");
+    switch (edit.outcome) {
+    case LibraryEdit::CannotLock:
+        return QStringLiteral("cannot lock %1: %2").arg(file, edit.reason) + nothing;
+    case LibraryEdit::CannotRead:
+        return QStringLiteral("cannot read %1: %2").arg(file, edit.reason) + nothing;
+    case LibraryEdit::CannotWrite:
+        return QStringLiteral("cannot write %1: %2").arg(file, edit.reason) + nothing;
+    case LibraryEdit::Damaged:
+        return QStringLiteral("cannot write %1: %2; the file may be damaged, check it before you "
+                              "go on")
+            .arg(file, edit.reason);
+    case LibraryEdit::Full:
+        return QStringLiteral("%1 has no room for %2 more tricks beside those it holds now; a "
+                              "library holds at most %3")
+                   .arg(file)
+                   .arg(tricks)
+                   .arg(MaxTricks)
+               + nothing;
+    case LibraryEdit::TooLarge:
+        return QStringLiteral("%1 would grow past the %2 MiB a library file may hold")
+                   .arg(file)
+                   .arg(MaxLibraryBytes / (1024 * 1024))
+               + nothing;
+    case LibraryEdit::Done:
+    case LibraryEdit::NotThere:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    Answer answer = Answer::None;
+    const std::variant<Options, QString> parsed = ParseArguments(arguments, &answer);
+    if (const std::optional<int> status = AnswerCommandLine(
+            "sparvel-make", Usage, answer, std::get_if<QString>(&parsed), Written, BadUse))
+        return *status;
+    const Options &options = std::get<Options>(parsed);
+    const QString &file = options.appendTo;
+
+    QSet<QString> have;
+    int tricksInFile = 0;
+    if (!file.isEmpty()) {
+        QString reason;
+        const std::optional<TrickList> list = TricksInFile(file, &reason);
+        if (!list) {
+            Print(stderr, QStringLiteral("sparvel-make: cannot read %1: %2; nothing was written\n")
+                              .arg(file, reason));
+            return CannotWrite;
+        }
+        for (const DescriptionLine &trick : list->tricks)
+            have.insert(trick.text);
+        tricksInFile = list->tooMany ? MaxTricks + 1 : int(list->tricks.size());
+    }
+
+    const QVector<EquationPuzzle> puzzles = Puzzles(options, have);
+    if (puzzles.isEmpty()) {
+        Print(stderr, file.isEmpty() || have.isEmpty()
+                          ? QStringLiteral("sparvel-make: no equation trick has these settings\n")
+                          : QStringLiteral("sparvel-make: %1 already holds every equation trick "
+                                           "with these settings\n")
+                                .arg(file));
+        return NoneThere;
+    }
+    const quint64 seed = options.seed ? *options.seed : QRandomGenerator::system()->generate64();
+    if (!options.seed && file.isEmpty())
+        Print(stderr, QStringLiteral("sparvel-make: seed %1\n").arg(seed));
+    const QVector<EquationPuzzle> chosen = ChoosePuzzles(puzzles, options.count, seed);
+    if (chosen.size() < options.count) {
+        Print(stderr, QStringLiteral("sparvel-make: only %1 equation %2 these settings\n")
+                          .arg(chosen.size())
+                          .arg(chosen.size() == 1 ? QStringLiteral("trick has")
+                                                  : QStringLiteral("tricks have")));
+    }
+
+    QByteArray records;
+    for (const EquationPuzzle &puzzle : chosen)
+        records += PuzzleRecord(puzzle);
+
+    if (file.isEmpty()) {
+        std::fwrite(records.constData(), 1, size_t(records.size()), stdout);
+        return std::fflush(stdout) == 0 ? Written : CannotWrite;
+    }
+    // One more trick than the list can count would end the window at start-up.
+    if (tricksInFile + chosen.size() > MaxTricks) {
+        Print(stderr, QStringLiteral("sparvel-make: %1 holds %2 tricks; %3 more would pass the "
+                                     "%4 a library can hold; nothing was written\n")
+                          .arg(file)
+                          .arg(tricksInFile)
+                          .arg(chosen.size())
+                          .arg(MaxTricks));
+        return CannotWrite;
+    }
+    // All the tricks in one change, as the window's add command appends one: read, changed and
+    // replaced under the library's lock, after a line end where the last line has none.
+    const LibraryEdit edit = AppendToLibrary(file, records, int(chosen.size()));
+    if (edit.outcome != LibraryEdit::Done) {
+        Print(stderr, QStringLiteral("sparvel-make: %1\n").arg(AppendFailure(file, edit, chosen.size())));
+        return CannotWrite;
+    }
+    Print(stdout, QStringLiteral("%1 equation %2 added to %3 (seed %4)\n")
+                      .arg(chosen.size())
+                      .arg(chosen.size() == 1 ? QStringLiteral("trick") : QStringLiteral("tricks"))
+                      .arg(file)
+                      .arg(seed));
+    return Written;
+}

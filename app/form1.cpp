@@ -88,8 +88,8 @@ void Describe(QWidget *widget, const QString &name, const QString &description)
 
 // The rooms of the trick texts are measured by the widest texts of the starter library: its
 // widest descriptions, and two lines as wide as its widest instructions.
-const QStringList DescriptionSamples{QStringLiteral("Roman 6: VIII-II=XI"),
-                                     QStringLiteral("Roman 4: X-IX=XX")};
+const QStringList DescriptionSamples{QStringLiteral("Roman 5: VIII-II=XI"),
+                                     QStringLiteral("Roman 9: XV+X=L")};
 const QStringList InstructionSamples{QStringLiteral("Move 3 matches to make the"),
                                      QStringLiteral("Take away 6 matches so that")};
 

@@ -22,7 +22,8 @@ is 26 pixels, the length of a match):
                       one in the Roman numerals I, V, X and L. Glyphs stand as the checker
                       reads them: a digit takes the room of an 8, an operator that of all
                       three operators, 4 pixels apart; "_" leaves a numeral's room empty, and
-                      so does a Roman letter in lower case, the room of that letter
+                      so does a Roman letter in lower case, the room of that letter; "V/L"
+                      draws a V in the room of an L, where a move turns it into one
 
     python3 tools/matchfig.py FIGURE        prints the count line and the placement lines
     python3 tools/matchfig.py --trick FILE  prints whole tricks: FILE holds description and
@@ -140,7 +141,17 @@ def equation_matches(origin, text, roman):
     placements = []
     rooms = []
     x = origin[0]
+    glyphs = []
     for ch in text:
+        if ch == "/" and glyphs:
+            glyphs[-1] = (glyphs[-1][0], None)  # the room is named by the next letter
+        elif glyphs and glyphs[-1][1] is None:
+            glyphs[-1] = (glyphs[-1][0], ch)
+        else:
+            glyphs.append((ch, ch))
+    for ch, room_of in glyphs:
+        if room_of is None:
+            raise FigureError(f"{text!r}: no letter after \"/\"")
         if ch in OPERATORS:
             strokes, room = OPERATORS[ch], op_room
         elif roman and ch in "ivxl_":
@@ -150,6 +161,10 @@ def equation_matches(origin, text, roman):
             strokes, room = numerals.get(ch, []), extent(numerals["8"] if not roman else numerals[ch])
         else:
             raise FigureError(f"{ch!r} is no glyph of {'Roman numerals' if roman else 'digits'}")
+        if room_of != ch:
+            if not roman or room_of.upper() not in ROMAN:
+                raise FigureError(f"{room_of!r} names no Roman letter's room")
+            room = extent(ROMAN[room_of.upper()])
         left = x - room[0]
         placements += [(round(left + sx), round(origin[1] + sy), so) for sx, sy, so in strokes]
         rooms.append((left + room[0], origin[1] + room[1], left + room[2], origin[1] + room[3]))

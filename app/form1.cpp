@@ -90,7 +90,7 @@ void Describe(QWidget *widget, const QString &name, const QString &description)
 // widest descriptions, and two lines as wide as its widest instructions.
 const QStringList DescriptionSamples{QStringLiteral("Roman 5: VIII-II=XI"),
                                      QStringLiteral("Roman 9: XV+X=L")};
-const QStringList InstructionSamples{QStringLiteral("Move 3 matches to make the"),
+const QStringList InstructionSamples{QStringLiteral("Move 2 matches to make the"),
                                      QStringLiteral("Take away 6 matches so that")};
 
 // The widest read-out: the pointer at the window's top-left corner.

@@ -7,6 +7,7 @@
 other_names() {
   case "$1" in
     cmake|make|clang|xdotool|poppler-utils|appstream) echo "$1 $1" ;;
+    python3) echo "python3 python" ;;
     g++) echo "gcc-c++ gcc" ;;
     qt6-base-dev) echo "qt6-qtbase-devel qt6-base" ;;
     qt6-svg-dev) echo "qt6-qtsvg-devel qt6-svg" ;;

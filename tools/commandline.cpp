@@ -10,6 +10,39 @@ void Print(std::FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
+std::variant<ScannedLine, QString> ScanCommandLine(const QStringList &args,
+                                                   const QStringList &valued,
+                                                   const QStringList &mayBeEmpty, Answer *answer)
+{
+    ScannedLine line;
+    bool optionsEnd = false;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (optionsEnd || !arg.startsWith(u'-') || arg == QLatin1StringView("-")) {
+            line.words.append(arg);
+            continue;
+        }
+        if (arg == QLatin1StringView("--")) {
+            optionsEnd = true;
+            continue;
+        }
+        if (arg == QLatin1StringView("--help") || arg == QLatin1StringView("-h")) {
+            *answer = Answer::Help;
+            return line;
+        }
+        if (arg == QLatin1StringView("--version")) {
+            *answer = Answer::Version;
+            return line;
+        }
+        if (!valued.contains(arg))
+            return QStringLiteral("unknown option %1").arg(arg);
+        if (i + 1 >= args.size() || (args[i + 1].isEmpty() && !mayBeEmpty.contains(arg)))
+            return QStringLiteral("%1 needs a value").arg(arg);
+        line.options.append({arg, args[++i]});
+    }
+    return line;
+}
+
 std::optional<int> AnswerCommandLine(const char *tool, const char *usage, Answer answer,
                                      const QString *problem, int done, int badUse)
 {

@@ -87,35 +87,18 @@ constexpr int LargestCount = MaxTricks;
 // line asks for the help or the version (*answer).
 std::variant<Options, QString> ParseArguments(const QStringList &args, Answer *answer)
 {
+    static const QStringList valued{QStringLiteral("--moves"),  QStringLiteral("--kind"),
+                                    QStringLiteral("--count"),  QStringLiteral("--seed"),
+                                    QStringLiteral("--difficulty"), QStringLiteral("--append")};
+    const std::variant<ScannedLine, QString> scanned = ScanCommandLine(args, valued, {}, answer);
+    if (const QString *problem = std::get_if<QString>(&scanned))
+        return *problem;
     Options options;
-    QStringList words;
-    bool optionsEnd = false;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (optionsEnd || !arg.startsWith(u'-') || arg == QLatin1StringView("-")) {
-            words.append(arg);
-            continue;
-        }
-        if (arg == QLatin1StringView("--")) {
-            optionsEnd = true;
-            continue;
-        }
-        if (arg == QLatin1StringView("--help") || arg == QLatin1StringView("-h")) {
-            *answer = Answer::Help;
-            return options;
-        }
-        if (arg == QLatin1StringView("--version")) {
-            *answer = Answer::Version;
-            return options;
-        }
-        static const QStringList valued{QStringLiteral("--moves"),  QStringLiteral("--kind"),
-                                        QStringLiteral("--count"),  QStringLiteral("--seed"),
-                                        QStringLiteral("--difficulty"), QStringLiteral("--append")};
-        if (!valued.contains(arg))
-            return QStringLiteral("unknown option %1").arg(arg);
-        if (i + 1 >= args.size() || args[i + 1].isEmpty())
-            return QStringLiteral("%1 needs a value").arg(arg);
-        const QString value = args[++i];
+    if (*answer != Answer::None)
+        return options;
+    const ScannedLine &line = std::get<ScannedLine>(scanned);
+    const QStringList &words = line.words;
+    for (const auto &[arg, value] : line.options) {
         if (arg == QLatin1StringView("--moves")) {
             if (value != QLatin1StringView("1") && value != QLatin1StringView("2"))
                 return QStringLiteral("--moves takes 1 or 2, not %1").arg(value);

@@ -120,39 +120,22 @@ std::optional<QVector<Range>> ParseTrickList(const QString &text)
 // line asks for the help or the version (*answer).
 std::variant<Options, QString> ParseArguments(const QStringList &args, Answer *answer)
 {
+    static const QStringList valued{
+        QStringLiteral("--png"),   QStringLiteral("--svg"),   QStringLiteral("--pdf"),
+        QStringLiteral("--sheet"), QStringLiteral("--scale"), QStringLiteral("--trick"),
+        QStringLiteral("--paper"), QStringLiteral("--title")};
+    // --title "" is a title too: an empty one.
+    const std::variant<ScannedLine, QString> scanned =
+        ScanCommandLine(args, valued, {QStringLiteral("--title")}, answer);
+    if (const QString *problem = std::get_if<QString>(&scanned))
+        return *problem;
     Options options;
-    QStringList files;
+    if (*answer != Answer::None)
+        return options;
+    const ScannedLine &line = std::get<ScannedLine>(scanned);
+    const QStringList &files = line.words;
     bool anyOutput = false;
-    bool optionsEnd = false;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (optionsEnd || !arg.startsWith(u'-') || arg == QLatin1StringView("-")) {
-            files.append(arg);
-            continue;
-        }
-        if (arg == QLatin1StringView("--")) {
-            optionsEnd = true;
-            continue;
-        }
-        if (arg == QLatin1StringView("--help") || arg == QLatin1StringView("-h")) {
-            *answer = Answer::Help;
-            return options;
-        }
-        if (arg == QLatin1StringView("--version")) {
-            *answer = Answer::Version;
-            return options;
-        }
-        static const QStringList valued{
-            QStringLiteral("--png"),   QStringLiteral("--svg"),   QStringLiteral("--pdf"),
-            QStringLiteral("--sheet"), QStringLiteral("--scale"), QStringLiteral("--trick"),
-            QStringLiteral("--paper"), QStringLiteral("--title")};
-        if (!valued.contains(arg))
-            return QStringLiteral("unknown option %1").arg(arg);
-        if (i + 1 >= args.size())
-            return QStringLiteral("%1 needs a value").arg(arg);
-        const QString value = args[++i];
-        if (value.isEmpty() && arg != QLatin1StringView("--title"))
-            return QStringLiteral("%1 needs a value").arg(arg);
+    for (const auto &[arg, value] : line.options) {
         if (arg == QLatin1StringView("--png")) {
             options.pngDir = value;
             anyOutput = true;

@@ -10,6 +10,14 @@ void Print(std::FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
+QStringList ArgumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
 std::variant<ScannedLine, QString> ScanCommandLine(const QStringList &args,
                                                    const QStringList &valued,
                                                    const QStringList &mayBeEmpty, Answer *answer)

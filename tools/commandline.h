@@ -16,6 +16,9 @@ namespace sparvel {
 
 void Print(std::FILE *stream, const QString &text);
 
+// The command line as main() has it, in the local encoding, the program's name first.
+QStringList ArgumentsOf(int argc, char *argv[]);
+
 // What a command line asks for besides the work itself.
 enum class Answer { None, Help, Version };
 

@@ -221,11 +221,8 @@ QString AppendFailure(const QString &file, const LibraryEdit &edit, qsizetype tr
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
     Answer answer = Answer::None;
-    const std::variant<Options, QString> parsed = ParseArguments(arguments, &answer);
+    const std::variant<Options, QString> parsed = ParseArguments(ArgumentsOf(argc, argv), &answer);
     if (const std::optional<int> status = AnswerCommandLine(
             "sparvel-make", Usage, answer, std::get_if<QString>(&parsed), Written, BadUse))
         return *status;

@@ -393,11 +393,8 @@ bool WriteSheet(const QString &path, const QString &title, int libraryTricks,
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
     Answer answer = Answer::None;
-    const std::variant<Options, QString> parsed = ParseArguments(arguments, &answer);
+    const std::variant<Options, QString> parsed = ParseArguments(ArgumentsOf(argc, argv), &answer);
     if (const std::optional<int> status = AnswerCommandLine(
             "sparvel-render", Usage, answer, std::get_if<QString>(&parsed), Drawn, BadUse))
         return *status;

@@ -31,17 +31,27 @@ LibraryEdit Replace(const QString &path, const QByteArray &bytes)
     return Outcome(LibraryEdit::Damaged, reason);
 }
 
+// Begins an edit of the library file: a file that is no library file is refused before any lock
+// file is made beside it (not even beside a FIFO or a device), then the lock is taken. The
+// refusal, or nothing once the lock is held.
+std::optional<LibraryEdit> BeginEdit(const QString &path, LibraryLock &lock)
+{
+    if (const std::optional<QString> kind = NotALibraryFile(path))
+        return Outcome(LibraryEdit::CannotRead, *kind);
+    QString reason;
+    if (!lock.acquire(&reason))
+        return Outcome(LibraryEdit::CannotLock, reason);
+    return std::nullopt;
+}
+
 } // namespace
 
 LibraryEdit AppendToLibrary(const QString &path, const QByteArray &record, int tricks)
 {
-    // Not even the lock file beside a FIFO or a device is made.
-    if (const std::optional<QString> kind = NotALibraryFile(path))
-        return Outcome(LibraryEdit::CannotRead, *kind);
-    QString reason;
     LibraryLock lock(path);
-    if (!lock.acquire(&reason))
-        return Outcome(LibraryEdit::CannotLock, reason);
+    if (const std::optional<LibraryEdit> refused = BeginEdit(path, lock))
+        return *refused;
+    QString reason;
 
     // A missing file is made; a link whose target is missing is an error, as it always was.
     QByteArray content;
@@ -68,12 +78,10 @@ LibraryEdit AppendToLibrary(const QString &path, const QByteArray &record, int t
 LibraryEdit DeleteFromLibrary(const QString &path, int number, const QString &description,
                               QByteArrayView extent)
 {
-    if (const std::optional<QString> kind = NotALibraryFile(path))
-        return Outcome(LibraryEdit::CannotRead, *kind);
-    QString reason;
     LibraryLock lock(path);
-    if (!lock.acquire(&reason))
-        return Outcome(LibraryEdit::CannotLock, reason);
+    if (const std::optional<LibraryEdit> refused = BeginEdit(path, lock))
+        return *refused;
+    QString reason;
     const std::optional<QByteArray> bytes = ReadWholeFile(path, &reason);
     if (!bytes)
         return Outcome(LibraryEdit::CannotRead, reason);

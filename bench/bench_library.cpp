@@ -205,13 +205,23 @@ void BM_EmptyWindow(benchmark::State &state)
     }
 }
 
+// Copies the icon files into `dir`, and the starter library too where asked; the names of the
+// icon files.
+QStringList FillWorkingFolder(const QTemporaryDir &dir, bool starter)
+{
+    const QDir icons(QStringLiteral(SPARVEL_ICON_DIR));
+    const QStringList names = icons.entryList({QStringLiteral("*.ico")}, QDir::Files);
+    for (const QString &name : names)
+        QFile::copy(icons.filePath(name), dir.filePath(name));
+    if (starter)
+        QFile::copy(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"), dir.filePath(QStringLiteral("Sparvel.txt")));
+    return names;
+}
+
 void BM_StartUp_StarterLibrary(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QDir icons(QStringLiteral(SPARVEL_ICON_DIR));
-    for (const QString &name : icons.entryList({QStringLiteral("*.ico")}, QDir::Files))
-        QFile::copy(icons.filePath(name), dir.filePath(name));
-    QFile::copy(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"), dir.filePath(QStringLiteral("Sparvel.txt")));
+    FillWorkingFolder(dir, true);
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     for (auto _ : state) {
@@ -232,11 +242,7 @@ void BM_StartUp_StarterLibrary(benchmark::State &state)
 void BM_PlainWindow_StartUp(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QDir icons(QStringLiteral(SPARVEL_ICON_DIR));
-    const QStringList iconNames = icons.entryList({QStringLiteral("*.ico")}, QDir::Files);
-    for (const QString &name : iconNames)
-        QFile::copy(icons.filePath(name), dir.filePath(name));
-    QFile::copy(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"), dir.filePath(QStringLiteral("Sparvel.txt")));
+    const QStringList iconNames = FillWorkingFolder(dir, true);
     for (auto _ : state) {
         QMainWindow window;
         for (const char *command : {"&Add & Save New Trick", "&Delete Trick & Resave", "&Help", "&Format"})
@@ -296,10 +302,7 @@ protected:
 struct StarterSetting {
     StarterSetting()
     {
-        const QDir icons(QStringLiteral(SPARVEL_ICON_DIR));
-        for (const QString &name : icons.entryList({QStringLiteral("*.ico")}, QDir::Files))
-            QFile::copy(icons.filePath(name), dir.filePath(name));
-        QFile::copy(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"), dir.filePath(QStringLiteral("Sparvel.txt")));
+        FillWorkingFolder(dir, true);
         previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
         window = std::make_unique<Form1>(prompter);
@@ -399,9 +402,7 @@ void BM_StartAndShow_GiantText(benchmark::State &state)
 {
     const int kind = int(state.range(0));
     QTemporaryDir dir;
-    const QDir icons(QStringLiteral(SPARVEL_ICON_DIR));
-    for (const QString &name : icons.entryList({QStringLiteral("*.ico")}, QDir::Files))
-        QFile::copy(icons.filePath(name), dir.filePath(name));
+    FillWorkingFolder(dir, false);
     QFile file(dir.filePath(QString::fromLatin1(LibraryFileName)));
     const QByteArray bytes = GiantFile(kind);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())

@@ -5,10 +5,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "programrun.h"
 #include "testlimits.h"
 
 #include <sys/stat.h>
@@ -26,22 +26,11 @@ struct Run {
 // Runs the checker, with at most `memory` bytes of address space when that is given.
 Run Check(const QString &workDir, const QStringList &arguments, rlim_t memory = 0, int seconds = 60)
 {
-    QProcess process;
-    process.setWorkingDirectory(workDir);
+    std::function<void()> limit;
     if (memory)
-        process.setChildProcessModifier([memory] { LimitChildAddressSpace(memory); });
-    process.start(QStringLiteral(SPARVEL_CHECK_EXE), arguments);
-    Run run;
-    if (!process.waitForFinished(seconds * 1000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        qWarning("sparvel-check did not finish: %s", qPrintable(process.errorString()));
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+        limit = [memory] { LimitChildAddressSpace(memory); };
+    const ProgramRun run = RunProgram(QStringLiteral(SPARVEL_CHECK_EXE), workDir, arguments, seconds, limit);
+    return {run.exitCode, QString::fromUtf8(run.out), run.err};
 }
 
 QJsonObject JsonOf(const Run &run)

@@ -9,6 +9,7 @@
 #include "library/trickreader.h"
 #include "library/trickwriter.h"
 
+#include "programrun.h"
 #include "testlimits.h"
 
 #include <QCoreApplication>
@@ -83,27 +84,17 @@ struct Run {
 // Runs this test program in one of its writer modes, as root or, with asNobody, as "nobody".
 Run RunSelf(const QStringList &arguments, bool asNobody = false, rlim_t fileSizeLimit = 0)
 {
-    QProcess process;
-    process.setProgram(QCoreApplication::applicationFilePath());
-    process.setArguments(arguments);
-    process.setChildProcessModifier([asNobody, fileSizeLimit] {
-        if (fileSizeLimit) {
-            std::signal(SIGXFSZ, SIG_DFL);
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(NoGroup) != 0 || ::setuid(Nobody) != 0))
-            _exit(99);
-    });
-    process.start();
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        qWarning("%s did not finish: %s", qPrintable(arguments.join(u' ')), qPrintable(process.errorString()));
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    return run;
+    const ProgramRun run = RunProgram(
+        QCoreApplication::applicationFilePath(), QString(), arguments, 60, [asNobody, fileSizeLimit] {
+            if (fileSizeLimit) {
+                std::signal(SIGXFSZ, SIG_DFL);
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(NoGroup) != 0 || ::setuid(Nobody) != 0))
+                _exit(99);
+        });
+    return {run.exitCode, QString::fromLocal8Bit(run.out)};
 }
 
 QString OutcomeName(LibraryEdit::Outcome outcome)

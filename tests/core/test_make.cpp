@@ -6,6 +6,7 @@
 #include "library/trickreader.h"
 #include "proof/equation.h"
 #include "proof/equationtricks.h"
+#include "programrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,26 +27,11 @@ using namespace sparvel;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = ProgramRun;
 
 Run Program(const QString &exe, const QString &workDir, const QStringList &arguments)
 {
-    QProcess process;
-    process.setWorkingDirectory(workDir);
-    process.start(exe, arguments);
-    Run run;
-    if (!process.waitForFinished(100000) || process.exitStatus() != QProcess::NormalExit) {
-        qWarning("%s did not finish: %s", qPrintable(exe), qPrintable(process.errorString()));
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunProgram(exe, workDir, arguments, 100);
 }
 
 Run Make(const QString &workDir, const QStringList &arguments)

@@ -11,13 +11,13 @@
 #include "library/trickreader.h"
 #include "library/trickwriter.h"
 #include "tools/booklet.h"
+#include "programrun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSvgRenderer>
@@ -39,25 +39,15 @@ struct Run {
     QString err;
 };
 
-Run RunProgram(const QString &program, const QString &workDir, const QStringList &arguments)
+Run RunForText(const QString &program, const QString &workDir, const QStringList &arguments)
 {
-    QProcess process;
-    process.setWorkingDirectory(workDir);
-    process.start(program, arguments);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        qWarning("%s did not finish: %s", qPrintable(program), qPrintable(process.errorString()));
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    const ProgramRun run = RunProgram(program, workDir, arguments);
+    return {run.exitCode, QString::fromUtf8(run.out), run.err};
 }
 
 Run Render(const QString &workDir, const QStringList &arguments)
 {
-    return RunProgram(QStringLiteral(SPARVEL_RENDER_EXE), workDir, arguments);
+    return RunForText(QStringLiteral(SPARVEL_RENDER_EXE), workDir, arguments);
 }
 
 // The lines of a program's standard error that are its own (the platform may add remarks of
@@ -188,7 +178,7 @@ QImage WindowBox(Form1 &form, const BoxShape *box)
 // The text of each page of a PDF, as pdftotext reads it.
 QStringList PdfPages(const QString &path)
 {
-    const Run run = RunProgram(QStringLiteral("pdftotext"), QDir::currentPath(),
+    const Run run = RunForText(QStringLiteral("pdftotext"), QDir::currentPath(),
                                {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (run.exitCode != 0)
         return {};
@@ -200,7 +190,7 @@ QStringList PdfPages(const QString &path)
 
 QString PdfInfo(const QString &path)
 {
-    return RunProgram(QStringLiteral("pdfinfo"), QDir::currentPath(), {path}).out;
+    return RunForText(QStringLiteral("pdfinfo"), QDir::currentPath(), {path}).out;
 }
 
 // Where `figure` stands in `sheet`, at whole pixels; (-1, -1) when nowhere.
@@ -541,7 +531,7 @@ void TestRender::bookletPrintsNoGreyAndNoRedBox()
                                  QStringLiteral("book.pdf"), QStringLiteral("--trick"), QStringLiteral("1-6")})
                  .exitCode,
              0);
-    const Run raster = RunProgram(QStringLiteral("pdftoppm"), dir.path(),
+    const Run raster = RunForText(QStringLiteral("pdftoppm"), dir.path(),
                                   {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-f"),
                                    QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"),
                                    QStringLiteral("-png"), QStringLiteral("book.pdf"), QStringLiteral("page")});
@@ -611,7 +601,7 @@ void TestRender::brokenTrickIsSkippedWithTheCheckersDiagnostic()
     library.write(bytes);
     library.close();
 
-    const Run check = RunProgram(QStringLiteral(SPARVEL_CHECK_EXE), dir.path(), {QStringLiteral("tricks.txt")});
+    const Run check = RunForText(QStringLiteral(SPARVEL_CHECK_EXE), dir.path(), {QStringLiteral("tricks.txt")});
     QCOMPARE(check.exitCode, 1);
     QStringList expected = check.out.split(u'\n', Qt::SkipEmptyParts);
     expected.removeLast(); // the checker's count of errors

@@ -23,12 +23,6 @@ struct Claims {
     bool equalSquares = false;
     Claim triangles; // "N triangles"
     int trueLine = 0; // "true" or "correct": the solution is a true equation (0 when not said)
-
-    bool anyCount() const
-    {
-        return move.stated() || takeAway.stated() || add.stated() || squares.stated()
-               || triangles.stated();
-    }
 };
 
 // `instructions` as the reader gives them: each line followed by CR LF.

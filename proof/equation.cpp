@@ -205,7 +205,6 @@ Evaluation Evaluate(QByteArrayView text, GlyphFamily family)
 struct Slot {
     QPoint origin;
     bool numeral = false;
-    int firstPlace = 0;           // index of its first place among all places
     QVector<Placement> places;    // relative to the origin
     QVector<char> symbolOfMask;   // 0: empty, '?': no glyph
 };
@@ -374,7 +373,7 @@ EquationReading ReadEquation(const Figure &figure)
                             break;
                     }
                     if (used.size() == cluster.size())
-                        found = GlyphRead{shape.symbol, origin, QVector<int>(used.begin(), used.end())};
+                        found = GlyphRead{shape.symbol, origin};
                 }
             }
         }
@@ -445,7 +444,6 @@ QVector<EquationAnswer> EquationAnswers(const EquationReading &reading, MatchCha
     QVarLengthArray<int, 64> occupied, empty;
     for (const GlyphRead &glyph : reading.glyphs) {
         Slot slot = MakeSlot(reading.family, glyph);
-        slot.firstPlace = int(slotOf.size());
         int filled = 0;
         for (int k = 0; k < slot.places.size(); ++k) {
             const bool here = FindGlyph(reading.family, glyph.symbol)->strokes.contains(slot.places[k]);

@@ -47,12 +47,10 @@ std::optional<QVector<Placement>> LayoutEquation(const QString &text, GlyphFamil
                                                  int width = int(TrickBoxGeometry.width),
                                                  int height = int(TrickBoxGeometry.height));
 
-// One glyph found in a figure: its symbol, where its origin lies and which matches (indices
-// into the placements read) make it.
+// One glyph found in a figure: its symbol and where its origin lies.
 struct GlyphRead {
     char symbol = 0;
     QPoint origin;
-    QVector<int> matches;
 };
 
 struct EquationReading {

@@ -309,16 +309,6 @@ private:
 
 } // namespace
 
-QString DifficultyName(Difficulty difficulty)
-{
-    switch (difficulty) {
-    case Difficulty::Easy: return QStringLiteral("easy");
-    case Difficulty::Medium: return QStringLiteral("medium");
-    case Difficulty::Hard: return QStringLiteral("hard");
-    }
-    return QString();
-}
-
 QStringList FalseEquations(GlyphFamily family)
 {
     const bool roman = family == GlyphFamily::Roman;

@@ -21,8 +21,6 @@ namespace sparvel {
 //   changes the equation's structure.
 enum class Difficulty { Easy, Medium, Hard };
 
-QString DifficultyName(Difficulty difficulty);
-
 struct EquationPuzzle {
     GlyphFamily family = GlyphFamily::Digits;
     int moves = 1;

@@ -9,15 +9,6 @@
 
 namespace sparvel {
 
-Figure MakeFigure(const QVector<Placement> &placements, const QVector<qint64> &lines)
-{
-    Figure figure;
-    figure.reserve(placements.size());
-    for (qsizetype i = 0; i < placements.size(); ++i)
-        figure.append({placements[i], PlacementSegment(placements[i]), lines.value(i, 0)});
-    return figure;
-}
-
 Figure MakeFigure(const QVector<Placement> &placements, const QVector<NumberLines> &lines)
 {
     Figure figure;

@@ -18,12 +18,9 @@ struct FigureMatch {
 
 using Figure = QVector<FigureMatch>;
 
-// The figure of placements with codes 0..15; `lines` holds the line of each placement's x (it
-// may be empty, and then every line is 0).
-Figure MakeFigure(const QVector<Placement> &placements, const QVector<qint64> &lines = {});
-
-// The figure of placements read from a file, with the lines they were read from.
-Figure MakeFigure(const QVector<Placement> &placements, const QVector<NumberLines> &lines);
+// The figure of placements with codes 0..15, with the lines they were read from where the
+// placements come from a file (without them every line is 0).
+Figure MakeFigure(const QVector<Placement> &placements, const QVector<NumberLines> &lines = {});
 
 // The direction class of a code: a match and the same match turned end for end share it.
 inline int DirectionClass(int code) { return code % 8; }

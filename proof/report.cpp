@@ -286,13 +286,13 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
                        .toUtf8());
     }
     // Text shows no counts, and other answers only as notes.
-    const ProofScope scope{options.json, options.json || options.notes, options.searchBudgetMs};
+    const ProofScope scope{options.json, options.json || options.notes};
     const QByteArray fileName = file.toUtf8();
     QByteArray text;
     for (qsizetype i = 0; i < list.tricks.size(); ++i) {
         const TrickReport report = CheckTrick(bytes, list.tricks[i], int(i + 1));
         std::optional<TrickProof> proof;
-        if (options.proofs && Provable(report))
+        if (Provable(report))
             proof = ProveTrick(report.load, scope);
         counts.errors += report.error ? 1 : 0;
         counts.warnings += int(report.warnings.size()) + (proof ? int(proof->warnings.size()) : 0);

@@ -12,8 +12,6 @@ namespace sparvel {
 struct CheckOptions {
     bool json = false;
     bool notes = false;   // text: print the notes too (JSON always holds them)
-    bool proofs = true;
-    qint64 searchBudgetMs = SearchBudgetMs; // per take-away trick
 };
 
 struct CheckCounts {

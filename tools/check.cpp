@@ -2,7 +2,6 @@
 // author, trick by trick, what the window would make of it. The window can only say "Check
 // file"; this says which trick, which line and why, and proves what each trick claims.
 
-#include "app/version.h"
 #include "library/libraryfile.h"
 #include "library/trickreader.h"
 #include "proof/report.h"
@@ -50,7 +49,7 @@ const char Usage[] =
     "equations), \"otherAnswers\" (equations as text, or for squares the file lines of the\n"
     "matches taken away) and \"searchComplete\".\n"
     "\n"
-"Exit status: 0 without errors, 1 with any error, 2 when the file cannot be read.\n";
+    "Exit status: 0 without errors, 1 with any error, 2 when the file cannot be read.\n";
 
 } // namespace
 
@@ -61,14 +60,10 @@ int main(int argc, char *argv[])
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (options && (arg == QLatin1StringView("--help") || arg == QLatin1StringView("-h"))) {
-            Print(stdout, QString::fromLatin1(Usage));
-            return 0;
-        }
-        if (options && arg == QLatin1StringView("--version")) {
-            Print(stdout, QStringLiteral("sparvel-check %1\n").arg(QLatin1StringView(SPARVEL_VERSION)));
-            return 0;
-        }
+        if (options && (arg == QLatin1StringView("--help") || arg == QLatin1StringView("-h")))
+            return *AnswerCommandLine("sparvel-check", Usage, Answer::Help, nullptr, 0, 2);
+        if (options && arg == QLatin1StringView("--version"))
+            return *AnswerCommandLine("sparvel-check", Usage, Answer::Version, nullptr, 0, 2);
         if (options && arg == QLatin1StringView("--json")) {
             check.json = true;
         } else if (options && arg == QLatin1StringView("--notes")) {

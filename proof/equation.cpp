@@ -396,15 +396,15 @@ EquationReading ReadEquation(const Figure &figure)
     return reading;
 }
 
-bool MayReadAsEquation(const QVector<Placement> &figure)
+bool MayReadAsEquation(const Figure &figure)
 {
     const Segment upper = PlacementSegment(UpperBar);
     const Segment lower = PlacementSegment(LowerBar);
     const QPointF apart = lower.middle() - upper.middle();
     QVarLengthArray<QPointF, 64> bars;
-    for (const Placement &p : figure) {
-        if (DirectionClass(p.o) == DirectionClass(Bar.o))
-            bars.append(PlacementSegment(p).middle());
+    for (const FigureMatch &m : figure) {
+        if (DirectionClass(m.p.o) == DirectionClass(Bar.o))
+            bars.append(m.s.middle());
     }
     for (const QPointF &a : bars) {
         for (const QPointF &b : bars) {

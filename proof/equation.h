@@ -70,7 +70,7 @@ EquationReading ReadEquation(const QVector<Placement> &figure);
 EquationReading ReadEquation(const Figure &figure);
 
 // A quick test that ReadEquation can only pass: the figure holds the two bars of an "=".
-bool MayReadAsEquation(const QVector<Placement> &figure);
+bool MayReadAsEquation(const Figure &figure);
 
 // Whether a text is an equation and, if so, whether it holds: one or more "=" between sums and
 // differences of numbers, with no sign in front of a number; digits with no leading zero,

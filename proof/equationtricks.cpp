@@ -386,20 +386,22 @@ QVector<EquationPuzzle> ListEquationPuzzles(GlyphFamily family, int moves)
         const std::optional<QVector<Placement>> trickFigure = LayoutEquation(trick, family);
         if (!trickFigure || !FitsBox(*trickFigure) || trickFigure->size() > MaxCopyableMatches)
             continue;
-        const EquationReading reading = ReadEquation(*trickFigure);
+        const Figure trickMatches = MakeFigure(*trickFigure);
+        const EquationReading reading = ReadEquation(trickMatches);
         if (!reading.ok || reading.text != trick)
             continue;
         const Choice &choice = search.choices[0];
         const QVector<Placement> solutionFigure = SolutionFigure(reading, choice);
         // A Roman letter that grows in its place may run into its neighbour; such a solution
         // would not read as its equation on the board.
-        const EquationReading solution = ReadEquation(solutionFigure);
+        const Figure solutionMatches = MakeFigure(solutionFigure);
+        const EquationReading solution = ReadEquation(solutionMatches);
         if (!solution.ok || solution.text != search.texts[0] || !FitsBox(solutionFigure)
             || trickFigure->size() + solutionFigure.size() > LastLayoutSprite)
             continue;
         // The checker counts the moves by pairing the matches that lie on the same place; an
         // L that takes the place of II keeps the first I where it was, which is one move fewer.
-        const Pairing pairing = PairFigures(MakeFigure(*trickFigure), MakeFigure(solutionFigure));
+        const Pairing pairing = PairFigures(trickMatches, solutionMatches);
         if (pairing.moved != moves || pairing.added != 0 || pairing.removed != 0)
             continue;
         puzzles.append({family, moves, trick, search.texts[0], Grade(trick, choice), *trickFigure,

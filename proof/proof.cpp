@@ -203,7 +203,7 @@ TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
     }
 
     // Equations.
-    const EquationReading trickReading = MayReadAsEquation(load.trick) || claims.trueLine > 0
+    const EquationReading trickReading = MayReadAsEquation(trick) || claims.trueLine > 0
                                               ? ReadEquation(trick)
                                               : EquationReading{};
     const bool equationTrick = trickReading.ok || claims.trueLine > 0;

@@ -230,7 +230,6 @@ int main(int argc, char *argv[])
     const QString &file = options.appendTo;
 
     QSet<QString> have;
-    int tricksInFile = 0;
     if (!file.isEmpty()) {
         QString reason;
         const std::optional<TrickList> list = TricksInFile(file, &reason);
@@ -241,7 +240,6 @@ int main(int argc, char *argv[])
         }
         for (const DescriptionLine &trick : list->tricks)
             have.insert(trick.text);
-        tricksInFile = list->tooMany ? MaxTricks + 1 : int(list->tricks.size());
     }
 
     const QVector<EquationPuzzle> puzzles = Puzzles(options, have);
@@ -272,18 +270,10 @@ int main(int argc, char *argv[])
         std::fwrite(records.constData(), 1, size_t(records.size()), stdout);
         return std::fflush(stdout) == 0 ? Written : CannotWrite;
     }
-    // One more trick than the list can count would end the window at start-up.
-    if (tricksInFile + chosen.size() > MaxTricks) {
-        Print(stderr, QStringLiteral("sparvel-make: %1 holds %2 tricks; %3 more would pass the "
-                                     "%4 a library can hold; nothing was written\n")
-                          .arg(file)
-                          .arg(tricksInFile)
-                          .arg(chosen.size())
-                          .arg(MaxTricks));
-        return CannotWrite;
-    }
     // All the tricks in one change, as the window's add command appends one: read, changed and
-    // replaced under the library's lock, after a line end where the last line has none.
+    // replaced under the library's lock, after a line end where the last line has none; refused
+    // whole when the file has no room for them all, since one more trick than the list can count
+    // would end the window at start-up.
     const LibraryEdit edit = AppendToLibrary(file, records, int(chosen.size()));
     if (edit.outcome != LibraryEdit::Done) {
         Print(stderr, QStringLiteral("sparvel-make: %1\n").arg(AppendFailure(file, edit, chosen.size())));

@@ -41,3 +41,16 @@ inline ProgramRun RunProgram(const QString &program, const QString &workDir,
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
+
+// A run whose standard output is UTF-8 text, read as such.
+struct TextRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
+};
+
+inline TextRun AsText(const ProgramRun &run)
+{
+    return {run.exitCode, QString::fromUtf8(run.out), run.err};
+}

@@ -16,12 +16,7 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
-};
+using Run = TextRun;
 
 // Runs the checker, with at most `memory` bytes of address space when that is given.
 Run Check(const QString &workDir, const QStringList &arguments, rlim_t memory = 0, int seconds = 60)
@@ -29,8 +24,7 @@ Run Check(const QString &workDir, const QStringList &arguments, rlim_t memory = 
     std::function<void()> limit;
     if (memory)
         limit = [memory] { LimitChildAddressSpace(memory); };
-    const ProgramRun run = RunProgram(QStringLiteral(SPARVEL_CHECK_EXE), workDir, arguments, seconds, limit);
-    return {run.exitCode, QString::fromUtf8(run.out), run.err};
+    return AsText(RunProgram(QStringLiteral(SPARVEL_CHECK_EXE), workDir, arguments, seconds, limit));
 }
 
 QJsonObject JsonOf(const Run &run)

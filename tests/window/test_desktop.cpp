@@ -30,14 +30,6 @@
 
 namespace {
 
-QByteArray StarterLibrary()
-{
-    QFile file(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("no starter library");
-    return file.readAll();
-}
-
 // The desktop's font for the lifetime of the guard, as a desktop's settings would give it: the
 // application font, which every control takes unless the window gives it another.
 class DesktopFont {

@@ -1179,10 +1179,7 @@ void TestEditor::saveWhileAnotherWindowHoldsTheLockWritesNothing()
     QFETCH(bool, add);
     WindowFixture f(Alpha + Beta);
     Form1 &w = f.form();
-    w.ListTricks->setCurrentRow(0);
-    w.cmdResetMatches_Click();
-    PutSmallTrick(f);
-    FillTexts(f, QStringLiteral("New"), QStringLiteral("Go"));
+    ReadyForEditing(f, 0, QStringLiteral("Go"));
     const QStringList board = Board(w);
     LibraryLock other(LibraryPath(f));
     QVERIFY(other.acquire());

@@ -11,11 +11,11 @@
 #include "library/trickreader.h"
 #include "proof/equation.h"
 #include "proof/equationtricks.h"
+#include "programrun.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,7 +28,7 @@ using namespace sparvel;
 
 namespace {
 
-// The starter library with `count` equation tricks appended by sparvel-make.
+// The starter library with the equation tricks sparvel-make appends with these arguments.
 QByteArray StarterWithGenerated(const QStringList &arguments)
 {
     QTemporaryDir dir;
@@ -36,11 +36,10 @@ QByteArray StarterWithGenerated(const QStringList &arguments)
     if (!QFile::copy(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"), file))
         qWarning("cannot copy the starter library");
     QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    QProcess make;
-    make.start(QStringLiteral(SPARVEL_MAKE_EXE),
-               QStringList{"equations", "--append", file} + arguments);
-    if (!make.waitForFinished(60000) || make.exitCode() != 0)
-        qWarning("sparvel-make failed: %s", make.readAllStandardError().constData());
+    const ProgramRun make = RunProgram(QStringLiteral(SPARVEL_MAKE_EXE), dir.path(),
+                                       QStringList{"equations", "--append", file} + arguments);
+    if (make.exitCode != 0)
+        qWarning("sparvel-make failed: %s", qPrintable(make.err));
     return ReadWholeFile(file).value_or(QByteArray());
 }
 
@@ -109,9 +108,7 @@ void TestGenerated::generatedTricksShowAndSolveInTheWindow()
     QFETCH(QString, moves);
     const QByteArray library =
         StarterWithGenerated({"--kind", "both", "--moves", moves, "--count", "40", "--seed", "21"});
-    const int starter = int(ReadTrickList(ReadWholeFile(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"))
-                                              .value_or(QByteArray()))
-                                .tricks.size());
+    const int starter = int(ReadTrickList(StarterLibrary()).tricks.size());
     WindowFixture f(library);
     Form1 &form = f.form();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -33,16 +33,11 @@ using Placements = QVector<Placement>;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = TextRun;
 
 Run RunForText(const QString &program, const QString &workDir, const QStringList &arguments)
 {
-    const ProgramRun run = RunProgram(program, workDir, arguments);
-    return {run.exitCode, QString::fromUtf8(run.out), run.err};
+    return AsText(RunProgram(program, workDir, arguments));
 }
 
 Run Render(const QString &workDir, const QStringList &arguments)
@@ -60,14 +55,6 @@ QStringList DiagnosticLines(const QString &err)
             lines.append(line);
     }
     return lines;
-}
-
-QByteArray StarterLibrary()
-{
-    QFile file(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("no starter library");
-    return file.readAll();
 }
 
 QByteArray Library(const QVector<std::pair<QString, std::pair<Placements, Placements>>> &tricks)

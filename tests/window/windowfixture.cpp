@@ -110,3 +110,11 @@ QWidget *Control(Form1 &form, const QString &name)
         qFatal("no control %s", qPrintable(name));
     return controls.value(name);
 }
+
+QByteArray StarterLibrary()
+{
+    QFile file(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no starter library");
+    return file.readAll();
+}

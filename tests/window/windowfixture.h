@@ -31,6 +31,9 @@ public:
     QStringList notices() const; // the texts of the notices, in order
 };
 
+// The bytes of the starter library the program ships; ends the test when it cannot be read.
+QByteArray StarterLibrary();
+
 // The window's control of this name (as the window's layout names it; "Image2(5)" is the sixth
 // solution match), for tests that walk a table of controls. Ends the test on an unknown name.
 QWidget *Control(Form1 &form, const QString &name);

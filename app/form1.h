@@ -9,8 +9,6 @@
 
 #include <QByteArray>
 #include <QLabel>
-#include <QListView>
-#include <QStringListModel>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>

@@ -37,14 +37,6 @@ IconImages IconImages::Read(const QString &fileName)
     return icon;
 }
 
-QList<QSize> IconImages::sizes() const
-{
-    QList<QSize> all;
-    for (const Entry &entry : entries)
-        all.append(entry.size);
-    return all;
-}
-
 const QImage &IconImages::decoded(const Entry &entry) const
 {
     if (entry.image.isNull()) {

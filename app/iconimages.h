@@ -21,9 +21,6 @@ public:
     // Reads the file and the sizes of its entries; none when it is missing or unreadable.
     static IconImages Read(const QString &fileName);
 
-    bool isNull() const { return entries.isEmpty(); }
-    // The entries' sizes, smallest first.
-    QList<QSize> sizes() const;
     // The picture for a screen of this device pixel ratio; null when there is no entry.
     QPixmap forRatio(qreal ratio) const;
 

@@ -57,13 +57,12 @@ LibraryEdit AppendToLibrary(const QString &path, const QByteArray &record, int t
     QByteArray content;
     const QFileInfo file(path);
     if (file.exists() || file.isSymLink()) {
-        const std::optional<QByteArray> old = ReadWholeFile(path, &reason);
+        std::optional<QByteArray> old = ReadWholeFile(path, &reason);
         if (!old)
             return Outcome(LibraryEdit::CannotRead, reason);
-        content = *old;
+        content = std::move(*old);
         // One more trick than the list can count would end the program at the refill.
-        const TrickList list = ReadTrickList(content);
-        if (list.tooMany || list.tricks.size() + tricks > MaxTricks)
+        if (qint64(DescriptionLineCounter().count(content)) + tricks > MaxTricks)
             return Outcome(LibraryEdit::Full);
     }
     const QByteArrayView lineEnd = LineEndBeforeAppending(content);

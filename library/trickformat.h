@@ -38,9 +38,8 @@ inline QByteArrayView TrimmedSpaces(QByteArrayView line)
     return line.sliced(begin, end - begin);
 }
 
-// What a trimmed line is: a description line begins with "*", an instruction line with "+"
-// (where instruction lines are expected).
-inline bool IsDescription(QByteArrayView trimmed) { return !trimmed.isEmpty() && trimmed[0] == '*'; }
+// Whether a trimmed line is an instruction line: it begins with "+" (where instruction lines are
+// expected). Description lines, which begin with "*", are found by the reader's scanner.
 inline bool IsInstruction(QByteArrayView trimmed) { return !trimmed.isEmpty() && trimmed[0] == '+'; }
 
 } // namespace sparvel

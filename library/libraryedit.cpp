@@ -91,10 +91,7 @@ LibraryEdit DeleteFromLibrary(const QString &path, int number, const QString &de
     const std::optional<QByteArrayView> now = TrickExtent(*bytes, number);
     if (!now || *now != extent || ReadTrickList(*now).tricks.value(0).text != description)
         return Outcome(LibraryEdit::NotThere);
-    const std::optional<QByteArray> rest = WithoutTrick(*bytes, number);
-    if (!rest)
-        return Outcome(LibraryEdit::NotThere);
-    return Replace(path, *rest);
+    return Replace(path, WithoutExtent(*bytes, *now));
 }
 
 std::optional<SelectedTrick> ReadSelectedTrick(const QString &path, int number, QString *error)

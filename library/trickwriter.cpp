@@ -101,10 +101,15 @@ std::optional<QByteArray> WithoutTrick(QByteArrayView bytes, int trickNumber)
     const std::optional<QByteArrayView> extent = TrickExtent(bytes, trickNumber);
     if (!extent)
         return std::nullopt;
-    const qsizetype begin = extent->data() - bytes.data();
-    const qsizetype end = begin + extent->size();
+    return WithoutExtent(bytes, *extent);
+}
+
+QByteArray WithoutExtent(QByteArrayView bytes, QByteArrayView extent)
+{
+    const qsizetype begin = extent.data() - bytes.data();
+    const qsizetype end = begin + extent.size();
     QByteArray out;
-    out.reserve(bytes.size() - extent->size() + 64);
+    out.reserve(bytes.size() - extent.size() + 64);
     AppendLinesWithCrLf(out, bytes.first(begin));
     AppendLinesWithCrLf(out, bytes.sliced(end));
     return out;

@@ -30,6 +30,9 @@ bool StorableText(const QString &text);
 // read, each followed by CR LF. Nothing when the file holds fewer tricks than that.
 std::optional<QByteArray> WithoutTrick(QByteArrayView bytes, int trickNumber);
 
+// The same for a trick's extent as TrickExtent gives it, which lies within `bytes`.
+QByteArray WithoutExtent(QByteArrayView bytes, QByteArrayView extent);
+
 // Appending to a file whose last line has no line end would glue the next line onto it; this is
 // the CR LF to write first in that case (empty otherwise).
 QByteArrayView LineEndBeforeAppending(QByteArrayView bytes);

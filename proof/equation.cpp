@@ -416,6 +416,12 @@ bool MayReadAsEquation(const Figure &figure)
     return false;
 }
 
+QString RomanNumeral(int value)
+{
+    char text[16];
+    return QString::fromLatin1(text, RomanText(value, text));
+}
+
 std::optional<qint64> NumeralValue(QByteArrayView number, GlyphFamily family)
 {
     return NumberValue(number, family);

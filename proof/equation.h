@@ -87,6 +87,10 @@ Evaluation EvaluateEquation(const QString &text, GlyphFamily family);
 // when `number` is not written as the family writes numbers.
 std::optional<qint64> NumeralValue(QByteArrayView number, GlyphFamily family);
 
+// The usual short form of a Roman numeral of value 1 to 89 (IV, not IIII), as the equations write
+// it.
+QString RomanNumeral(int value);
+
 // The places one glyph position can hold matches on, relative to its glyph's origin: for a
 // numeral's position the strokes of every numeral of the family, for an operator's those of
 // "+", "-" and "="; and what each set of them reads as, indexed by a bit mask over the places

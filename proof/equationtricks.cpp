@@ -21,20 +21,6 @@ namespace {
 // The largest number Roman numerals of I, V, X and L write: LXXXIX.
 constexpr int LargestRoman = 89;
 
-QString RomanNumeral(int value)
-{
-    static const std::array<std::pair<int, const char *>, 7> parts{
-        {{50, "L"}, {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}}};
-    QString text;
-    for (const auto &[amount, letters] : parts) {
-        while (value >= amount) {
-            text += QLatin1StringView(letters);
-            value -= amount;
-        }
-    }
-    return text;
-}
-
 // Pixels a figure keeps from each edge of its box: the window draws a 4-pixel border inside the
 // box, and a glyph gap beyond it keeps the outer glyphs clear of the border.
 constexpr int BoxMargin = 4 + GlyphGap;

@@ -54,8 +54,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: sparvel-makeicons FOLDER\n");
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: sparvel-makeicons FOLDER [SIZE...]\n");
         return 2;
     }
     const QDir folder(args.at(1));
@@ -63,7 +63,9 @@ int main(int argc, char *argv[])
         if (!WriteMatchIcon(folder.filePath(QString::fromLatin1(sparvel::Orientations[code].iconFile)), code))
             return 1;
     }
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    // The program's icon at each size the build asks for.
+    for (const QString &sizeText : args.mid(2)) {
+        const int size = sizeText.toInt();
         const QString path = folder.filePath(QStringLiteral("sparvel-%1.png").arg(size));
         if (!sparvel::IconPicture(size).save(path, "png")) {
             Fail(path, QStringLiteral("cannot write"));

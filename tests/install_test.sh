@@ -60,13 +60,14 @@ PATH="$work/home/.local/bin:$PATH" sparvel >/dev/null
 [ "$(cat "$XDG_DATA_HOME/sparvel/Sparvel.txt")" = "$(printf '*Mine\r')" ]
 
 # The installed checker finds the starter library clean.
-"$prefix/bin/sparvel-check" "$prefix/share/sparvel/starter/Sparvel.txt" | tail -n 1 | grep -q ' 0 errors, 0 warnings$'
+summary=$("$prefix/bin/sparvel-check" "$prefix/share/sparvel/starter/Sparvel.txt" | tail -n 1)
+case "$summary" in *" 0 errors, 0 warnings") ;; *) echo "starter: $summary" >&2; exit 1 ;; esac
+starter=${summary%% *}
 # The installed renderer draws the starter library.
 "$prefix/bin/sparvel-render" "$prefix/share/sparvel/starter/Sparvel.txt" --png "$work/pictures" --trick 1 2>/dev/null
 [ -s "$work/pictures/001-trick.png" ] && [ -s "$work/pictures/001-solution.png" ]
 # The installed maker adds tricks to a copy of the starter library, and the checker finds them
 # clean.
-starter=$("$prefix/bin/sparvel-check" "$prefix/share/sparvel/starter/Sparvel.txt" | tail -n 1 | cut -d ' ' -f 1)
 cp "$prefix/share/sparvel/starter/Sparvel.txt" "$work/more.txt"
 "$prefix/bin/sparvel-make" equations --count 50 --seed 1 --append "$work/more.txt" >/dev/null
 "$prefix/bin/sparvel-check" "$work/more.txt" | tail -n 1 | grep -qx "$((starter + 50)) tricks, 0 errors, 0 warnings"

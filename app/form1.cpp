@@ -409,8 +409,10 @@ void Form1::ShowPicturesForRatio()
             Image1[code]->setPicture(IconPictures[code].forRatio(pictureRatio));
     }
     for (ImageSprite *sprite : Image2) {
+        if (!sprite)
+            continue; // not made yet
         const qint16 code = TagCode(sprite->tag);
-        if (sprite && IsOrientationCode(code) && Image1[code])
+        if (IsOrientationCode(code) && Image1[code])
             sprite->setPicture(Image1[code]->picture());
     }
 }

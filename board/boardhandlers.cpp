@@ -24,15 +24,14 @@ void Form1::InitMatches()
     for (int code = 0; code < NumOrientations; ++code) {
         // A missing or unreadable icon file leaves the template, and the matches that take its
         // picture, without a picture; the program goes on. Every entry of the file is read, and
-        // the template shows the one made for the window's screen.
+        // the template shows the one made for the window's screen (below).
         IconPictures[code] = IconImages::Read(IconFile[code]);
-        Image1[code]->setPicture(IconPictures[code].forRatio(devicePixelRatioF()));
         Image1[code]->setSpriteWidth(Orientations[code].width);
         Image1[code]->setSpriteHeight(Orientations[code].height);
         Image1[code]->hide();
     }
 
-    pictureRatio = devicePixelRatioF();
+    ShowPicturesForRatio();
     for (int n = NumSprites - 1; n >= 1; --n) {
         Image2[n] = new ImageSprite(n, surface);
         Image2[n]->show();

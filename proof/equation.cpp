@@ -270,6 +270,32 @@ const GlyphShape *FindGlyph(GlyphFamily family, char symbol)
 
 bool IsOperatorSymbol(char symbol) { return IsOperator(symbol); }
 
+bool EmptyPositionSplitsNumbers(const char *symbols, qsizetype n)
+{
+    char before = 0;
+    bool gap = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (symbols[i] == 0) {
+            gap = before != 0;
+            continue;
+        }
+        if (gap && !IsOperator(before) && !IsOperator(symbols[i]))
+            return true;
+        gap = false;
+        before = symbols[i];
+    }
+    return false;
+}
+
+void AppendFilledPlaces(QVector<Placement> &figure, const QVector<Placement> &places, int mask,
+                        QPoint origin)
+{
+    for (qsizetype k = 0; k < places.size(); ++k) {
+        if (mask & (1 << k))
+            figure.append(At(places[k], origin));
+    }
+}
+
 const GlyphPlaces &PlacesOfPosition(GlyphFamily family, bool numeral)
 {
     static const std::array<GlyphPlaces, 4> places{
@@ -466,7 +492,7 @@ QVector<EquationAnswer> EquationAnswers(const EquationReading &reading, MatchCha
     // Reads the positions as they now stand: most states are no equation and are dropped
     // before any string is made.
     auto consider = [&] {
-        char symbols[64];
+        char symbols[64] = {};
         char text[64];
         const qsizetype n = std::min<qsizetype>(positions.size(), 64);
         int length = 0;
@@ -475,20 +501,11 @@ QVector<EquationAnswer> EquationAnswers(const EquationReading &reading, MatchCha
             if (symbols[i] == '?')
                 return;
         }
-        // A position left empty between two numerals would leave a gap inside a number, or
-        // two numbers side by side with no operator between them.
-        char before = 0;
-        bool gap = false;
+        if (EmptyPositionSplitsNumbers(symbols, n))
+            return;
         for (qsizetype i = 0; i < n; ++i) {
-            if (symbols[i] == 0) {
-                gap = before != 0;
-                continue;
-            }
-            if (gap && !IsOperator(before) && !IsOperator(symbols[i]))
-                return;
-            gap = false;
-            before = symbols[i];
-            text[length++] = symbols[i];
+            if (symbols[i] != 0)
+                text[length++] = symbols[i];
         }
         const QByteArrayView view(text, length);
         if (!Evaluate(view, reading.family).holds)
@@ -498,13 +515,8 @@ QVector<EquationAnswer> EquationAnswers(const EquationReading &reading, MatchCha
             return;
         seen.append(found);
         EquationAnswer answer{found, {}};
-        for (qsizetype i = 0; i < n; ++i) {
-            const Slot &slot = positions[i];
-            for (int k = 0; k < slot.places.size(); ++k) {
-                if (mask[i] & (1 << k))
-                    answer.figure.append(At(slot.places[k], slot.origin));
-            }
-        }
+        for (qsizetype i = 0; i < n; ++i)
+            AppendFilledPlaces(answer.figure, positions[i].places, mask[i], positions[i].origin);
         answers.append(answer);
     };
 

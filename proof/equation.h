@@ -87,6 +87,16 @@ Evaluation EvaluateEquation(const QString &text, GlyphFamily family);
 // when `number` is not written as the family writes numbers.
 std::optional<qint64> NumeralValue(QByteArrayView number, GlyphFamily family);
 
+// Whether a row of glyph positions (their symbols, 0 where a position is left empty) has an empty
+// position between two numerals: a gap inside a number, or two numbers side by side with no
+// operator between them. No answer may read so.
+bool EmptyPositionSplitsNumbers(const char *symbols, qsizetype n);
+
+// Appends the matches a glyph position holds: those of its `places` (relative to the glyph's
+// origin) that `mask` fills, at `origin`.
+void AppendFilledPlaces(QVector<Placement> &figure, const QVector<Placement> &places, int mask,
+                        QPoint origin);
+
 // The usual short form of a Roman numeral of value 1 to 89 (IV, not IIII), as the equations write
 // it.
 QString RomanNumeral(int value);

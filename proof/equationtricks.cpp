@@ -205,22 +205,12 @@ private:
     {
         if (!addNumber(sums, choice.size()) || !sums.closed || sums.sum != sums.first)
             return;
-        // As in EquationAnswers: a position left empty between two numerals would leave a gap
-        // inside a number, or two numbers with no operator between them.
         const qsizetype n = choice.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            if (choice[i]->symbol != 0)
-                continue;
-            qsizetype before = i - 1;
-            while (before >= 0 && choice[before]->symbol == 0)
-                --before;
-            qsizetype after = i + 1;
-            while (after < n && choice[after]->symbol == 0)
-                ++after;
-            if (before >= 0 && after < n && !IsOperatorSymbol(choice[before]->symbol)
-                && !IsOperatorSymbol(choice[after]->symbol))
-                return;
-        }
+        QVarLengthArray<char, 16> symbols(n);
+        for (qsizetype i = 0; i < n; ++i)
+            symbols[i] = choice[i]->symbol;
+        if (EmptyPositionSplitsNumbers(symbols.data(), n))
+            return;
         QString text;
         text.reserve(n);
         for (const Filling *f : choice) {
@@ -263,12 +253,7 @@ QVector<Placement> SolutionFigure(const EquationReading &reading, const Choice &
         const GlyphRead &glyph = reading.glyphs[i];
         const GlyphPlaces &places =
             PlacesOfPosition(reading.family, !IsOperatorSymbol(glyph.symbol));
-        for (qsizetype k = 0; k < places.places.size(); ++k) {
-            if (choice[i]->mask & (1 << k)) {
-                const Placement &p = places.places[k];
-                figure.append({qint16(p.x + glyph.origin.x()), qint16(p.y + glyph.origin.y()), p.o});
-            }
-        }
+        AppendFilledPlaces(figure, places.places, choice[i]->mask, glyph.origin);
     }
     return figure;
 }

@@ -29,10 +29,9 @@ void DrawIcon(QPainter &painter);
 // The icon drawn at `size` pixels.
 QImage IconPicture(int size = 32);
 
-// The box as the window shows it: a 4-pixel red border around a light grey fill.
+// The box as the window shows it: a red border BoxBorderWidth pixels wide around a light grey fill.
 inline const QColor BoxBorder(0xFF, 0x00, 0x00);
 inline const QColor BoxFill(0xE0, 0xE0, 0xE0);
-inline constexpr int BoxBorderWidth = 4; // pixels
 
 // How a box is drawn: as the window shows it, or for a printer (white inside a thin black line,
 // so that a page takes no more ink than its matches and its text).

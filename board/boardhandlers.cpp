@@ -216,10 +216,10 @@ void Form1::cmdCopy_Click()
     }
     // The copy goes on sprites count + 1 to 2 x count, so the pool holds a copy of 31 matches at
     // the most; a larger arrangement is refused before anything changes.
-    if (2 * count > LastLayoutSprite) {
+    if (count > MaxCopyableMatches) {
         prompter.notify(QStringLiteral("Too many Trick matches to copy:\r\n"
                                        "at most %1 fit twice on the board.")
-                            .arg(LastLayoutSprite / 2));
+                            .arg(MaxCopyableMatches));
         return;
     }
     NumTrickMatches = count;

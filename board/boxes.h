@@ -43,6 +43,14 @@ struct Placement {
 // solution, sprite 0 is never laid out.
 inline constexpr int LastLayoutSprite = 63;
 
+// The most matches "Copy Trick to Solution" takes: the trick and its copy lie on sprites 1 to
+// 2 x count, all within LastLayoutSprite.
+inline constexpr int MaxCopyableMatches = LastLayoutSprite / 2;
+
+// The width of the border drawn inside each box, in pixels; a match that overlaps it is hard to
+// see, so figures keep clear of it.
+inline constexpr int BoxBorderWidth = 4;
+
 enum class LayoutFault {
     None,
     Position,    // box corner plus offset falls outside 16 bits

@@ -21,9 +21,9 @@ namespace {
 // The largest number Roman numerals of I, V, X and L write: LXXXIX.
 constexpr int LargestRoman = 89;
 
-// Pixels a figure keeps from each edge of its box: the window draws a 4-pixel border inside the
-// box, and a glyph gap beyond it keeps the outer glyphs clear of the border.
-constexpr int BoxMargin = 4 + GlyphGap;
+// Pixels a figure keeps from each edge of its box: the window draws its border inside the box,
+// and a glyph gap beyond it keeps the outer glyphs clear of the border.
+constexpr int BoxMargin = BoxBorderWidth + GlyphGap;
 
 // Whether every match of the figure lies inside its box, clear of the margin.
 bool FitsBox(const QVector<Placement> &figure)

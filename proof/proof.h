@@ -15,10 +15,6 @@ namespace sparvel {
 // How long the search for other answers of one take-away trick may take, in milliseconds.
 inline constexpr qint64 SearchBudgetMs = 1000;
 
-// The most matches a trick can have for "Copy Trick to Solution" to lay out the trick and its
-// copy on sprites 1 to 63.
-inline constexpr int MaxCopyableMatches = 31;
-
 struct EquationProof {
     QString trick;
     bool trickTrue = false;

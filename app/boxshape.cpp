@@ -1,6 +1,6 @@
 #include "app/boxshape.h"
 
-#include "app/matchart.h"
+#include "art/matchart.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QWidget>
 
-// The window's fixed colours (RGB); the box's are those of its drawing, in app/matchart.h.
+// The window's fixed colours (RGB); the box's are those of its drawing, in art/matchart.h.
 inline const QColor WindowGrey(0xC0, 0xC0, 0xC0);
 inline const QColor ButtonFace(0xFF, 0xFF, 0x80);
 inline const QColor PanelYellow(0xFF, 0xFF, 0xC0);

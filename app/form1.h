@@ -27,7 +27,7 @@ class QMenuBar;
 
 // The program's one window: its controls, the 16 orientation templates and 64 match sprites, the
 // module state of the current trick, and every event handler. The board's procedures are in
-// board/boardhandlers.cpp, the library's in library/libraryhandlers.cpp.
+// app/form1_board.cpp, the library's in app/form1_library.cpp.
 class Form1 : public QMainWindow {
     Q_OBJECT
 
@@ -90,7 +90,7 @@ public:
     double TwipsPerPixelX() const;
     double TwipsPerPixelY() const;
 
-    // Board (board/boardhandlers.cpp).
+    // Board (app/form1_board.cpp).
     void InitMatches();
     void ResetMatches();
     void cmdResetMatches_Click();
@@ -108,7 +108,7 @@ public:
     void cmdShowSolution_Click();
     void cmdCopy_Click();
 
-    // Library (library/libraryhandlers.cpp).
+    // Library (app/form1_library.cpp).
     bool LoadTrickList();
     void ListTricks_Click();
     void AddTrick_Click();

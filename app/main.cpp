@@ -1,6 +1,6 @@
 #include "app/form1.h"
 #include "app/prompter.h"
-#include "app/version.h"
+#include "version.h"
 
 #include <QApplication>
 

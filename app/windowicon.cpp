@@ -1,6 +1,6 @@
 #include "app/windowicon.h"
 
-#include "app/matchart.h"
+#include "art/matchart.h"
 
 #include <QIconEngine>
 #include <QPainter>

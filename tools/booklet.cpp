@@ -1,6 +1,6 @@
 #include "tools/booklet.h"
 
-#include "app/matchart.h"
+#include "art/matchart.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>

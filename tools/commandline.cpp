@@ -1,6 +1,6 @@
 #include "tools/commandline.h"
 
-#include "app/version.h"
+#include "version.h"
 
 namespace sparvel {
 

@@ -2,8 +2,8 @@
 // drawing at every side of MatchPictureSides, and the program's icon at the sizes of the desktop's
 // icon theme as PNG files and once as SVG, into the folder given on the command line.
 
-#include "app/icofile.h"
-#include "app/matchart.h"
+#include "art/icofile.h"
+#include "art/matchart.h"
 #include "board/orientation.h"
 
 #include <QCoreApplication>

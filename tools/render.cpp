@@ -3,7 +3,7 @@
 // drawing of the box and the matches. A trick that the window could not show is skipped with the
 // checker's diagnostic.
 
-#include "app/matchart.h"
+#include "art/matchart.h"
 #include "library/libraryfile.h"
 #include "library/trickcheck.h"
 #include "library/trickreader.h"

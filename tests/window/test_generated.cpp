@@ -4,7 +4,7 @@
 #include "window/windowfixture.h"
 
 #include "app/listbox.h"
-#include "app/matchart.h"
+#include "art/matchart.h"
 #include "app/sprite.h"
 #include "library/libraryfile.h"
 #include "board/orientation.h"

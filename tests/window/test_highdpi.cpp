@@ -5,8 +5,8 @@
 
 #include "window/windowfixture.h"
 
-#include "app/icofile.h"
-#include "app/matchart.h"
+#include "art/icofile.h"
+#include "art/matchart.h"
 #include "app/sprite.h"
 #include "app/windowicon.h"
 #include "board/orientation.h"

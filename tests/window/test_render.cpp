@@ -6,7 +6,7 @@
 
 #include "app/boxshape.h"
 #include "app/listbox.h"
-#include "app/matchart.h"
+#include "art/matchart.h"
 #include "board/orientation.h"
 #include "library/trickreader.h"
 #include "library/trickwriter.h"

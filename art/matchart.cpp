@@ -1,4 +1,4 @@
-#include "app/matchart.h"
+#include "art/matchart.h"
 
 #include "board/orientation.h"
 #include "board/segment.h"

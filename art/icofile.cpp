@@ -1,4 +1,4 @@
-#include "app/icofile.h"
+#include "art/icofile.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -9,6 +9,9 @@
 #include <QMenuBar>
 #include <QPointer>
 
+#include "board/homepile.h"
+#include "board/orientation.h"
+
 namespace {
 
 class SpriteAccessible : public QAccessibleWidget {
@@ -155,4 +158,129 @@ void InstallSpriteAccessibility()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+namespace {
+
+// A compass name as spoken: "NNE" is north-north-east.
+QString SpokenDirection(const char *compass)
+{
+    QStringList words;
+    for (const char *c = compass; *c; ++c) {
+        switch (*c) {
+        case 'N': words.append(QStringLiteral("north")); break;
+        case 'E': words.append(QStringLiteral("east")); break;
+        case 'S': words.append(QStringLiteral("south")); break;
+        case 'W': words.append(QStringLiteral("west")); break;
+        default: break;
+        }
+    }
+    return words.join(QLatin1Char('-'));
+}
+
+// A panel's text as read out: one run of words, "&&" as one "&".
+QString Spoken(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+        .replace(QStringLiteral("&&"), QStringLiteral("&"))
+        .trimmed();
+}
+
+struct ControlText {
+    const char *control; // the object name
+    const char *name;    // null: the control's own text names it (the read-out's name is its reading)
+    QString description;
+};
+
+} // namespace
+
+void DescribeControls(QWidget *window)
+{
+    const QString closes = QStringLiteral(" Click the panel to close it.");
+    const ControlText texts[] = {
+        {"Form1", nullptr,
+         QStringLiteral("Matchstick puzzles: pick a trick from the list and solve it on the board.")},
+        {"surface", "Board", QStringLiteral("The pile of matches, the TRICK box and the SOLUTION box.")},
+        {"LabListTricks", "Click a Trick", QStringLiteral("Heading of the trick list.")},
+        {"ListTricks", "Tricks",
+         QStringLiteral("The tricks of the library. Selecting one shows its description and "
+                        "instructions and lays its matches out in the TRICK box.")},
+        {"Text1", "Description",
+         QStringLiteral("The description of the trick shown. For a new trick, type its "
+                        "description here before adding it.")},
+        {"Text2", "Instructions",
+         QStringLiteral("The instructions of the trick shown, one or two lines. For a new "
+                        "trick, type them here before adding it.")},
+        {"LabTrick", "TRICK", QStringLiteral("Caption of the TRICK box.")},
+        {"Shape1", "TRICK box",
+         QStringLiteral("The box in which a trick's matches are laid out, and in which a new "
+                        "trick is arranged.")},
+        {"LabSolution", "SOLUTION", QStringLiteral("Caption of the SOLUTION box.")},
+        {"Shape2", "SOLUTION box",
+         QStringLiteral("The box in which a trick's solution is laid out, and in which a new "
+                        "trick's answer is arranged.")},
+        {"cmdCopy", "Copy Trick to Solution",
+         QStringLiteral("Copies the matches of the TRICK box into the SOLUTION box as the start "
+                        "of a new trick's answer.")},
+        {"cmdShowSolution", "Show Solution",
+         QStringLiteral("Lays the solution of the trick shown out in the SOLUTION box.")},
+        {"cmdResetMatches", "Reset", QStringLiteral("Puts every match back on the pile.")},
+        {"LabCoords", nullptr,
+         QStringLiteral("Pointer position: its offset from the top-left corner of the TRICK box, or "
+                        "of the SOLUTION box once the pointer is level with it or below, in the "
+                        "units of the library file.")},
+        {"LabHelp", "Help", Spoken(Form1::HelpText()) + closes},
+        {"LabFormat", "Library file format", Spoken(Form1::FormatText()) + closes},
+        {"MenuRow1", "Menu", QStringLiteral("The window's commands.")},
+        {"MenuRow2", "Menu, second row", QStringLiteral("The window's further commands.")},
+    };
+    for (const ControlText &text : texts) {
+        QWidget *control = window->objectName() == QLatin1String(text.control)
+            ? window : window->findChild<QWidget *>(QLatin1String(text.control));
+        if (!control)
+            continue;
+        if (text.name)
+            control->setAccessibleName(QLatin1String(text.name));
+        control->setAccessibleDescription(text.description);
+    }
+
+    // A menu item is described by its status tip (MenuItemAccessible).
+    const std::pair<const char *, QString> tips[] = {
+        {"AddTrick", QStringLiteral("Adds the arrangement of both boxes, with the description and "
+                                    "instructions, as a new trick at the end of the library.")},
+        {"DeleteTrick", QStringLiteral("Deletes the trick selected in the list from the library.")},
+        {"HelpMatch", QStringLiteral("Shows or hides the help panel.")},
+        {"MatchFormat", QStringLiteral("Shows or hides the panel on the library file's format.")},
+    };
+    for (const auto &[item, tip] : tips) {
+        if (auto *action = window->findChild<QAction *>(QLatin1String(item)))
+            action->setStatusTip(tip);
+    }
+}
+
+QString TemplateAccessibleText(qint16 code, bool description)
+{
+    if (!sparvel::IsOrientationCode(code))
+        return QStringLiteral("Match");
+    const QString direction = SpokenDirection(sparvel::Orientations[code].compass);
+    return description ? QStringLiteral("Holds the picture and size of a match pointing %1; never shown.").arg(direction)
+                       : QStringLiteral("Template of a match pointing %1").arg(direction);
+}
+
+QString MatchAccessibleText(int index, qint16 code, MatchPlace place, QPoint offset, bool description)
+{
+    if (!sparvel::IsOrientationCode(code))
+        return QStringLiteral("Match");
+    const QString direction = SpokenDirection(sparvel::Orientations[code].compass);
+    const QString where = place == MatchPlace::TrickBox ? QStringLiteral("in the TRICK box")
+        : place == MatchPlace::SolutionBox              ? QStringLiteral("in the SOLUTION box")
+        : place == MatchPlace::Pile                     ? QStringLiteral("on the pile")
+                                                        : QStringLiteral("outside the boxes");
+    if (!description)
+        return QStringLiteral("Match pointing %1, %2").arg(direction, where);
+    QString text = QStringLiteral("Match %1 of %2").arg(index).arg(sparvel::NumSprites);
+    if (place == MatchPlace::TrickBox || place == MatchPlace::SolutionBox)
+        text += QStringLiteral(", %1 across and %2 down from the box's corner").arg(offset.x()).arg(offset.y());
+    return text + QStringLiteral(". Drag it with the left mouse button; a right click turns it "
+                                 "clockwise, and anticlockwise with Shift or Ctrl held.");
 }

@@ -86,7 +86,9 @@ bool ButtonFits(const QPushButton *button, const QFont &font)
     return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
-bool LineEditFits(const QLineEdit *edit, const QFont &font, const QStringList &texts)
+namespace {
+
+QRect LineEditRoom(const QLineEdit *edit)
 {
     // A line edit keeps 2 pixels on either side of its text and 1 above and below it.
     constexpr int Across = 2, Down = 1;
@@ -97,10 +99,35 @@ bool LineEditFits(const QLineEdit *edit, const QFont &font, const QStringList &t
         ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
     option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
-    const QRect room = edit->style()
-                           ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
-                           .marginsRemoved(edit->textMargins())
-                           .adjusted(Across, Down, -Across, -Down);
+    return edit->style()
+        ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+        .marginsRemoved(edit->textMargins())
+        .adjusted(Across, Down, -Across, -Down);
+}
+
+// The list's inside, less the scroll bar that a long list shows.
+int ListRoom(const QListView *list)
+{
+    const bool bar = list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    return list->contentsRect().width()
+        - (bar ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0);
+}
+
+QStyleOptionViewItem EntryOption(const QListView *list, const QFont &font)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = font;
+    option.fontMetrics = QFontMetrics(font, list);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    return option;
+}
+
+} // namespace
+
+bool LineEditFits(const QLineEdit *edit, const QFont &font, const QStringList &texts)
+{
+    const QRect room = LineEditRoom(edit);
     const QFontMetrics metrics(font, edit);
     if (metrics.height() > room.height())
         return false;
@@ -111,46 +138,36 @@ bool LineEditFits(const QLineEdit *edit, const QFont &font, const QStringList &t
     return true;
 }
 
-bool PlainTextFits(const QPlainTextEdit *edit, const QFont &font, const QStringList &lines)
+bool ListEntryHolds(const QListView *list, const QFont &font, double advance)
 {
-    // The box lays each line out as the box itself does: within its width less the document's
-    // margin on either side, one line under the other from the top margin down.
-    const QRect room = edit->contentsRect();
-    const double margin = edit->document()->documentMargin();
-    const double width = room.width() - 2 * margin;
-    double bottom = margin;
-    for (const QString &line : lines) {
-        QTextLayout layout(line, font, edit->viewport());
-        layout.beginLayout();
-        QTextLine first = layout.createLine();
-        first.setLineWidth(width);
-        const bool wrapped = layout.createLine().isValid();
-        layout.endLayout();
-        if (wrapped)
-            return false;
-        bottom += first.height();
-    }
-    return bottom <= room.height();
+    // The style's size for an entry is its text's width plus the entry's margins.
+    QStyleOptionViewItem option = EntryOption(list, font);
+    option.text = QString();
+    const int margins = list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width();
+    return margins + advance <= ListRoom(list);
 }
 
-bool ListEntriesFit(const QListView *list, const QFont &font, const QStringList &entries)
+bool LineEditHolds(const QLineEdit *edit, const QFont &font, double advance)
 {
-    // An entry is shown whole when the style's own size for it is no wider than the list's
-    // inside, less the scroll bar that a long list shows.
-    const bool bar = list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
-    const int room = list->contentsRect().width()
-        - (bar ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0);
-    QStyleOptionViewItem option;
-    option.initFrom(list);
-    option.font = font;
-    option.fontMetrics = QFontMetrics(font, list);
-    option.features = QStyleOptionViewItem::HasDisplay;
-    for (const QString &entry : entries) {
-        option.text = entry;
-        if (list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width() > room)
-            return false;
-    }
-    return true;
+    const QRect room = LineEditRoom(edit);
+    return QFontMetrics(font, edit).height() <= room.height() && advance <= room.width();
+}
+
+bool PlainTextHolds(const QPlainTextEdit *edit, const QFont &font, double advance, int lines)
+{
+    const QRect room = edit->contentsRect();
+    const double margin = edit->document()->documentMargin();
+    QTextLayout layout(QStringLiteral("x"), font, edit->viewport());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(room.width());
+    layout.endLayout();
+    return advance <= room.width() - 2 * margin && margin + lines * line.height() <= room.height();
+}
+
+double AverageLineWidth(const QFont &font, const QWidget *widget, int characters)
+{
+    return QFontMetricsF(font, widget).averageCharWidth() * characters;
 }
 
 void SetCaption(QLabel *label, const QString &caption)

@@ -33,13 +33,27 @@ QFont FittedFont(const QFont &desktop, const QWidget *widget,
 // Whether the control shows each of these texts whole in this font, measured with the control's
 // own style within its contents rectangle. A label's text may hold line breaks and wraps where
 // the label wraps; of a single line, it is its letters that must lie inside the label (a caption
-// in capitals needs no room below its line for descenders). A text box's lines stand one below
-// the other, each unwrapped.
+// in capitals needs no room below its line for descenders).
 bool LabelFits(const QLabel *label, const QFont &font, const QStringList &texts);
 bool ButtonFits(const QPushButton *button, const QFont &font);
 bool LineEditFits(const QLineEdit *edit, const QFont &font, const QStringList &texts);
-bool PlainTextFits(const QPlainTextEdit *edit, const QFont &font, const QStringList &lines);
-bool ListEntriesFit(const QListView *list, const QFont &font, const QStringList &entries);
+
+// Whether the control shows, in this font, one line of text `advance` pixels wide: a list entry,
+// the text of a line edit, or `lines` lines one below the other in a plain text box, each
+// unwrapped.
+bool ListEntryHolds(const QListView *list, const QFont &font, double advance);
+bool LineEditHolds(const QLineEdit *edit, const QFont &font, double advance);
+bool PlainTextHolds(const QPlainTextEdit *edit, const QFont &font, double advance, int lines);
+
+// The rooms of a trick's texts are fitted to texts of a length rather than to the texts of any
+// one library, so that the window looks the same whichever library it shows: the list and the
+// description hold a description of DescriptionRoom characters, the instructions two lines of
+// InstructionRoom characters, every character as wide as the font's average.
+inline constexpr int DescriptionRoom = 19;
+inline constexpr int InstructionRoom = 27;
+
+// The width of a line of `characters` characters, each as wide as the font's average character.
+double AverageLineWidth(const QFont &font, const QWidget *widget, int characters);
 
 // Sets a label's caption: CR LF breaks a line, "&&" shows as one "&".
 void SetCaption(QLabel *label, const QString &caption);

@@ -4,6 +4,7 @@
 #include "app/colours.h"
 #include "app/commandbutton.h"
 #include "app/fontfit.h"
+#include "app/layout.h"
 #include "app/prompter.h"
 #include "app/sprite.h"
 #include "app/windowicon.h"
@@ -80,37 +81,8 @@ QString Lines(std::initializer_list<const char *> lines, bool endWithBreak)
     return text;
 }
 
-void Describe(QWidget *widget, const QString &name, const QString &description)
-{
-    widget->setAccessibleName(name);
-    widget->setAccessibleDescription(description);
-}
-
-// The rooms of the trick texts are measured by the widest texts of the starter library: its
-// widest descriptions, and two lines as wide as its widest instructions.
-const QStringList DescriptionSamples{QStringLiteral("Roman 5: VIII-II=XI"),
-                                     QStringLiteral("Roman 9: XV+X=L")};
-const QStringList InstructionSamples{QStringLiteral("Move 2 matches to make the"),
-                                     QStringLiteral("Take away 6 matches so that")};
-
 // The widest read-out: the pointer at the window's top-left corner.
 const QString WidestReadOut = QStringLiteral("-150-140");
-
-// A compass name as spoken: "NNE" is north-north-east.
-QString SpokenDirection(const char *compass)
-{
-    QStringList words;
-    for (const char *c = compass; *c; ++c) {
-        switch (*c) {
-        case 'N': words.append(QStringLiteral("north")); break;
-        case 'E': words.append(QStringLiteral("east")); break;
-        case 'S': words.append(QStringLiteral("south")); break;
-        case 'W': words.append(QStringLiteral("west")); break;
-        default: break;
-        }
-    }
-    return words.join(QLatin1Char('-'));
-}
 
 } // namespace
 
@@ -129,23 +101,24 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
     surface = new Surface(this);
     setCentralWidget(surface);
 
-    // The controls as designed (pixels at 96 dots per inch); start-up moves some of them. Later
-    // children lie in front: the boxes hindmost, their captions over their top edges.
+    // Every control stands where the layout puts it (app/layout.h). Later children lie in front:
+    // the boxes hindmost, their captions over their top edges. Each control carries its name, by
+    // which its screen-reader texts are found (app/accessibility.cpp).
     Shape1 = new BoxShape(surface);
-    Shape1->setGeometry(142, 120, 190, 130);
+    Shape1->setGeometry(layout::Shape1);
     Shape2 = new BoxShape(surface);
-    Shape2->setGeometry(141, 255, 190, 130);
+    Shape2->setGeometry(layout::Shape2);
 
-    LabListTricks = MakeLabel(surface, QStringLiteral("LabListTricks"), {4, 4, 129, 17});
+    LabListTricks = MakeLabel(surface, QStringLiteral("LabListTricks"), layout::LabListTricks);
     ListTricks = new ListBox(surface);
-    ListTricks->setGeometry(4, 22, 133, 368);
+    ListTricks->setGeometry(layout::ListTricks);
     ListTricks->setAttribute(Qt::WA_NoMousePropagation);
 
     Text1 = new QLineEdit(QStringLiteral("Description"), surface);
-    Text1->setGeometry(136, 4, 185, 25);
+    Text1->setGeometry(layout::Text1);
     Text1->setAttribute(Qt::WA_NoMousePropagation);
     Text2 = new QPlainTextEdit(surface);
-    Text2->setGeometry(136, 32, 185, 33);
+    Text2->setGeometry(layout::Text2);
     Text2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -156,21 +129,21 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
     SetBackground(Text2, QPalette::Base, InstructionsYellow);
     Text2->setAttribute(Qt::WA_NoMousePropagation);
 
-    LabTrick = MakeLabel(surface, QStringLiteral(" TRICK"), {220, 114, 37, 13});
-    LabSolution = MakeLabel(surface, QStringLiteral(" SOLUTION"), {208, 266, 61, 13});
+    LabTrick = MakeLabel(surface, QStringLiteral(" TRICK"), layout::LabTrick);
+    LabSolution = MakeLabel(surface, QStringLiteral(" SOLUTION"), layout::LabSolution);
 
-    cmdCopy = MakeButton(surface, QStringLiteral("Copy Trick to Solution"), {4, 396, 129, 21});
-    cmdShowSolution = MakeButton(surface, QStringLiteral("Show Solution"), {144, 396, 93, 21});
-    cmdResetMatches = MakeButton(surface, QStringLiteral("Reset"), {264, 396, 57, 21});
+    cmdCopy = MakeButton(surface, QStringLiteral("Copy Trick to Solution"), layout::cmdCopy);
+    cmdShowSolution = MakeButton(surface, QStringLiteral("Show Solution"), layout::cmdShowSolution);
+    cmdResetMatches = MakeButton(surface, QStringLiteral("Reset"), layout::cmdResetMatches);
 
-    LabCoords = MakeLabel(surface, QStringLiteral("LabCoordsa"), {-1, 425, 51, 17});
-    LabHelp = MakePanel(surface, {160, 149, 154, 178});
-    LabFormat = MakePanel(surface, {183, 176, 154, 239});
+    LabCoords = MakeLabel(surface, QStringLiteral("LabCoordsa"), layout::LabCoords);
+    LabHelp = MakePanel(surface, layout::LabHelp);
+    LabFormat = MakePanel(surface, layout::LabFormat);
 
     Image1[0] = new ImageSprite(0, surface);
-    Image1[0]->setGeometry(142, 73, 21, 17);
+    Image1[0]->setGeometry(layout::Image1);
     Image2[0] = new ImageSprite(0, surface);
-    Image2[0]->setGeometry(169, 73, 21, 17);
+    Image2[0]->setGeometry(layout::Image2);
 
     // The menu bar: two rows, the second shown only when the first cannot hold the four items
     // (ArrangeMenu).
@@ -189,58 +162,24 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
     MenuRow2->hide();
     setMenuWidget(menu);
 
+    const std::initializer_list<std::pair<QObject *, const char *>> names{
+        {this, "Form1"}, {surface, "surface"}, {LabListTricks, "LabListTricks"},
+        {ListTricks, "ListTricks"}, {Text1, "Text1"}, {Text2, "Text2"}, {LabTrick, "LabTrick"},
+        {Shape1, "Shape1"}, {LabSolution, "LabSolution"}, {Shape2, "Shape2"}, {cmdCopy, "cmdCopy"},
+        {cmdShowSolution, "cmdShowSolution"}, {cmdResetMatches, "cmdResetMatches"},
+        {LabCoords, "LabCoords"}, {LabHelp, "LabHelp"}, {LabFormat, "LabFormat"},
+        {MenuRow1, "MenuRow1"}, {MenuRow2, "MenuRow2"}, {AddTrick, "AddTrick"},
+        {DeleteTrick, "DeleteTrick"}, {HelpMatch, "HelpMatch"}, {MatchFormat, "MatchFormat"}};
+    for (const auto &[object, name] : names)
+        object->setObjectName(QLatin1String(name));
+
     setTabOrder(cmdResetMatches, cmdShowSolution);
     setTabOrder(cmdShowSolution, Text1);
     setTabOrder(Text1, Text2);
     setTabOrder(Text2, ListTricks);
     setTabOrder(ListTricks, cmdCopy);
 
-    // What a screen reader says of each control. The read-out's name is its reading; the match
-    // sprites' texts follow them as they move and turn (SpriteAccessibleText).
-    setAccessibleDescription(QStringLiteral("Matchstick puzzles: pick a trick from the list and solve it on the board."));
-    Describe(surface, QStringLiteral("Board"),
-             QStringLiteral("The pile of matches, the TRICK box and the SOLUTION box."));
-    Describe(LabListTricks, QStringLiteral("Click a Trick"), QStringLiteral("Heading of the trick list."));
-    Describe(ListTricks, QStringLiteral("Tricks"),
-             QStringLiteral("The tricks of the library. Selecting one shows its description and "
-                            "instructions and lays its matches out in the TRICK box."));
-    Describe(Text1, QStringLiteral("Description"),
-             QStringLiteral("The description of the trick shown. For a new trick, type its "
-                            "description here before adding it."));
-    Describe(Text2, QStringLiteral("Instructions"),
-             QStringLiteral("The instructions of the trick shown, one or two lines. For a new "
-                            "trick, type them here before adding it."));
-    Describe(LabTrick, QStringLiteral("TRICK"), QStringLiteral("Caption of the TRICK box."));
-    Describe(Shape1, QStringLiteral("TRICK box"),
-             QStringLiteral("The box in which a trick's matches are laid out, and in which a new "
-                            "trick is arranged."));
-    Describe(LabSolution, QStringLiteral("SOLUTION"), QStringLiteral("Caption of the SOLUTION box."));
-    Describe(Shape2, QStringLiteral("SOLUTION box"),
-             QStringLiteral("The box in which a trick's solution is laid out, and in which a new "
-                            "trick's answer is arranged."));
-    Describe(cmdCopy, QStringLiteral("Copy Trick to Solution"),
-             QStringLiteral("Copies the matches of the TRICK box into the SOLUTION box as the start "
-                            "of a new trick's answer."));
-    Describe(cmdShowSolution, QStringLiteral("Show Solution"),
-             QStringLiteral("Lays the solution of the trick shown out in the SOLUTION box."));
-    Describe(cmdResetMatches, QStringLiteral("Reset"), QStringLiteral("Puts every match back on the pile."));
-    LabCoords->setAccessibleDescription(
-        QStringLiteral("Pointer position: its offset from the top-left corner of the TRICK box, or "
-                       "of the SOLUTION box once the pointer is level with it or below, in the "
-                       "units of the library file."));
-    const auto spoken = [](QString text) {
-        return text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QStringLiteral("&&"), QStringLiteral("&")).trimmed();
-    };
-    Describe(LabHelp, QStringLiteral("Help"), spoken(HelpText()) + QStringLiteral(" Click the panel to close it."));
-    Describe(LabFormat, QStringLiteral("Library file format"),
-             spoken(FormatText()) + QStringLiteral(" Click the panel to close it."));
-    Describe(MenuRow1, QStringLiteral("Menu"), QStringLiteral("The window's commands."));
-    Describe(MenuRow2, QStringLiteral("Menu, second row"), QStringLiteral("The window's further commands."));
-    AddTrick->setStatusTip(QStringLiteral("Adds the arrangement of both boxes, with the description and "
-                                          "instructions, as a new trick at the end of the library."));
-    DeleteTrick->setStatusTip(QStringLiteral("Deletes the trick selected in the list from the library."));
-    HelpMatch->setStatusTip(QStringLiteral("Shows or hides the help panel."));
-    MatchFormat->setStatusTip(QStringLiteral("Shows or hides the panel on the library file's format."));
+    DescribeControls(this);
 
     connect(AddTrick, &QAction::triggered, this, &Form1::AddTrick_Click);
     connect(DeleteTrick, &QAction::triggered, this, &Form1::DeleteTrick_Click);
@@ -294,20 +233,18 @@ double Form1::TwipsPerPixelY() const
     return 1440.0 / logicalDpiY();
 }
 
-void Form1::SetOuterSize(int widthTwips, int heightTwips)
+void Form1::SetOuterSize()
 {
     // The outer size includes the frame and the menu bar. Where the platform's frame or menu bar
     // is taller than the design allowed for, the window grows just enough to show the whole layout
     // down to the read-out.
-    constexpr int LayoutRight = 341;  // right edge of the boxes, plus one
-    constexpr int LayoutBottom = 452; // bottom edge of the read-out
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const int outerWidth = int(std::lround(widthTwips / TwipsPerPixelX()));
-    const int outerHeight = int(std::lround(heightTwips / TwipsPerPixelY()));
-    const int clientWidth = qMax(outerWidth - frame.left() - frame.right(), LayoutRight);
+    const int outerWidth = int(std::lround(layout::OuterWidthTwips / TwipsPerPixelX()));
+    const int outerHeight = int(std::lround(layout::OuterHeightTwips / TwipsPerPixelY()));
+    const int clientWidth = qMax(outerWidth - frame.left() - frame.right(), layout::Right);
     ArrangeMenu(clientWidth);
     const int menu = menuWidget()->sizeHint().height();
-    const int clientHeight = qMax(outerHeight - frame.top() - frame.bottom(), menu + LayoutBottom);
+    const int clientHeight = qMax(outerHeight - frame.top() - frame.bottom(), menu + layout::Bottom);
     setFixedSize(clientWidth, clientHeight);
 }
 
@@ -373,12 +310,13 @@ void Form1::FitWindowFonts()
         return LabelFits(LabCoords, font, readOuts);
     }));
 
-    // The trick list, the description and the instructions show a trick's texts.
-    QStringList descriptions = DescriptionSamples;
-    descriptions.prepend(Text1->text());
+    // The trick list, the description and the instructions show a trick's texts; the description
+    // box shows its first text until a trick is shown.
     const QFont trickFont = FittedFont(desktop, this, [&](const QFont &font) {
-        return LineEditFits(Text1, font, descriptions) && PlainTextFits(Text2, font, InstructionSamples)
-            && ListEntriesFit(ListTricks, font, DescriptionSamples);
+        const double description = AverageLineWidth(font, this, DescriptionRoom);
+        return LineEditFits(Text1, font, {Text1->text()}) && LineEditHolds(Text1, font, description)
+            && ListEntryHolds(ListTricks, font, description)
+            && PlainTextHolds(Text2, font, AverageLineWidth(font, this, InstructionRoom), 2);
     });
     ListTricks->setFont(trickFont);
     Text1->setFont(trickFont);
@@ -419,15 +357,8 @@ void Form1::ShowPicturesForRatio()
 
 QString Form1::SpriteAccessibleText(const ImageSprite *sprite, bool description) const
 {
-    const bool isTemplate = std::find(Image1.begin(), Image1.end(), sprite) != Image1.end();
-    const qint16 code = isTemplate ? qint16(sprite->index()) : TagCode(sprite->tag);
-    if (!IsOrientationCode(code))
-        return QStringLiteral("Match");
-    const QString direction = SpokenDirection(Orientations[code].compass);
-    if (isTemplate) {
-        return description ? QStringLiteral("Holds the picture and size of a match pointing %1; never shown.").arg(direction)
-                           : QStringLiteral("Template of a match pointing %1").arg(direction);
-    }
+    if (std::find(Image1.begin(), Image1.end(), sprite) != Image1.end())
+        return TemplateAccessibleText(qint16(sprite->index()), description);
     const BoxShape *box = nullptr;
     for (const BoxShape *shape : {Shape1, Shape2}) {
         if (LiesInBox(sprite->left(), sprite->top(), shape->geometryF()))
@@ -435,20 +366,14 @@ QString Form1::SpriteAccessibleText(const ImageSprite *sprite, bool description)
     }
     const SpritePlace home = HomePlace(sprite->index());
     const bool onPile = sprite->left() == home.left && sprite->top() == home.top;
-    const QString where = box == Shape1 ? QStringLiteral("in the TRICK box")
-        : box == Shape2                 ? QStringLiteral("in the SOLUTION box")
-        : onPile                        ? QStringLiteral("on the pile")
-                                        : QStringLiteral("outside the boxes");
-    if (!description)
-        return QStringLiteral("Match pointing %1, %2").arg(direction, where);
-    QString text = QStringLiteral("Match %1 of %2").arg(sprite->index()).arg(NumSprites);
-    if (box) {
-        text += QStringLiteral(", %1 across and %2 down from the box's corner")
-                    .arg(std::lround(sprite->left() - box->x()))
-                    .arg(std::lround(sprite->top() - box->y()));
-    }
-    return text + QStringLiteral(". Drag it with the left mouse button; a right click turns it "
-                                 "clockwise, and anticlockwise with Shift or Ctrl held.");
+    const MatchPlace place = box == Shape1 ? MatchPlace::TrickBox
+        : box == Shape2                    ? MatchPlace::SolutionBox
+        : onPile                           ? MatchPlace::Pile
+                                           : MatchPlace::Elsewhere;
+    const QPoint offset = box ? QPoint(int(std::lround(sprite->left() - box->geometryF().left)),
+                                       int(std::lround(sprite->top() - box->geometryF().top)))
+                              : QPoint();
+    return MatchAccessibleText(sprite->index(), TagCode(sprite->tag), place, offset, description);
 }
 
 void Form1::CentreOnScreen()
@@ -475,7 +400,7 @@ bool Form1::event(QEvent *event)
         const QMargins frame = windowHandle()->frameMargins();
         if (!frame.isNull()) {
             frameSettled = true;
-            SetOuterSize(5300, 7400);
+            SetOuterSize();
             CentreOnScreen();
         }
     }
@@ -486,33 +411,10 @@ void Form1::Form_Load()
 {
     HidePanels();
     show();
-    SetOuterSize(5300, 7400);
+    SetOuterSize();
     CentreOnScreen();
     setWindowTitle(ProgramTitle);
-
-    // The boxes where the read-out, the capture and the checker expect them.
-    for (auto [box, place] : {std::pair{Shape1, sparvel::TrickBoxGeometry},
-                              std::pair{Shape2, sparvel::SolutionBoxGeometry}}) {
-        box->move(int(place.left), int(place.top));
-        box->resize(box->width(), int(place.height));
-        box->resize(int(place.width), box->height());
-    }
-    Text1->move(150, Text1->y());
-    Text2->move(150, Text2->y());
-
-    const qint16 row = *sparvel::ToInt16(double(Shape2->height()) + Shape2->y() + 2);
-    cmdShowSolution->move(cmdShowSolution->x(), row);
-    cmdResetMatches->move(cmdResetMatches->x(), row);
-    cmdCopy->move(cmdCopy->x(), row);
-    cmdShowSolution->move(150, cmdShowSolution->y());
-    cmdResetMatches->move(282, cmdResetMatches->y());
-    cmdCopy->move(ListTricks->x(), cmdCopy->y());
-
-    ListTricks->resize(140, ListTricks->height());
-    LabListTricks->resize(140, LabListTricks->height());
-    LabCoords->move(LabCoords->x(), cmdCopy->height() + cmdCopy->y() + 2);
-    LabTrick->move(LabTrick->x(), Shape1->y() - 10);
-    LabSolution->move(LabSolution->x(), Shape2->y() - 10);
+    // The controls already stand where the layout puts them (the constructor placed them).
     SetCaption(LabListTricks, QStringLiteral(" Click a Trick"));
 
     SetCaption(LabHelp, HelpText());
@@ -529,17 +431,13 @@ void Form1::Form_Load()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    qint16 cancel = 0;
-    Form_Unload(cancel);
-    if (cancel)
-        event->ignore();
-    else
-        event->accept();
+    Form_Unload();
+    event->accept();
 }
 
-void Form1::Form_Unload(qint16 &cancel)
+void Form1::Form_Unload()
 {
-    cancel = 0;
+    // Closing always goes on: nothing is asked and nothing is written.
 }
 
 void Form1::RepaintNow()

@@ -38,6 +38,23 @@ public:
     // The load event: lays the window out, builds the matches and reads the trick list.
     void Form_Load();
 
+    // The texts of the two panels as built at start-up ("&&" shows as one "&").
+    static QString HelpText();
+    static QString FormatText();
+
+    // What a screen reader is told of a match sprite or a template: its name, or its description
+    // (app/accessibility.cpp asks when a screen reader does).
+    QString SpriteAccessibleText(const ImageSprite *sprite, bool description) const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    // The window's tests reach its controls, module state and procedures through this one struct
+    // (tests/window/windowfixture.h); the program itself drives the window by its events alone.
+    friend struct Form1Probe;
+
     // Controls, by their names.
     QLabel *LabListTricks;
     ListBox *ListTricks;
@@ -74,17 +91,12 @@ public:
     QByteArray SelExtent; // the selected trick's bytes in the file, as the click read them
     qint16 TrickNum = 0;
     QString TrickInstr; // each line followed by CR LF
+    // The current trick's placements and its solution's, each match one entry (x and y offsets
+    // from the box's corner and the code), NumTrickMatches and NumSolMatches of them.
     qint16 NumTrickMatches = 0;
-    QVector<qint16> TrickX, TrickY, TrickOr;
+    QVector<sparvel::Placement> TrickMatches;
     qint16 NumSolMatches = 0;
-    QVector<qint16> SolX, SolY, SolOr;
-
-    // The texts of the two panels as built at start-up ("&&" shows as one "&").
-    static QString HelpText();
-    static QString FormatText();
-
-    // What a screen reader is told of a match sprite or a template: its name, or its description.
-    QString SpriteAccessibleText(const ImageSprite *sprite, bool description) const;
+    QVector<sparvel::Placement> SolMatches;
 
     // Twips per pixel of the window's screen (15 at 96 dots per inch).
     double TwipsPerPixelX() const;
@@ -97,13 +109,10 @@ public:
     void Image2_MouseDown(int index, int button, int shift, double x, double y);
     void Image2_MouseMove(int index, int button, int shift, double x, double y);
     void Image2_MouseUp(int index, int button, int shift, double x, double y);
-    bool InRectangle(float xp, float yp, float x1, float y1, float x2, float y2) const;
     qint16 CountMatchesInBox(const BoxShape *box) const;
-    // Makes the three lists exactly `count` entries long, their old contents discarded.
-    static void SizePlacementLists(qint16 count, QVector<qint16> &x, QVector<qint16> &y,
-                                   QVector<qint16> &orientation);
-    void CaptureMatchesInBox(const BoxShape *box, QVector<qint16> &x, QVector<qint16> &y,
-                             QVector<qint16> &orientation) const;
+    // The placements of the matches lying in the box, in the order of the sprites' indices; at
+    // most `count` of them (the count the caller took of the same box).
+    QVector<sparvel::Placement> CaptureMatchesInBox(const BoxShape *box, qint16 count) const;
     bool ShowTrick();
     void cmdShowSolution_Click();
     void cmdCopy_Click();
@@ -121,12 +130,7 @@ public:
     void LabFormat_Click();
     void Form_MouseMove(int button, int shift, float x, float y);
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool event(QEvent *event) override;
-
-private:
-    void Form_Unload(qint16 &cancel);
+    void Form_Unload();
     void HidePanels();
     // Paints whatever the handler has changed, now.
     void RepaintNow();
@@ -134,7 +138,9 @@ private:
     bool PlaceMatch(const sparvel::Placement &p, int s, const BoxShape *box);
     // Shows the message, closes the window and ends the program.
     void EndProgram(const QString &message);
-    void SetOuterSize(int widthTwips, int heightTwips);
+    // Gives the window its outer size (app/layout.h), grown where the frame or the menu bar
+    // would leave the client area too small for the layout.
+    void SetOuterSize();
     // Puts the four menu items on one row, or on two where one is narrower than `width` pixels.
     void ArrangeMenu(int width);
     // Gives each kind of control the font that fits its texts (app/fontfit.h); the panels get

@@ -107,11 +107,6 @@ void Form1::Image2_MouseUp(int, int, int, double, double)
     Shape2->repaint();
 }
 
-bool Form1::InRectangle(float xp, float yp, float x1, float y1, float x2, float y2) const
-{
-    return sparvel::InRectangle(xp, yp, x1, y1, x2, y2);
-}
-
 qint16 Form1::CountMatchesInBox(const BoxShape *box) const
 {
     const BoxGeometry b = box->geometryF();
@@ -123,32 +118,22 @@ qint16 Form1::CountMatchesInBox(const BoxShape *box) const
     return count;
 }
 
-void Form1::SizePlacementLists(qint16 count, QVector<qint16> &x, QVector<qint16> &y,
-                               QVector<qint16> &orientation)
-{
-    x.fill(0, count);
-    y.fill(0, count);
-    orientation.fill(0, count);
-}
-
-void Form1::CaptureMatchesInBox(const BoxShape *box, QVector<qint16> &x, QVector<qint16> &y,
-                                QVector<qint16> &orientation) const
+QVector<Placement> Form1::CaptureMatchesInBox(const BoxShape *box, qint16 count) const
 {
     const BoxGeometry b = box->geometryF();
-    // The lists were sized by a count of the same box; should more matches lie in it now, the
-    // capture stops where the lists end rather than write past them.
-    const qsizetype room = qMin(x.size(), qMin(y.size(), orientation.size()));
-    qsizetype j = 0;
+    // Should more matches lie in the box than the count the caller took, the capture stops at
+    // the count.
+    QVector<Placement> placements;
+    placements.reserve(count);
     for (const ImageSprite *sprite : Image2) {
-        if (j == room)
+        if (placements.size() == count)
             break;
         if (!LiesInBox(sprite->left(), sprite->top(), b))
             continue;
-        x[j] = *ToInt16(sprite->left() - b.left);
-        y[j] = *ToInt16(sprite->top() - b.top);
-        orientation[j] = TagCode(sprite->tag.trimmed());
-        ++j;
+        placements.append({*ToInt16(sprite->left() - b.left), *ToInt16(sprite->top() - b.top),
+                           TagCode(sprite->tag.trimmed())});
     }
+    return placements;
 }
 
 bool Form1::PlaceMatch(const Placement &p, int s, const BoxShape *box)
@@ -159,9 +144,8 @@ bool Form1::PlaceMatch(const Placement &p, int s, const BoxShape *box)
     ImageSprite *sprite = Image2[s];
     sprite->tag = OrientationTag(p.o);
     sprite->setPicture(Image1[p.o]->picture());
-    const qint16 code = TagCode(sprite->tag);
-    sprite->setSpriteWidth(Orientations[code].width);
-    sprite->setSpriteHeight(Orientations[code].height);
+    sprite->setSpriteWidth(Orientations[p.o].width);
+    sprite->setSpriteHeight(Orientations[p.o].height);
     sprite->setTop(place.top);
     sprite->setLeft(place.left);
     return true;
@@ -177,7 +161,7 @@ bool Form1::ShowTrick()
         const HeldSprites held(Image2);
         cmdResetMatches_Click();
         for (int i = 1; i <= NumTrickMatches; ++i) {
-            if (!PlaceMatch({TrickX[i - 1], TrickY[i - 1], TrickOr[i - 1]}, i, Shape1))
+            if (!PlaceMatch(TrickMatches[i - 1], i, Shape1))
                 return false;
         }
     }
@@ -192,8 +176,8 @@ void Form1::cmdShowSolution_Click()
     // after the trick's, a code without a picture, a place outside 16 bits) is refused before any
     // match moves.
     for (int i = 1; i <= NumSolMatches; ++i) {
-        const Placement p{SolX[i - 1], SolY[i - 1], SolOr[i - 1]};
-        if (PlaceInBox(p, NumTrickMatches + i, Shape2->geometryF()).fault != LayoutFault::None) {
+        if (PlaceInBox(SolMatches[i - 1], NumTrickMatches + i, Shape2->geometryF()).fault
+            != LayoutFault::None) {
             prompter.notify(QStringLiteral("This solution cannot be shown:\r\n"
                                            "match %1 of it does not fit on the board.")
                                 .arg(i));
@@ -201,7 +185,7 @@ void Form1::cmdShowSolution_Click()
         }
     }
     for (int i = 1; i <= NumSolMatches; ++i)
-        PlaceMatch({SolX[i - 1], SolY[i - 1], SolOr[i - 1]}, NumTrickMatches + i, Shape2);
+        PlaceMatch(SolMatches[i - 1], NumTrickMatches + i, Shape2);
     RepaintNow();
 }
 
@@ -223,13 +207,10 @@ void Form1::cmdCopy_Click()
         return;
     }
     NumTrickMatches = count;
-    SizePlacementLists(count, TrickX, TrickY, TrickOr);
-    CaptureMatchesInBox(Shape1, TrickX, TrickY, TrickOr);
+    TrickMatches = CaptureMatchesInBox(Shape1, count);
     TrickNum = 1;
     ShowTrick();
     NumSolMatches = NumTrickMatches;
-    SolX = TrickX;
-    SolY = TrickY;
-    SolOr = TrickOr;
+    SolMatches = TrickMatches;
     cmdShowSolution_Click();
 }

@@ -17,28 +17,6 @@ namespace {
 
 const QString LibraryFile = QString::fromLatin1(LibraryFileName);
 
-void SplitPlacements(const QVector<Placement> &placements, QVector<qint16> &x, QVector<qint16> &y,
-                     QVector<qint16> &o)
-{
-    x.resize(placements.size());
-    y.resize(placements.size());
-    o.resize(placements.size());
-    for (qsizetype j = 0; j < placements.size(); ++j) {
-        x[j] = placements[j].x;
-        y[j] = placements[j].y;
-        o[j] = placements[j].o;
-    }
-}
-
-QVector<Placement> JoinPlacements(const QVector<qint16> &x, const QVector<qint16> &y,
-                                  const QVector<qint16> &o)
-{
-    QVector<Placement> placements(x.size());
-    for (qsizetype j = 0; j < x.size(); ++j)
-        placements[j] = {x[j], y[j], o[j]};
-    return placements;
-}
-
 QString Unchanged(const QString &what, const QString &reason)
 {
     return QStringLiteral("%1 'Sparvel.txt': %2\r\nThe file was left as it was.").arg(what, reason);
@@ -115,9 +93,9 @@ void Form1::ListTricks_Click()
     SelExtent = selected->extent;
     TrickInstr = load.instructions;
     NumTrickMatches = qint16(load.trick.size());
-    SplitPlacements(load.trick, TrickX, TrickY, TrickOr);
+    TrickMatches = load.trick;
     NumSolMatches = qint16(load.solution.size());
-    SplitPlacements(load.solution, SolX, SolY, SolOr);
+    SolMatches = load.solution;
     if (!ShowTrick())
         EndProgram(readError);
 }
@@ -180,17 +158,14 @@ void Form1::AddTrick_Click()
     }
 
     NumTrickMatches = trickCount;
-    SizePlacementLists(trickCount, TrickX, TrickY, TrickOr);
-    CaptureMatchesInBox(Shape1, TrickX, TrickY, TrickOr);
+    TrickMatches = CaptureMatchesInBox(Shape1, trickCount);
     NumSolMatches = solutionCount;
-    SizePlacementLists(solutionCount, SolX, SolY, SolOr);
-    CaptureMatchesInBox(Shape2, SolX, SolY, SolOr);
+    SolMatches = CaptureMatchesInBox(Shape2, solutionCount);
 
     // The whole new content replaces the old in one step, so that a failure leaves the old file
     // whole; a missing file is created.
     const LibraryEdit edit = AppendToLibrary(
-        LibraryFile, TrickRecord(description, TrickInstr, JoinPlacements(TrickX, TrickY, TrickOr),
-                                 JoinPlacements(SolX, SolY, SolOr)));
+        LibraryFile, TrickRecord(description, TrickInstr, TrickMatches, SolMatches));
     if (edit.outcome != LibraryEdit::Done) {
         prompter.notify(EditNotice(QStringLiteral("The trick was not saved"), edit));
         return;

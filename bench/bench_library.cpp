@@ -2,7 +2,7 @@
 // 32,767 tricks, the most its list can hold, against the time of an empty window and of merely
 // reading the file's bytes.
 
-#include "app/form1.h"
+#include "window/form1probe.h"
 #include "app/listbox.h"
 #include "app/prompter.h"
 #include "bench/largestlibrary.h"
@@ -103,7 +103,7 @@ void BM_ReadTrickList(benchmark::State &state)
 void BM_LoadTrickList_StartUp(benchmark::State &state)
 {
     Setting &setting = TheSetting();
-    Form1 &window = *setting.window;
+    Form1Probe window(*setting.window);
     for (auto _ : state) {
         state.PauseTiming();
         window.ListTricks->setEntries({});
@@ -124,7 +124,7 @@ void BM_LoadTrickList_StartUp(benchmark::State &state)
 void BM_LoadTrickList_OneChanged(benchmark::State &state)
 {
     Setting &setting = TheSetting();
-    Form1 &window = *setting.window;
+    Form1Probe window(*setting.window);
     const QString library = QString::fromLatin1(LibraryFileName);
     const QString other = QStringLiteral("other.txt");
     const QString spare = QStringLiteral("spare.txt");
@@ -171,11 +171,11 @@ void BM_ReadTrick_Last(benchmark::State &state)
 void BM_ListTricksClick_First(benchmark::State &state)
 {
     Setting &setting = TheSetting();
-    setting.window->ListTricks->setCurrentRow(0);
+    Form1Probe(*setting.window).ListTricks->setCurrentRow(0);
     for (auto _ : state) {
-        setting.window->ListTricks_Click();
+        Form1Probe(*setting.window).ListTricks_Click();
         QCoreApplication::processEvents();
-        if (setting.prompter.ended || setting.window->TrickNum != 1)
+        if (setting.prompter.ended || Form1Probe(*setting.window).TrickNum != 1)
             state.SkipWithError("the first trick was not shown");
     }
 }
@@ -184,11 +184,11 @@ void BM_ListTricksClick_First(benchmark::State &state)
 void BM_ListTricksClick_Last(benchmark::State &state)
 {
     Setting &setting = TheSetting();
-    setting.window->ListTricks->setCurrentRow(MaxTricks - 1);
+    Form1Probe(*setting.window).ListTricks->setCurrentRow(MaxTricks - 1);
     for (auto _ : state) {
-        setting.window->ListTricks_Click();
+        Form1Probe(*setting.window).ListTricks_Click();
         QCoreApplication::processEvents();
-        if (setting.prompter.ended || setting.window->TrickNum != MaxTricks)
+        if (setting.prompter.ended || Form1Probe(*setting.window).TrickNum != MaxTricks)
             state.SkipWithError("the last trick was not shown");
     }
     SetBytes(state);
@@ -229,7 +229,7 @@ void BM_StartUp_StarterLibrary(benchmark::State &state)
         Form1 window(prompter);
         window.Form_Load();
         QCoreApplication::processEvents();
-        if (prompter.ended || window.ListTricks->count() == 0)
+        if (prompter.ended || Form1Probe(window).ListTricks->count() == 0)
             state.SkipWithError("the window did not start");
     }
     QDir::setCurrent(previous);
@@ -322,7 +322,7 @@ struct StarterSetting {
 void BM_SelectNextTrick(benchmark::State &state)
 {
     StarterSetting setting;
-    Form1 &window = *setting.window;
+    Form1Probe window(*setting.window);
     const int count = window.ListTricks->count();
     int row = 0;
     PaintCounter counter;
@@ -415,7 +415,7 @@ void BM_StartAndShow_GiantText(benchmark::State &state)
         Form1 window(prompter);
         window.Form_Load();
         QCoreApplication::processEvents();
-        window.ListTricks->setCurrentRow(0);
+        Form1Probe(window).ListTricks->setCurrentRow(0);
         QCoreApplication::processEvents();
         if (prompter.ended != (kind >= 2))
             state.SkipWithError("the trick was not shown, or a refused one was");

@@ -3,6 +3,7 @@
 
 #include "window/windowfixture.h"
 
+#include "app/fontfit.h"
 #include "app/prompter.h"
 #include "app/sprite.h"
 #include "board/homepile.h"
@@ -177,7 +178,7 @@ bool EntryShown(ListBox *list, int row)
     return needed.width() <= list->entryRect(row).width() && list->entryRect(row).right() < list->viewport()->width();
 }
 
-QList<QAction *> MenuItems(Form1 &form)
+QList<QAction *> MenuItems(Form1Probe &form)
 {
     return {form.AddTrick, form.DeleteTrick, form.HelpMatch, form.MatchFormat};
 }
@@ -223,7 +224,8 @@ void TestDesktop::everyTextIsShownWholeInTheDesktopsFont_data()
 
 // Each kind of control shares one size, never larger than the desktop's; in it every caption,
 // button, menu item, panel, both lines of the instructions and every entry of the starter library
-// are shown whole, and half a point more would cut one of them.
+// are shown whole, and half a point more would cut one of them (of the trick texts, a text as
+// long as their rooms are made for).
 void TestDesktop::everyTextIsShownWholeInTheDesktopsFont()
 {
     QFETCH(QString, family);
@@ -233,8 +235,8 @@ void TestDesktop::everyTextIsShownWholeInTheDesktopsFont()
                                         "fonts-noto-core, fonts-cantarell)").arg(family)));
     const DesktopFont desktop(QFont(family, points));
     WindowFixture f(StarterLibrary());
-    Form1 &form = f.form();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Form1Probe &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
     QVERIFY(!f.prompter.ended);
 
     const auto sameKind = [&](const QList<QWidget *> &controls) {
@@ -322,14 +324,27 @@ void TestDesktop::everyTextIsShownWholeInTheDesktopsFont()
     if (QTest::currentTestFailed())
         return;
     QVERIFY(form.ListTricks->count() > 20);
-    const QList<std::tuple<const char *, QList<QWidget *>, std::function<QString()>>> kinds{
-        {"buttons", buttonKind, buttonsCut},   {"captions", captionKind, captionsCut},
-        {"read-out", {form.LabCoords}, readOutCut}, {"trick texts", trickKind, trickTextsCut},
-        {"panels", panelKind, panelsCut}};
-    for (const auto &[kind, controls, cut] : kinds) {
+    // The trick texts' rooms are fitted to texts of a length (app/fontfit.h), not to the
+    // starter library's: half a point more would no longer hold such a text.
+    const auto trickRoomsCut = [&]() -> QString {
+        const QFont font = form.Text1->font();
+        const double description = AverageLineWidth(font, form.Text1, DescriptionRoom);
+        if (!ListEntryHolds(form.ListTricks, font, description) || !LineEditHolds(form.Text1, font, description))
+            return QStringLiteral("a description");
+        if (!PlainTextHolds(form.Text2, font, AverageLineWidth(font, form.Text2, InstructionRoom), 2))
+            return QStringLiteral("the instructions");
+        return QString();
+    };
+    const QList<std::tuple<const char *, QList<QWidget *>, std::function<QString()>, std::function<QString()>>> kinds{
+        {"buttons", buttonKind, buttonsCut, buttonsCut},
+        {"captions", captionKind, captionsCut, captionsCut},
+        {"read-out", {form.LabCoords}, readOutCut, readOutCut},
+        {"trick texts", trickKind, trickTextsCut, trickRoomsCut},
+        {"panels", panelKind, panelsCut, panelsCut}};
+    for (const auto &[kind, controls, cut, larger] : kinds) {
         const QString first = cut();
         QVERIFY2(first.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(kind, first)));
-        QVERIFY2(noLargerFits(controls, cut), qPrintable(QStringLiteral("%1: a larger size fits").arg(kind)));
+        QVERIFY2(noLargerFits(controls, larger), qPrintable(QStringLiteral("%1: a larger size fits").arg(kind)));
     }
 
     // The menu: no item behind an extension, every item on a shown row and inside it.
@@ -400,8 +415,8 @@ void TestDesktop::aDarkThemeLeavesRenderedTextsReadable()
 {
     const DesktopPalette dark(DarkPalette());
     WindowFixture f(StarterLibrary());
-    Form1 &form = f.form();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Form1Probe &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
     form.ListTricks->setCurrentRow(0);
     const QList<std::pair<QWidget *, QRect>> shown{
         {form.cmdCopy, ButtonContents(form.cmdCopy)},
@@ -474,7 +489,7 @@ void TestDesktop::everyMenuItemHasANameAndDescription()
 void TestDesktop::aMatchTellsItsDirectionAndWhereItLies()
 {
     WindowFixture f("*Arrow\r\n+Move one match\r\n 2 \r\n 40 , 20 , 0 \r\n 40 , 46 , 4 \r\n 1 \r\n 40 , 20 , 8 \r\n");
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     form.ListTricks->setCurrentRow(0);
     const auto name = [&](int i) {
         return QAccessible::queryAccessibleInterface(form.Image2[i])->text(QAccessible::Name);
@@ -515,7 +530,7 @@ void TestDesktop::returnAndEnterPressTheFocusedButton()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     WindowFixture f;
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     for (QPushButton *button : {form.cmdCopy, form.cmdShowSolution, form.cmdResetMatches}) {
         QSignalSpy clicks(button, &QPushButton::clicked);
         button->setFocus();
@@ -531,9 +546,9 @@ void TestDesktop::returnAndEnterPressTheFocusedButton()
 void TestDesktop::theListShowsItHasTheFocus()
 {
     WindowFixture f(StarterLibrary());
-    Form1 &form = f.form();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    Form1Probe &form = f.form();
+    form.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
     QWidget *viewport = form.ListTricks->viewport();
     const QImage before = viewport->grab().toImage();
     form.Text2->setFocus();
@@ -553,13 +568,13 @@ void TestDesktop::theListShowsItHasTheFocus()
 void TestDesktop::theWindowHasTheFocusAgainAfterAMessageBox()
 {
     WindowFixture f;
-    Form1 &form = f.form();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    Form1Probe &form = f.form();
+    form.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
     form.cmdShowSolution->setFocus();
-    MessageBoxPrompter prompter(&form);
+    MessageBoxPrompter prompter(&form.window);
     bool answered = false;
-    QTimer::singleShot(0, &form, [&] {
+    QTimer::singleShot(0, &form.window, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (box) {
             answered = true;
@@ -569,7 +584,7 @@ void TestDesktop::theWindowHasTheFocusAgainAfterAMessageBox()
     prompter.notify(QStringLiteral("A notice"));
     QCoreApplication::processEvents();
     QVERIFY(answered);
-    QCOMPARE(QApplication::activeWindow(), &form);
+    QCOMPARE(QApplication::activeWindow(), &form.window);
     QCOMPARE(QApplication::focusWidget(), form.cmdShowSolution);
 }
 

@@ -105,7 +105,7 @@ void DeleteAnswering(WindowFixture &f, bool yes)
     f.form().DeleteTrick->trigger();
 }
 
-QStringList ListEntries(Form1 &w)
+QStringList ListEntries(Form1Probe &w)
 {
     QStringList entries;
     for (int i = 0; i < w.ListTricks->count(); ++i)
@@ -113,16 +113,16 @@ QStringList ListEntries(Form1 &w)
     return entries;
 }
 
-QString Numbers(const QVector<qint16> &values)
+QString Numbers(const QVector<Placement> &placements)
 {
     QStringList parts;
-    for (qint16 v : values)
-        parts.append(QString::number(v));
+    for (const Placement &p : placements)
+        parts.append(QStringLiteral("%1,%2,%3").arg(p.x).arg(p.y).arg(p.o));
     return parts.join(u' ');
 }
 
 // Every sprite's place, tag and size, one line each.
-QStringList Board(Form1 &w)
+QStringList Board(Form1Probe &w)
 {
     QStringList lines;
     for (int i = 0; i < NumSprites; ++i) {
@@ -139,7 +139,7 @@ QStringList Board(Form1 &w)
 }
 
 // The module state of the current trick and the list, with the texts of the two boxes.
-QStringList Module(Form1 &w)
+QStringList Module(Form1Probe &w)
 {
     return {
         QStringLiteral("NumTricks %1").arg(w.NumTricks),
@@ -148,13 +148,9 @@ QStringList Module(Form1 &w)
         QStringLiteral("TrickNum %1").arg(w.TrickNum),
         QStringLiteral("TrickInstr %1").arg(w.TrickInstr),
         QStringLiteral("NumTrickMatches %1").arg(w.NumTrickMatches),
-        QStringLiteral("TrickX %1").arg(Numbers(w.TrickX)),
-        QStringLiteral("TrickY %1").arg(Numbers(w.TrickY)),
-        QStringLiteral("TrickOr %1").arg(Numbers(w.TrickOr)),
+        QStringLiteral("TrickMatches %1").arg(Numbers(w.TrickMatches)),
         QStringLiteral("NumSolMatches %1").arg(w.NumSolMatches),
-        QStringLiteral("SolX %1").arg(Numbers(w.SolX)),
-        QStringLiteral("SolY %1").arg(Numbers(w.SolY)),
-        QStringLiteral("SolOr %1").arg(Numbers(w.SolOr)),
+        QStringLiteral("SolMatches %1").arg(Numbers(w.SolMatches)),
         QStringLiteral("Text1 %1").arg(w.Text1->text()),
         QStringLiteral("Text2 %1").arg(w.Text2->toPlainText()),
         QStringLiteral("list %1 row %2").arg(ListEntries(w).join(u'|')).arg(w.ListTricks->currentRow()),
@@ -190,14 +186,13 @@ QStringList FolderEntries(const WindowFixture &f)
 }
 
 // The placements capture gives for one box, "x,y,o" each.
-QStringList Captured(Form1 &w, const BoxShape *box)
+QStringList Captured(Form1Probe &w, const BoxShape *box)
 {
     const qint16 n = w.CountMatchesInBox(box);
-    QVector<qint16> x(n), y(n), o(n);
-    w.CaptureMatchesInBox(box, x, y, o);
+    const QVector<Placement> captured = w.CaptureMatchesInBox(box, n);
     QStringList entries;
-    for (int j = 0; j < n; ++j)
-        entries.append(QStringLiteral("%1,%2,%3").arg(x[j]).arg(y[j]).arg(o[j]));
+    for (const Placement &p : captured)
+        entries.append(QStringLiteral("%1,%2,%3").arg(p.x).arg(p.y).arg(p.o));
     return entries;
 }
 
@@ -307,7 +302,7 @@ void TestEditor::editorCommandsAskFirstAndNoChangesNothing()
     QFETCH(QStringList, entriesAfterYes);
     const auto answer = add ? AddAnswering : DeleteAnswering;
     WindowFixture f(Alpha + Beta);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     ReadyForEditing(f, 1, QStringLiteral("New instructions"));
     w.HelpMatch_Click();
     const QStringList board = Board(w);
@@ -379,7 +374,7 @@ void TestEditor::captureTakesTheTopLeftCornerInTheInclusiveRectangle()
     QFETCH(QStringList, solution);
 
     WindowFixture f;
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     QCOMPARE(w.CountMatchesInBox(w.Shape1), 0); // the home pile lies in neither box
     QCOMPARE(w.CountMatchesInBox(w.Shape2), 0);
     const QStringList board = Board(w);
@@ -394,7 +389,7 @@ void TestEditor::captureTakesTheTopLeftCornerInTheInclusiveRectangle()
 void TestEditor::captureRunsInSpriteIndexOrder()
 {
     WindowFixture f;
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     Turn(f, 17, 3);
     Turn(f, 63, 12); // from 4 round to 0, the code of sprite 0
     f.putSprite(40, 160, 150);
@@ -409,7 +404,7 @@ void TestEditor::captureRunsInSpriteIndexOrder()
 void TestEditor::captureTakesAllSixtyFourMatchesOfOneBox()
 {
     WindowFixture f;
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     QStringList expected;
     for (int i = 0; i < NumSprites; ++i) {
         f.putSprite(63 - i, 150 + 2 * (63 - i), 280 + 2 * (63 - i));
@@ -426,17 +421,13 @@ void TestEditor::captureTakesAllSixtyFourMatchesOfOneBox()
 void TestEditor::captureNeverWritesPastTheListsItWasGiven()
 {
     WindowFixture f;
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     f.putSprite(3, 160, 150);
     f.putSprite(17, 170, 150);
     f.putSprite(40, 180, 150);
-    QVector<qint16> x(2, -1), y(2, -1), o(2, -1);
+    const QVector<Placement> captured = w.CaptureMatchesInBox(w.Shape1, 2);
 
-    w.CaptureMatchesInBox(w.Shape1, x, y, o);
-
-    QCOMPARE(x, (QVector<qint16>{10, 20}));
-    QCOMPARE(y, (QVector<qint16>{10, 10}));
-    QCOMPARE(o, (QVector<qint16>{0, 0}));
+    QCOMPARE(captured, (QVector<Placement>{{10, 10, 0}, {20, 10, 0}}));
 }
 
 // --- Copy Trick to Solution -----------------------------------------------------------------------
@@ -444,7 +435,7 @@ void TestEditor::captureNeverWritesPastTheListsItWasGiven()
 void TestEditor::copyRebuildsTheTrickAndLaysItsCopyInTheSolution()
 {
     WindowFixture f(Alpha + Beta);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     w.ListTricks->setCurrentRow(1); // Beta is the current trick
     w.cmdResetMatches_Click();
     Turn(f, 3, 2);
@@ -487,13 +478,9 @@ void TestEditor::copyRebuildsTheTrickAndLaysItsCopyInTheSolution()
     QCOMPARE(board, expected);
 
     QCOMPARE(w.NumTrickMatches, 3);
-    QCOMPARE(w.TrickX, (QVector<qint16>{30, 50, 10}));
-    QCOMPARE(w.TrickY, (QVector<qint16>{40, 60, 20}));
-    QCOMPARE(w.TrickOr, (QVector<qint16>{2, 7, 12}));
+    QCOMPARE(w.TrickMatches, (QVector<Placement>{{30, 40, 2}, {50, 60, 7}, {10, 20, 12}}));
     QCOMPARE(w.NumSolMatches, 3);
-    QCOMPARE(w.SolX, w.TrickX);
-    QCOMPARE(w.SolY, w.TrickY);
-    QCOMPARE(w.SolOr, w.TrickOr);
+    QCOMPARE(w.SolMatches, w.TrickMatches);
     QCOMPARE(w.TrickNum, 1);
     QCOMPARE(w.SelIndex, 1);
     QCOMPARE(w.Text1->text(), QStringLiteral("Alpha")); // the first trick's description
@@ -505,7 +492,7 @@ void TestEditor::copyRebuildsTheTrickAndLaysItsCopyInTheSolution()
 void TestEditor::copyOfAnEmptyTrickBoxOnlySaysSo()
 {
     WindowFixture f(Alpha + Beta);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     w.ListTricks->setCurrentRow(1);
     w.cmdShowSolution_Click();
     f.putSprite(1, 200, 275); // the trick's one match out of its box, into the gap
@@ -524,7 +511,7 @@ void TestEditor::copyOfAnEmptyTrickBoxOnlySaysSo()
 void TestEditor::copyOfThirtyOneMatchesUsesSpritesOneToSixtyTwo()
 {
     WindowFixture f;
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     for (int n = 0; n < 31; ++n)
         f.putSprite(10 + n, 150 + 6 * n, 140 + 4 * n);
 
@@ -557,7 +544,7 @@ void TestEditor::copyOfThirtyTwoOrMoreMatchesIsRefusedWithNothingChanged()
 {
     QFETCH(int, matches);
     WindowFixture f(Alpha + Beta);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     w.ListTricks->setCurrentRow(1);
     w.cmdResetMatches_Click();
     for (int i = 0; i < matches; ++i)
@@ -580,7 +567,7 @@ void TestEditor::copyOfThirtyTwoOrMoreMatchesIsRefusedWithNothingChanged()
 void TestEditor::secondCopyStraightAfterChangesNothing()
 {
     WindowFixture f(Alpha);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     Turn(f, 40, 5);
     f.putSprite(40, 160, 160);
     f.putSprite(3, 180, 180);
@@ -633,7 +620,7 @@ void TestEditor::addChecksInOrderAndOnlyTakesTheInstructions()
     QFETCH(bool, instructionsTaken);
 
     WindowFixture f(Alpha + Beta);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     w.ListTricks->setCurrentRow(1);
     w.cmdResetMatches_Click();
     if (trickBox)
@@ -660,7 +647,7 @@ void TestEditor::addChecksInOrderAndOnlyTakesTheInstructions()
 void TestEditor::addWritesTheArrowTrickDraggedOntoTheBoard()
 {
     WindowFixture f("My tricks\r\n" + Alpha);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
 
     // Home: sprite 1 upright at (176, 70), sprite 33 horizontal at (170, 76), sprite 2 at (192, 70).
     Drag(f, 1, 14, 90);
@@ -690,13 +677,9 @@ void TestEditor::addWritesTheArrowTrickDraggedOntoTheBoard()
     QCOMPARE(w.TrickNum, 0);
     QCOMPARE(w.TrickInstr, QStringLiteral("Move one match"));
     QCOMPARE(w.NumTrickMatches, 2);
-    QCOMPARE(w.TrickX, (QVector<qint16>{40, 40}));
-    QCOMPARE(w.TrickY, (QVector<qint16>{20, 46}));
-    QCOMPARE(w.TrickOr, (QVector<qint16>{0, 4}));
+    QCOMPARE(w.TrickMatches, (QVector<Placement>{{40, 20, 0}, {40, 46, 4}}));
     QCOMPARE(w.NumSolMatches, 1);
-    QCOMPARE(w.SolX, QVector<qint16>{40});
-    QCOMPARE(w.SolY, QVector<qint16>{20});
-    QCOMPARE(w.SolOr, QVector<qint16>{8});
+    QCOMPARE(w.SolMatches, (QVector<Placement>{{40, 20, 8}}));
     QCOMPARE(Board(w), board);
     QCOMPARE(w.Text1->text(), QStringLiteral("Arrow"));
 
@@ -736,7 +719,7 @@ void TestEditor::addAppendsAfterEverythingTheFileHolds()
     QFETCH(QByteArray, before);
 
     WindowFixture f(file);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     f.putSprite(1, 150, 140);
     f.putSprite(33, 339, 409);
     FillTexts(f, QStringLiteral("  Corner  "), QStringLiteral("Two\nlines\nand a third"));
@@ -752,7 +735,7 @@ void TestEditor::addAppendsAfterEverythingTheFileHolds()
 void TestEditor::addCreatesAMissingFile()
 {
     WindowFixture f(Alpha);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     QVERIFY(QFile::remove(LibraryPath(f)));
     PutSmallTrick(f);
     FillTexts(f, QStringLiteral("First"), QStringLiteral("Go"));
@@ -773,7 +756,7 @@ void TestEditor::addRefusesATrickTheFullListCouldNotCount()
     for (int i = 0; i < 32767; ++i)
         full += "*T\r\n+ \r\n 1 \r\n 0 , 0 , 0 \r\n 1 \r\n 0 , 0 , 0 \r\n";
     WindowFixture f(full);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     QCOMPARE(w.NumTricks, qint16(32767));
     PutSmallTrick(f);
     FillTexts(f, QStringLiteral("One too many"), QStringLiteral("Go"));
@@ -790,7 +773,7 @@ void TestEditor::addRefusesATrickTheFullListCouldNotCount()
 void TestEditor::addStoresLatin1AsOneByteAndLoadsItBack()
 {
     WindowFixture f;
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     PutSmallTrick(f);
     FillTexts(f, QStringLiteral("Caf\u00e9"), QStringLiteral("\u00bfQu\u00e9?"));
 
@@ -809,7 +792,7 @@ void TestEditor::addStoresLatin1AsOneByteAndLoadsItBack()
 void TestEditor::deleteWithoutSelectionTouchesNothing()
 {
     WindowFixture f(Alpha + Beta + Gamma);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     const QStringList module = Module(w);
 
     DeleteAnswering(f, true); // nothing chosen since start-up
@@ -868,7 +851,7 @@ void TestEditor::deleteWritesTheOtherLinesBackWithCrLf()
     QFETCH(QStringList, entries);
 
     WindowFixture f(file);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     w.ListTricks->setCurrentRow(row);
     QVERIFY(!f.prompter.ended);
     const QStringList board = Board(w);
@@ -884,8 +867,8 @@ void TestEditor::deleteWritesTheOtherLinesBackWithCrLf()
     // The deleted trick stays on the board and in the boxes.
     QCOMPARE(Board(w), board);
     const QStringList now = Module(w);
-    for (const char *name : {"TrickNum", "TrickInstr", "NumTrickMatches", "TrickX", "TrickY",
-                             "TrickOr", "NumSolMatches", "SolX", "SolY", "SolOr", "Text1", "Text2"})
+    for (const char *name : {"TrickNum", "TrickInstr", "NumTrickMatches", "TrickMatches",
+                             "NumSolMatches", "SolMatches", "Text1", "Text2"})
         QCOMPARE(FieldOf(now, QLatin1String(name)), FieldOf(module, QLatin1String(name)));
 }
 
@@ -895,7 +878,7 @@ void TestEditor::deleteWorksOnFilesOfMoreThan32767Lines()
     for (int i = 1; i <= 40000; ++i)
         remarks += "remark " + QByteArray::number(i) + "\r\n";
     WindowFixture f(Alpha + remarks + Beta + Gamma);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     w.ListTricks->setCurrentRow(1);
     QCOMPARE(w.Text1->text(), QStringLiteral("Beta"));
 
@@ -919,7 +902,7 @@ void TestEditor::folderInPlaceOfTheFileIsReportedAndChangesNothing()
 {
     QFETCH(bool, add);
     WindowFixture f(Alpha + Beta);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     ReadyForEditing(f, 0, QStringLiteral("Go"));
     QVERIFY(QFile::remove(LibraryPath(f)));
     QVERIFY(QDir().mkdir(LibraryPath(f)));
@@ -937,7 +920,7 @@ void TestEditor::folderInPlaceOfTheFileIsReportedAndChangesNothing()
     QCOMPARE(notice.title, QString());
     QVERIFY2(notice.text.contains(QStringLiteral("'Sparvel.txt'")), qPrintable(notice.text));
     QVERIFY(!f.prompter.ended);
-    QVERIFY(w.isVisible());
+    QVERIFY(w.window.isVisible());
     QVERIFY(QFileInfo(LibraryPath(f)).isDir());
     QVERIFY(QDir(LibraryPath(f)).isEmpty());
     QCOMPARE(Board(w), board);
@@ -964,7 +947,7 @@ void TestEditor::writeFailingMidwayLeavesTheFileWhole()
     for (int i = 0; i < 200; ++i)
         file += "padding remark " + QByteArray::number(i) + "\r\n";
     WindowFixture f(file);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     ReadyForEditing(f, 0, QStringLiteral("Go"));
     const QStringList folder = FolderEntries(f);
 
@@ -1043,7 +1026,7 @@ void TestEditor::textLatin1CannotHoldIsNotSaved()
     QFETCH(QString, named);
 
     WindowFixture f(Alpha);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     PutSmallTrick(f);
     FillTexts(f, description, instructions);
 
@@ -1076,7 +1059,7 @@ void TestEditor::descriptionLineBreakNeverReachesTheFile()
 {
     QFETCH(QString, description);
     WindowFixture f(Alpha);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     PutSmallTrick(f);
     FillTexts(f, QString(), QStringLiteral("Go"));
     w.Text1->setText(description); // as a paste or a program could put it there
@@ -1108,7 +1091,7 @@ void TestEditor::deleteRefusesWhenTheFileNoLongerHoldsTheTrick()
     QFETCH(QStringList, entries);
 
     WindowFixture f(Alpha + Beta + Gamma);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     w.ListTricks->setCurrentRow(row);
     f.writeLibrary(changed); // another program rewrites the file after the click
 
@@ -1149,7 +1132,7 @@ void TestEditor::deleteRefusesWhenTheSelectedTrickChanged()
     QFETCH(int, row);
     QFETCH(QByteArray, after);
     WindowFixture f(before);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     w.ListTricks->setCurrentRow(row);
     QCOMPARE(w.Text1->text(), QStringLiteral("Untitled"));
     f.writeLibrary(after); // another program changes the file after the click
@@ -1178,7 +1161,7 @@ void TestEditor::saveWhileAnotherWindowHoldsTheLockWritesNothing()
 {
     QFETCH(bool, add);
     WindowFixture f(Alpha + Beta);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     ReadyForEditing(f, 0, QStringLiteral("Go"));
     const QStringList board = Board(w);
     LibraryLock other(LibraryPath(f));
@@ -1214,7 +1197,7 @@ void TestEditor::saveWhileAnotherWindowHoldsTheLockWritesNothing()
 void TestEditor::addRefusesInstructionsNoClickCouldReadBack()
 {
     WindowFixture f(Alpha);
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     PutSmallTrick(f);
     FillTexts(f, QStringLiteral("Long"), QString(20000, u'a') + u'\n' + QString(12764, u'b'));
 

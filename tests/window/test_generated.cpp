@@ -44,7 +44,7 @@ QByteArray StarterWithGenerated(const QStringList &arguments)
 }
 
 // The placements that sprites first .. first + count - 1 show in a box.
-QVector<Placement> Shown(Form1 &form, int first, int count, const BoxGeometry &box)
+QVector<Placement> Shown(Form1Probe &form, int first, int count, const BoxGeometry &box)
 {
     QVector<Placement> placements;
     for (int s = first; s < first + count; ++s) {
@@ -110,8 +110,8 @@ void TestGenerated::generatedTricksShowAndSolveInTheWindow()
         StarterWithGenerated({"--kind", "both", "--moves", moves, "--count", "40", "--seed", "21"});
     const int starter = int(ReadTrickList(StarterLibrary()).tricks.size());
     WindowFixture f(library);
-    Form1 &form = f.form();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Form1Probe &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
     QCOMPARE(form.ListTricks->count(), starter + 40);
     for (int row = starter; row < form.ListTricks->count(); ++row) {
         const QString description = form.ListTricks->text(row);
@@ -146,7 +146,7 @@ void TestGenerated::everyDescriptionFitsTheDescriptionBox()
 {
     WindowFixture f(StarterWithGenerated({"--count", "1", "--seed", "1"}));
     const QLineEdit *box = f.form().Text1;
-    QVERIFY(QTest::qWaitForWindowExposed(&f.form()));
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form().window));
     int puzzles = 0;
     for (GlyphFamily family : {GlyphFamily::Digits, GlyphFamily::Roman}) {
         for (int moves : {1, 2}) {

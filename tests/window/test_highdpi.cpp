@@ -155,9 +155,9 @@ void TestHighDpi::theWindowIconIsDrawnAtEachSize()
 void TestHighDpi::matchesShowTheArtMadeForTheScreensRatio()
 {
     WindowFixture f;
-    Form1 &form = f.form();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const qreal ratio = form.devicePixelRatioF();
+    Form1Probe &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    const qreal ratio = form.window.devicePixelRatioF();
     const int side = int(std::lround(MatchPictureSide * ratio));
     for (int code = 0; code < NumOrientations; ++code) {
         const QPixmap picture = form.Image1[code]->picture();
@@ -193,9 +193,10 @@ void TestHighDpi::aFileOfOneSizeStillServesEveryRatio()
     QImageReader check(f.path(QStringLiteral("MatchN.ico")));
     QCOMPARE(check.imageCount(), 1);
     ScriptedPrompter prompter;
-    Form1 form(prompter);
+    Form1 window(prompter);
+    Form1Probe form(window);
     form.Form_Load();
-    const qreal ratio = form.devicePixelRatioF();
+    const qreal ratio = form.window.devicePixelRatioF();
     const QPixmap picture = form.Image1[0]->picture();
     QCOMPARE(picture.devicePixelRatio(), ratio);
     QCOMPARE(picture.deviceIndependentSize(), QSizeF(MatchPictureSide, MatchPictureSide));
@@ -216,13 +217,13 @@ void TestHighDpi::aWindowMovedToAScreenOfAnotherRatioTakesItsArt()
     if (!other)
         QSKIP("needs two screens of different pixel ratios (run as test_highdpi_two_screens)");
     WindowFixture f;
-    Form1 &form = f.form();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QScreen *first = form.screen();
+    Form1Probe &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QScreen *first = form.window.screen();
     QScreen *second = first == other ? screens.first() : other;
-    form.windowHandle()->setScreen(second);
+    form.window.windowHandle()->setScreen(second);
     QCoreApplication::processEvents();
-    QCOMPARE(form.devicePixelRatioF(), second->devicePixelRatio());
+    QCOMPARE(form.window.devicePixelRatioF(), second->devicePixelRatio());
     const int side = int(std::lround(MatchPictureSide * second->devicePixelRatio()));
     for (int code : {0, 4, 9}) {
         QCOMPARE(form.Image1[code]->picture().size(), QSize(side, side));

@@ -70,7 +70,7 @@ SpriteState StateOf(const ImageSprite *sprite)
     return {sprite->left(), sprite->top(), sprite->tag, sprite->size()};
 }
 
-QVector<SpriteState> Board(Form1 &form)
+QVector<SpriteState> Board(Form1Probe &form)
 {
     QVector<SpriteState> states;
     for (const ImageSprite *sprite : form.Image2)
@@ -80,7 +80,7 @@ QVector<SpriteState> Board(Form1 &form)
 
 // Sprite s shows placement p in the box: its corner at box corner + offsets, its tag and size
 // those of the code.
-bool ShowsPlacement(Form1 &form, int s, const Placement &p, const BoxGeometry &box)
+bool ShowsPlacement(Form1Probe &form, int s, const Placement &p, const BoxGeometry &box)
 {
     const SpriteState expected{box.left + p.x, box.top + p.y, QString::number(p.o),
                                QSize(Orientations[p.o].width, Orientations[p.o].height)};
@@ -94,7 +94,7 @@ bool ShowsPlacement(Form1 &form, int s, const Placement &p, const BoxGeometry &b
     return false;
 }
 
-bool AtHome(Form1 &form, int s)
+bool AtHome(Form1Probe &form, int s)
 {
     const SpritePlace home = HomePlace(s);
     const SpriteState expected{home.left, home.top, QString::number(home.code),
@@ -162,7 +162,7 @@ void TestLibrary::listShowsEveryDescriptionInFileOrderWithNothingSelected()
     WindowFixture f("My tricks\r\n+remark\r\n\r\n" + Trick("Zebra", Spread(2), Spread(1))
                     + "  *  Arrow   \r\n 1\r\n 1,2,3\r\n 1\r\n 1,2,3\r\nremark between tricks\r\n"
                     + Trick("Zebra", Spread(3), Spread(3)) + Trick("", Spread(1), Spread(1)));
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     const QStringList expected{"Zebra", "  Arrow", "Zebra", ""};
     QCOMPARE(ListTexts(form.ListTricks), expected);
     QCOMPARE(form.NumTricks, 4);
@@ -199,7 +199,7 @@ void TestLibrary::missingLibraryEndsProgramAtStartUp()
     WindowFixture f(QByteArray(), false);
     QCOMPARE(f.prompter.notices(), QStringList{ListError});
     QVERIFY(f.prompter.ended);
-    QVERIFY(!f.form().isVisible());
+    QVERIFY(!f.form().window.isVisible());
 }
 
 // The list is also read after an add or a delete, when the file may have become unreadable.
@@ -230,7 +230,7 @@ void TestLibrary::unreadableOrOverfullLibraryEndsProgram()
     f.form().LoadTrickList();
     QCOMPARE(f.prompter.notices(), QStringList{ListError});
     QVERIFY(f.prompter.ended);
-    QVERIFY(!f.form().isVisible());
+    QVERIFY(!f.form().window.isVisible());
 }
 
 // The list is read again after every add and delete; whatever changed, it ends up showing the
@@ -271,7 +271,7 @@ void TestLibrary::reloadedListShowsFileAsItIsNowWithNothingSelected()
         return bytes;
     };
     WindowFixture f(file(before));
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     QCOMPARE(ListTexts(form.ListTricks), before);
     if (!before.isEmpty())
         form.ListTricks->setCurrentRow(int(before.size()) - 1);
@@ -307,7 +307,7 @@ void TestLibrary::selectingTrickShowsItInTrickBox()
                     + "*Second\r\n+line one\r\n+line two\r\n+ \r\n"
                     + Trick("x", trick, solution).mid(int(qstrlen("*x\r\n+Move one match\r\n+ \r\n")))
                     + Trick("Third", Spread(1), Spread(1)));
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
 
     if (byMouse)
         ClickEntry(form.ListTricks, 1);
@@ -322,7 +322,9 @@ void TestLibrary::selectingTrickShowsItInTrickBox()
     QCOMPARE(form.Text2->toPlainText(), QStringLiteral("line one\nline two\n\n"));
     QCOMPARE(form.NumTrickMatches, 4);
     QCOMPARE(form.NumSolMatches, 2);
-    QCOMPARE(form.SolOr, (QVector<qint16>{8, 9}));
+    QCOMPARE(form.SolMatches.size(), 2);
+    QCOMPARE(form.SolMatches[0].o, 8);
+    QCOMPARE(form.SolMatches[1].o, 9);
     for (int i = 1; i <= 4; ++i)
         QVERIFY(ShowsPlacement(form, i, trick[i - 1], TrickBox));
     QVERIFY(AtHome(form, 0));
@@ -349,7 +351,7 @@ void TestLibrary::selectionReadsFileAfresh()
         QVERIFY(QFile::remove(f.path(QStringLiteral("Sparvel.txt"))));
     else
         f.writeLibrary(newFile);
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     form.ListTricks->setCurrentRow(1);
 
     if (loads) {
@@ -362,7 +364,7 @@ void TestLibrary::selectionReadsFileAfresh()
     } else {
         QCOMPARE(f.prompter.notices(), QStringList{ReadError});
         QVERIFY(f.prompter.ended);
-        QVERIFY(!form.isVisible());
+        QVERIFY(!form.window.isVisible());
     }
 }
 
@@ -400,14 +402,14 @@ void TestLibrary::brokenTrickEndsProgramWithReadError()
     QFETCH(Placements, placed);
     QFETCH(bool, shown);
     WindowFixture f(Trick("Good", Spread(2), Spread(1)) + file);
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     QCOMPARE(form.ListTricks->count(), 2);
 
     form.ListTricks->setCurrentRow(1);
 
     QCOMPARE(f.prompter.notices(), QStringList{ReadError});
     QVERIFY(f.prompter.ended);
-    QVERIFY(!form.isVisible());
+    QVERIFY(!form.window.isVisible());
     QCOMPARE(form.Text1->text(), shown ? QStringLiteral("Bad") : QStringLiteral("Description"));
     for (int i = 1; i <= placed.size(); ++i)
         QVERIFY(ShowsPlacement(form, i, placed[i - 1], TrickBox));
@@ -419,7 +421,7 @@ void TestLibrary::brokenTrickEndsProgramWithReadError()
 void TestLibrary::showSolutionBeforeAnyTrickMovesNothing()
 {
     WindowFixture f(Trick("Arrow", Spread(2), Spread(1)));
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     form.HelpMatch->trigger();
     QVERIFY(form.LabHelp->isVisible());
     const QVector<SpriteState> before = Board(form);
@@ -436,7 +438,7 @@ void TestLibrary::trickAndSolutionTakeConsecutiveSprites()
     const Placements trick = Spread(5);
     const Placements solution = Spread(7, 9);
     WindowFixture f(Trick("Five and seven", trick, solution));
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     form.ListTricks->setCurrentRow(0);
     QVERIFY(f.prompter.boxes.isEmpty());
     for (int i = 6; i < 64; ++i)
@@ -459,7 +461,7 @@ void TestLibrary::showSolutionAgainPutsSolutionBackAndTouchesNothingElse()
     const Placements trick = Spread(3);
     const Placements solution = Spread(4, 6);
     WindowFixture f(Trick("Twice", trick, solution));
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     form.ListTricks->setCurrentRow(0);
     form.cmdShowSolution->click();
 
@@ -499,7 +501,7 @@ void TestLibrary::unlayableSolutionIsRefusedWithoutMovingAnything()
 {
     QFETCH(QByteArray, file);
     WindowFixture f(file);
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     form.ListTricks->setCurrentRow(0);
     QVERIFY(f.prompter.boxes.isEmpty());
     const QVector<SpriteState> before = Board(form);
@@ -511,7 +513,7 @@ void TestLibrary::unlayableSolutionIsRefusedWithoutMovingAnything()
     QVERIFY(!f.prompter.boxes.constFirst().confirmation);
     QVERIFY(Board(form) == before);
     QVERIFY(!f.prompter.ended);
-    QVERIFY(form.isVisible());
+    QVERIFY(form.window.isVisible());
 }
 
 // A FIFO in the library's place kept the window from ever appearing (the open waited for a
@@ -550,7 +552,7 @@ void TestLibrary::fifoOrDeviceInPlaceOfTheLibraryGivesTheReadError()
         return;
     }
     f = std::make_unique<WindowFixture>(good);
-    Form1 &form = f->form();
+    Form1Probe &form = f->form();
     if (road == QLatin1String("delete"))
         form.ListTricks->setCurrentRow(0);
     replaceLibrary(f->path(QString()));
@@ -612,11 +614,11 @@ void TestLibrary::giantTextsAreShownOrRefusedWithoutHanging()
     QElapsedTimer timer;
     timer.start();
     WindowFixture f(file);
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     QCoreApplication::processEvents();
     form.ListTricks->setCurrentRow(0);
     QCoreApplication::processEvents();
-    form.repaint();
+    form.window.repaint();
     const qint64 elapsed = timer.elapsed();
     QVERIFY2(elapsed < 20000, qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
     if (shown) {
@@ -644,7 +646,7 @@ void TestLibrary::selectedTrickCannotBeDeselected()
 {
     QFETCH(int, how);
     WindowFixture f(Trick("A", {{1, 1, 0}}, {{1, 1, 4}}) + Trick("B", {{2, 2, 0}}, {{2, 2, 4}}));
-    Form1 &w = f.form();
+    Form1Probe &w = f.form();
     ListBox *list = w.ListTricks;
     const QPoint second = list->entryRect(1).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
@@ -669,9 +671,9 @@ void TestLibrary::selectedTrickCannotBeDeselected()
 void TestLibrary::firstDownAfterTabSelectsFirstTrick()
 {
     WindowFixture f(Trick("A", {{1, 1, 0}}, {{1, 1, 4}}) + Trick("B", {{2, 2, 0}}, {{2, 2, 4}}));
-    Form1 &w = f.form();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    Form1Probe &w = f.form();
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
     w.Text2->setFocus();
     QTest::keyClick(w.Text2, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.ListTricks));

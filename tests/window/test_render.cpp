@@ -155,7 +155,7 @@ int Mismatches(const QImage &a, const QImage &b, int tolerance)
 
 // What the window shows where a box stands, with the box's caption hidden: it is a label of the
 // window standing over the box's top edge, not part of the box.
-QImage WindowBox(Form1 &form, const BoxShape *box)
+QImage WindowBox(Form1Probe &form, const BoxShape *box)
 {
     form.LabTrick->hide();
     form.LabSolution->hide();
@@ -257,7 +257,7 @@ void TestRender::pngAtScaleOneIsTheWindowsBox()
     constexpr int AntiAliasing = 4; // of 255, per channel
 
     WindowFixture f(Library({{QStringLiteral("Figure"), {trick, solution}}}));
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     form.ListTricks->setCurrentRow(0);
     QCOMPARE(form.NumTrickMatches, qint16(trick.size()));
     form.cmdShowSolution_Click();

@@ -49,7 +49,7 @@ QColor PixelOf(QWidget *widget, QPoint p)
 }
 
 // What the surface shows at a point of the client area, children included.
-QColor ShownAt(Form1 &form, QPoint p)
+QColor ShownAt(Form1Probe &form, QPoint p)
 {
     return form.surface->grab(QRect(p, QSize(1, 1))).toImage().pixelColor(0, 0);
 }
@@ -80,7 +80,7 @@ private:
     Qt::MouseButton button;
 };
 
-void ShowBothPanels(Form1 &form)
+void ShowBothPanels(Form1Probe &form)
 {
     form.HelpMatch->trigger();
     form.MatchFormat->trigger();
@@ -95,7 +95,7 @@ struct PileRow {
 constexpr PileRow HomePileRows[4] = {{70, 160, 76, 154}, {78, 168, 84, 162}, {86, 179, 92, 173},
                                      {94, 194, 100, 188}};
 
-void CheckHomePile(Form1 &form)
+void CheckHomePile(Form1Probe &form)
 {
     for (int r = 0; r < 4; ++r) {
         for (int k = 0; k < 8; ++k) {
@@ -258,7 +258,7 @@ void TestWindow::theBoxesAreRedFramedGreyRectangles()
 void TestWindow::startUpShowsEveryCaptionAndPlaceholderText()
 {
     WindowFixture f;
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     QCOMPARE(form.Text1->text(), QStringLiteral("Description"));
     QCOMPARE(form.Text2->toPlainText(), QString());
     QCOMPARE(form.LabCoords->text(), QStringLiteral("LabCoordsa"));
@@ -285,19 +285,19 @@ void TestWindow::startUpShowsEveryCaptionAndPlaceholderText()
 void TestWindow::theWindowIsCalledSparvelAndCannotBeMaximized()
 {
     WindowFixture f;
-    QCOMPARE(f.form().windowTitle(), QStringLiteral("Sparvel"));
-    const Qt::WindowFlags flags = f.form().windowFlags();
+    QCOMPARE(f.form().window.windowTitle(), QStringLiteral("Sparvel"));
+    const Qt::WindowFlags flags = f.form().window.windowFlags();
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QVERIFY(f.form().isVisible());
-    QVERIFY(!f.form().isModal());
+    QVERIFY(f.form().window.isVisible());
+    QVERIFY(!f.form().window.isModal());
 }
 
 void TestWindow::bothPanelsAreHiddenAfterStartUp()
 {
     WindowFixture f;
-    QVERIFY(f.form().isVisible());
+    QVERIFY(f.form().window.isVisible());
     QVERIFY(f.form().LabHelp->isHidden());
     QVERIFY(f.form().LabFormat->isHidden());
 }
@@ -332,7 +332,7 @@ void TestWindow::allSixtyFourMatchesAreVisible()
 void TestWindow::sprite1IsInFrontAndSprite0Hindmost()
 {
     WindowFixture f;
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     for (int i = 1; i < 63; ++i)
         QVERIFY2(StackPlace(form.Image2[i]) > StackPlace(form.Image2[i + 1]), qPrintable(QString::number(i)));
     QVERIFY(StackPlace(form.Image2[63]) > StackPlace(form.Image2[0]));
@@ -364,7 +364,7 @@ void TestWindow::theHomePileHoldsEveryMatchAfterStartUp()
 void TestWindow::resetPutsMovedAndTurnedMatchesBackInThePile()
 {
     WindowFixture f(ArrowLibrary);
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     form.ListTricks->setCurrentRow(0); // lays the trick out on sprites 1 and 2
     QCOMPARE(Corner(form.Image2[1]), QPointF(190, 160));
     f.putSprite(0, 200.25f, 300.5f);
@@ -386,10 +386,10 @@ void TestWindow::resetPutsMovedAndTurnedMatchesBackInThePile()
 void TestWindow::focusStartsOnResetAndTabFollowsTheFocusOrder()
 {
     WindowFixture f;
-    Form1 &form = f.form();
-    QCOMPARE(form.focusWidget(), form.cmdResetMatches);
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    Form1Probe &form = f.form();
+    QCOMPARE(form.window.focusWidget(), form.cmdResetMatches);
+    form.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
     QCOMPARE(QApplication::focusWidget(), form.cmdResetMatches);
     const QList<QWidget *> order{form.cmdShowSolution, form.Text1, form.Text2, form.ListTricks,
                                  form.cmdCopy, form.cmdResetMatches};
@@ -418,9 +418,9 @@ void TestWindow::menuAccessKeysRunTheirCommands()
     QFETCH(bool, helpShown);
     QFETCH(bool, formatShown);
     WindowFixture f(ArrowLibrary);
-    Form1 &form = f.form();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    Form1Probe &form = f.form();
+    form.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
     f.prompter.answers = {false};
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
@@ -442,15 +442,15 @@ void TestWindow::menuAccessKeysRunTheirCommands()
 void TestWindow::theClientAreaShowsTheWholeLayout()
 {
     WindowFixture f;
-    Form1 &form = f.form();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QMargins frame = form.windowHandle()->frameMargins();
-    const int menu = form.menuWidget()->height();
-    const QRect outer = form.frameGeometry();
+    Form1Probe &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    const QMargins frame = form.window.windowHandle()->frameMargins();
+    const int menu = form.window.menuWidget()->height();
+    const QRect outer = form.window.frameGeometry();
     QCOMPARE(outer.width(), 353);
     QCOMPARE(outer.height(), qMax(493, frame.top() + menu + 452 + frame.bottom()));
 
-    QCOMPARE(form.surface->mapTo(&form, QPoint(0, 0)), QPoint(0, menu));
+    QCOMPARE(form.surface->mapTo(&form.window, QPoint(0, 0)), QPoint(0, menu));
     QVERIFY(form.surface->height() >= 452);
     QVERIFY(form.surface->width() >= 340);
     // Every menu item is on the bar, and no item is pushed out of sight.
@@ -467,10 +467,10 @@ void TestWindow::theClientAreaShowsTheWholeLayout()
 void TestWindow::theWindowIsCentredOnTheScreen()
 {
     WindowFixture f;
-    Form1 &form = f.form();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QRect screen = form.screen()->geometry();
-    const QRect outer = form.frameGeometry();
+    Form1Probe &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    const QRect screen = form.window.screen()->geometry();
+    const QRect outer = form.window.frameGeometry();
     QVERIFY(qAbs(outer.x() - (screen.x() + (screen.width() - outer.width()) / 2.0)) <= 0.5);
     QVERIFY(qAbs(outer.y() - (screen.y() + (screen.height() - outer.height()) / 2.0)) <= 0.5);
 }
@@ -493,7 +493,8 @@ void TestWindow::aMissingIconLeavesItsMatchesWithoutAPicture()
     QDir::setCurrent(dir.path());
     ScriptedPrompter prompter;
     {
-        Form1 form(prompter);
+        Form1 window(prompter);
+        Form1Probe form(window);
         form.Form_Load();
         QVERIFY(!prompter.ended);
         QVERIFY(form.Image1[0]->picture().isNull());
@@ -524,7 +525,8 @@ void TestWindow::anIconLargerThanItsCodeIsCutOffAtTheCodesSize()
     big.fill(QColor(0x00, 0x00, 0xFF));
     QVERIFY(big.save(f.path(QStringLiteral("MatchN.ico")), "ICO"));
     ScriptedPrompter prompter;
-    Form1 form(prompter);
+    Form1 window(prompter);
+    Form1Probe form(window);
     form.Form_Load();
     QCOMPARE(form.Image1[0]->picture().size(), QSize(40, 40));
     QCOMPARE(form.Image1[0]->size(), QSize(6, 26));
@@ -539,7 +541,7 @@ void TestWindow::anIconLargerThanItsCodeIsCutOffAtTheCodesSize()
 void TestWindow::aMatchPictureLetsTheBoxShowThroughItsTransparentPart()
 {
     WindowFixture f;
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     ImageSprite *diagonal = form.Image2[6];
     QTest::mouseClick(diagonal, Qt::RightButton);
     QTest::mouseClick(diagonal, Qt::RightButton); // code 2, NE: 23 x 23
@@ -572,7 +574,7 @@ void TestWindow::aDragMovesTheMatchByThePointersDisplacement()
     QFETCH(QPoint, grab);
     QFETCH(QPoint, displacement);
     WindowFixture f;
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     ImageSprite *match = form.Image2[5];
     const QPointF start = Corner(match);
     QCOMPARE(start, QPointF(240, 70));
@@ -603,7 +605,7 @@ void TestWindow::aDragMovesTheMatchByThePointersDisplacement()
 void TestWindow::bothButtonsHeldHoldTheMatchStill()
 {
     WindowFixture f;
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     ImageSprite *match = form.Image2[5];
     const QPoint grab(3, 10);
     HeldButton heldLeft(match, Qt::LeftButton);
@@ -646,7 +648,7 @@ void TestWindow::aRightClickTurnsTheMatchOneStep()
     QFETCH(int, modifiers);
     QFETCH(int, code);
     WindowFixture f;
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     ImageSprite *match = form.Image2[sprite];
     const QPointF corner = Corner(match);
     const qint16 grabX = form.GrabX;
@@ -666,7 +668,7 @@ void TestWindow::aRightClickTurnsTheMatchOneStep()
 void TestWindow::sixteenRightClicksBringTheMatchBack()
 {
     WindowFixture f;
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     ImageSprite *match = form.Image2[9];
     const QPointF corner = Corner(match);
     const qint64 picture = match->picture().cacheKey();
@@ -683,7 +685,7 @@ void TestWindow::sixteenRightClicksBringTheMatchBack()
 void TestWindow::aMiddlePressOnlyHidesThePanels()
 {
     WindowFixture f;
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     QTest::mousePress(form.Image2[12], Qt::LeftButton, {}, QPoint(4, 9));
     QTest::mouseRelease(form.Image2[12], Qt::LeftButton, {}, QPoint(4, 9));
     ShowBothPanels(form);
@@ -724,7 +726,7 @@ void TestWindow::everyPressOnAMatchHidesBothPanels()
 void TestWindow::helpTogglesAndComesToTheFront()
 {
     WindowFixture f;
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     f.putSprite(1, 170, 160); // a match lying under the panel
     form.HelpMatch->trigger();
     QVERIFY(form.LabHelp->isVisible());
@@ -740,7 +742,7 @@ void TestWindow::helpTogglesAndComesToTheFront()
 void TestWindow::helpThenFormatShowsBothWithFormatOnTop()
 {
     WindowFixture f;
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     const QPoint overlap(250, 250);
     form.HelpMatch->trigger();
     form.MatchFormat->trigger();
@@ -766,7 +768,7 @@ void TestWindow::clickingAPanelHidesOnlyThatPanel()
 {
     QFETCH(bool, clickHelp);
     WindowFixture f;
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     ShowBothPanels(form);
     QLabel *clicked = clickHelp ? static_cast<QLabel *>(form.LabHelp) : form.LabFormat;
     QLabel *other = clickHelp ? static_cast<QLabel *>(form.LabFormat) : form.LabHelp;
@@ -825,7 +827,7 @@ void TestWindow::commandsHideBothPanels()
 {
     QFETCH(QString, command);
     WindowFixture f(ArrowLibrary);
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     f.prompter.answers = {false};
     ShowBothPanels(form);
     if (command == "Reset") {
@@ -873,8 +875,8 @@ void TestWindow::theReadOutGivesTheOffsetFromTheNearerBox()
     QFETCH(QPoint, pointer);
     QFETCH(QString, readOut);
     WindowFixture f;
-    Form1 &form = f.form();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Form1Probe &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
     QCOMPARE(form.surface->childAt(pointer), nullptr); // free surface, the boxes aside
     PointerTo(form.surface, pointer);
     QCOMPARE(form.LabCoords->text(), readOut);
@@ -898,8 +900,8 @@ void TestWindow::aMoveOverAControlLeavesTheReadOutAlone()
 {
     QFETCH(QString, control);
     WindowFixture f;
-    Form1 &form = f.form();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Form1Probe &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
     form.HelpMatch->trigger();
     QWidget *widget = Control(form, control);
     const QPoint centre = widget->rect().center();
@@ -929,7 +931,7 @@ void TestWindow::aMoveOverAControlLeavesTheReadOutAlone()
 void TestWindow::shownPanelsAndCaptionsShowTheirWholeText()
 {
     WindowFixture f;
-    Form1 &form = f.form();
+    Form1Probe &form = f.form();
     form.HelpMatch_Click();
     form.MatchFormat_Click();
     for (QLabel *panel : {static_cast<QLabel *>(form.LabHelp), static_cast<QLabel *>(form.LabFormat)}) {

@@ -59,11 +59,13 @@ void WindowFixture::start(const std::function<void(const QString &folder)> &prep
     prepare(dir.path());
     QDir::setCurrent(dir.path());
     window = std::make_unique<Form1>(prompter);
+    probe = std::make_unique<Form1Probe>(*window);
     window->Form_Load();
 }
 
 WindowFixture::~WindowFixture()
 {
+    probe.reset();
     window.reset();
     QDir::setCurrent(previous);
 }
@@ -90,10 +92,10 @@ void WindowFixture::writeLibrary(const QByteArray &bytes) const
 
 void WindowFixture::putSprite(int i, float left, float top)
 {
-    window->Image2[i]->moveTo(left, top);
+    probe->Image2[i]->moveTo(left, top);
 }
 
-QWidget *Control(Form1 &form, const QString &name)
+QWidget *Control(Form1Probe &form, const QString &name)
 {
     const QHash<QString, QWidget *> controls{
         {"LabListTricks", form.LabListTricks}, {"ListTricks", form.ListTricks},
@@ -103,7 +105,7 @@ QWidget *Control(Form1 &form, const QString &name)
         {"cmdCopy", form.cmdCopy}, {"cmdShowSolution", form.cmdShowSolution},
         {"cmdResetMatches", form.cmdResetMatches}, {"LabCoords", form.LabCoords},
         {"LabHelp", form.LabHelp}, {"LabFormat", form.LabFormat},
-        {"surface", form.surface}, {"MenuRow1", form.MenuRow1}, {"Form1", &form},
+        {"surface", form.surface}, {"MenuRow1", form.MenuRow1}, {"Form1", &form.window},
         {"Image2(5)", form.Image2[5]}, {"Image1(3)", form.Image1[3]},
     };
     if (!controls.contains(name))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/form1.h"
+#include "window/form1probe.h"
 #include "app/prompter.h"
 
 #include <QByteArray>
@@ -36,7 +36,7 @@ QByteArray StarterLibrary();
 
 // The window's control of this name (as the window's layout names it; "Image2(5)" is the sixth
 // solution match), for tests that walk a table of controls. Ends the test on an unknown name.
-QWidget *Control(Form1 &form, const QString &name);
+QWidget *Control(Form1Probe &form, const QString &name);
 
 // A temporary working folder holding the icon files and a library file, with the window started
 // in it. The folder becomes the current directory for the fixture's lifetime.
@@ -48,7 +48,7 @@ public:
     explicit WindowFixture(const std::function<void(const QString &folder)> &prepare);
     ~WindowFixture();
 
-    Form1 &form() { return *window; }
+    Form1Probe &form() { return *probe; }
     ScriptedPrompter prompter;
     QString path(const QString &name) const;
     QByteArray libraryBytes() const;
@@ -64,4 +64,5 @@ private:
     QTemporaryDir dir;
     QString previous;
     std::unique_ptr<Form1> window;
+    std::unique_ptr<Form1Probe> probe;
 };

@@ -64,7 +64,8 @@ bool LabelFits(const QLabel *label, const QFont &font, const QStringList &texts)
             const QRect ink = metrics.tightBoundingRect(text);
             const int top = metrics.ascent() + ink.top();
             const int bottom = metrics.ascent() + ink.top() + ink.height();
-            if (metrics.horizontalAdvance(text) > room.width() || top < 0 || bottom > room.height())
+            if (metrics.horizontalAdvance(text) > room.width() || top < 0 || bottom > room.height()
+                || ink.left() < 0 || ink.left() + ink.width() > room.width())
                 return false;
             continue;
         }

@@ -49,8 +49,8 @@ bool PlainTextHolds(const QPlainTextEdit *edit, const QFont &font, double advanc
 // one library, so that the window looks the same whichever library it shows: the list and the
 // description hold a description of DescriptionRoom characters, the instructions two lines of
 // InstructionRoom characters, every character as wide as the font's average.
-inline constexpr int DescriptionRoom = 19;
-inline constexpr int InstructionRoom = 27;
+inline constexpr int DescriptionRoom = 18;
+inline constexpr int InstructionRoom = 28;
 
 // The width of a line of `characters` characters, each as wide as the font's average character.
 double AverageLineWidth(const QFont &font, const QWidget *widget, int characters);

@@ -4,8 +4,10 @@
 #include "app/colours.h"
 #include "app/commandbutton.h"
 #include "app/fontfit.h"
+#include "app/instructionsbox.h"
 #include "app/layout.h"
 #include "app/prompter.h"
+#include "app/settings.h"
 #include "app/sprite.h"
 #include "app/windowicon.h"
 #include "board/homepile.h"
@@ -34,10 +36,9 @@ using namespace sparvel;
 
 namespace {
 
-QLabel *MakeLabel(QWidget *parent, const QString &text, const QRect &design)
+QLabel *MakeLabel(QWidget *parent, const QString &text)
 {
     auto *label = new QLabel(text, parent);
-    label->setGeometry(design);
     label->setAutoFillBackground(true);
     SetBackground(label, QPalette::Window, WindowGrey);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -45,10 +46,9 @@ QLabel *MakeLabel(QWidget *parent, const QString &text, const QRect &design)
     return label;
 }
 
-ClickLabel *MakePanel(QWidget *parent, const QRect &design)
+ClickLabel *MakePanel(QWidget *parent)
 {
     auto *panel = new ClickLabel(parent);
-    panel->setGeometry(design);
     panel->setAutoFillBackground(true);
     SetBackground(panel, QPalette::Window, PanelYellow);
     panel->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -59,10 +59,9 @@ ClickLabel *MakePanel(QWidget *parent, const QRect &design)
     return panel;
 }
 
-QPushButton *MakeButton(QWidget *parent, const QString &text, const QRect &design)
+QPushButton *MakeButton(QWidget *parent, const QString &text)
 {
     auto *button = new CommandButton(text, parent);
-    button->setGeometry(design);
     SetBackground(button, QPalette::Button, ButtonFace);
     button->setAttribute(Qt::WA_NoMousePropagation);
     return button;
@@ -101,24 +100,19 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
     surface = new Surface(this);
     setCentralWidget(surface);
 
-    // Every control stands where the layout puts it (app/layout.h). Later children lie in front:
+    // Every control stands where the layout puts it (ApplyLayout). Later children lie in front:
     // the boxes hindmost, their captions over their top edges. Each control carries its name, by
     // which its screen-reader texts are found (app/accessibility.cpp).
     Shape1 = new BoxShape(surface);
-    Shape1->setGeometry(layout::Shape1);
     Shape2 = new BoxShape(surface);
-    Shape2->setGeometry(layout::Shape2);
 
-    LabListTricks = MakeLabel(surface, QStringLiteral("LabListTricks"), layout::LabListTricks);
+    LabListTricks = MakeLabel(surface, QStringLiteral("LabListTricks"));
     ListTricks = new ListBox(surface);
-    ListTricks->setGeometry(layout::ListTricks);
     ListTricks->setAttribute(Qt::WA_NoMousePropagation);
 
     Text1 = new QLineEdit(QStringLiteral("Description"), surface);
-    Text1->setGeometry(layout::Text1);
     Text1->setAttribute(Qt::WA_NoMousePropagation);
-    Text2 = new QPlainTextEdit(surface);
-    Text2->setGeometry(layout::Text2);
+    Text2 = new InstructionsBox(surface);
     Text2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -129,21 +123,20 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
     SetBackground(Text2, QPalette::Base, InstructionsYellow);
     Text2->setAttribute(Qt::WA_NoMousePropagation);
 
-    LabTrick = MakeLabel(surface, QStringLiteral(" TRICK"), layout::LabTrick);
-    LabSolution = MakeLabel(surface, QStringLiteral(" SOLUTION"), layout::LabSolution);
+    LabTrick = MakeLabel(surface, QStringLiteral(" TRICK"));
+    LabSolution = MakeLabel(surface, QStringLiteral(" SOLUTION"));
 
-    cmdCopy = MakeButton(surface, QStringLiteral("Copy Trick to Solution"), layout::cmdCopy);
-    cmdShowSolution = MakeButton(surface, QStringLiteral("Show Solution"), layout::cmdShowSolution);
-    cmdResetMatches = MakeButton(surface, QStringLiteral("Reset"), layout::cmdResetMatches);
+    cmdCopy = MakeButton(surface, QStringLiteral("Copy Trick to Solution"));
+    cmdShowSolution = MakeButton(surface, QStringLiteral("Show Solution"));
+    cmdResetMatches = MakeButton(surface, QStringLiteral("Reset"));
 
-    LabCoords = MakeLabel(surface, QStringLiteral("LabCoordsa"), layout::LabCoords);
-    LabHelp = MakePanel(surface, layout::LabHelp);
-    LabFormat = MakePanel(surface, layout::LabFormat);
+    LabCoords = MakeLabel(surface, QStringLiteral("LabCoordsa"));
+    LabHelp = MakePanel(surface);
+    LabFormat = MakePanel(surface);
 
     Image1[0] = new ImageSprite(0, surface);
-    Image1[0]->setGeometry(layout::Image1);
     Image2[0] = new ImageSprite(0, surface);
-    Image2[0]->setGeometry(layout::Image2);
+    ApplyLayout();
 
     // The menu bar: two rows, the second shown only when the first cannot hold the four items
     // (ArrangeMenu).
@@ -194,11 +187,25 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
     connect(LabFormat, &ClickLabel::aboutToShowFirstTime, this, &Form1::FitPanelFont);
     connect(surface, &Surface::pointerMoved, this,
             [this](int buttons, int modifiers, double x, double y) {
-                Form_MouseMove(buttons, modifiers, float(x), float(y));
+                Form_MouseMove(buttons, modifiers, float(x / zoom), float(y / zoom));
             });
     // A selection by mouse or keyboard is a click; refilling the list is none, and neither is the
     // focus frame that the list puts on an entry when it is reached with Tab.
     connect(ListTricks, &ListBox::entrySelected, this, &Form1::ListTricks_Click);
+
+    // Ctrl+Plus and Ctrl+Minus zoom the whole window, Ctrl+0 goes back to the zoom the desktop's
+    // font asks for. They are keys of the window, not items of its menu.
+    const std::initializer_list<std::pair<QList<QKeySequence>, void (Form1::*)()>> zoomKeys{
+        {{QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, &Form1::ZoomIn},
+        {{QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &Form1::ZoomOut},
+        {{QKeySequence(Qt::CTRL | Qt::Key_0)}, &Form1::ZoomToDesktop}};
+    for (const auto &[keys, handler] : zoomKeys) {
+        auto *action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, handler);
+    }
 }
 
 Form1::~Form1() = default;
@@ -225,27 +232,165 @@ QString Form1::FormatText()
 
 double Form1::TwipsPerPixelX() const
 {
-    return 1440.0 / logicalDpiX();
+    return 1440.0 / logicalDpiX() * zoom;
 }
 
 double Form1::TwipsPerPixelY() const
 {
-    return 1440.0 / logicalDpiY();
+    return 1440.0 / logicalDpiY() * zoom;
 }
 
-void Form1::SetOuterSize()
+// The window zooms by laying its controls out at every length of the layout table (app/layout.h)
+// times one factor, rather than by Qt's scale factor: that one can be set only before the
+// application object exists, so it could neither be chosen from the desktop's font, nor follow
+// Ctrl+Plus while the window is open, nor be lowered to fit the screen. Every place the program
+// sets or reads (the boxes, the matches, the read-out, the file's offsets) stays in the layout's
+// pixels; only here, and where a match or a box stands on the screen (ImageSprite, BoxShape), do
+// lengths become the screen's. The pointer's twips are the screen's, so a pixel of the layout is
+// TwipsPerPixelX() of them.
+QRect Form1::Zoomed(const QRect &rect) const
+{
+    const auto at = [this](int length) { return int(std::lround(length * zoom)); };
+    const int left = at(rect.left()), top = at(rect.top());
+    return QRect(left, top, at(rect.left() + rect.width()) - left, at(rect.top() + rect.height()) - top);
+}
+
+void Form1::ApplyLayout()
+{
+    const std::initializer_list<std::pair<QWidget *, QRect>> places{
+        {LabListTricks, layout::LabListTricks}, {ListTricks, layout::ListTricks},
+        {Text1, layout::Text1}, {Text2, layout::Text2}, {LabTrick, layout::LabTrick},
+        {LabSolution, layout::LabSolution}, {cmdCopy, layout::cmdCopy},
+        {cmdShowSolution, layout::cmdShowSolution}, {cmdResetMatches, layout::cmdResetMatches},
+        {LabCoords, layout::LabCoords}, {LabHelp, layout::LabHelp}, {LabFormat, layout::LabFormat}};
+    for (const auto &[control, place] : places)
+        control->setGeometry(Zoomed(place));
+    Shape1->setPlace(TrickBoxGeometry, zoom);
+    Shape2->setPlace(SolutionBoxGeometry, zoom);
+    // One pixel of the layout between the instructions' frame and their text.
+    Text2->document()->setDocumentMargin(zoom);
+    if (!loaded) {
+        for (auto [sprite, place] : {std::pair{Image1[0], layout::Image1}, std::pair{Image2[0], layout::Image2}}) {
+            sprite->moveTo(place.left(), place.top());
+            sprite->setSpriteWidth(place.width());
+            sprite->setSpriteHeight(place.height());
+        }
+    }
+    for (ImageSprite *sprite : Image1) {
+        if (sprite)
+            sprite->setZoom(zoom);
+    }
+    for (ImageSprite *sprite : Image2) {
+        if (sprite)
+            sprite->setZoom(zoom);
+    }
+}
+
+QSize Form1::ClientSize()
 {
     // The outer size includes the frame and the menu bar. Where the platform's frame or menu bar
     // is taller than the design allowed for, the window grows just enough to show the whole layout
     // down to the read-out.
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const int outerWidth = int(std::lround(layout::OuterWidthTwips / TwipsPerPixelX()));
-    const int outerHeight = int(std::lround(layout::OuterHeightTwips / TwipsPerPixelY()));
-    const int clientWidth = qMax(outerWidth - frame.left() - frame.right(), layout::Right);
+    const double twipsX = 1440.0 / logicalDpiX(), twipsY = 1440.0 / logicalDpiY();
+    const int outerWidth = int(std::lround(layout::OuterWidthTwips / twipsX * zoom));
+    const int outerHeight = int(std::lround(layout::OuterHeightTwips / twipsY * zoom));
+    const int clientWidth = qMax(outerWidth - frame.left() - frame.right(), int(std::ceil(layout::Right * zoom)));
     ArrangeMenu(clientWidth);
     const int menu = menuWidget()->sizeHint().height();
-    const int clientHeight = qMax(outerHeight - frame.top() - frame.bottom(), menu + layout::Bottom);
-    setFixedSize(clientWidth, clientHeight);
+    const int clientHeight = qMax(outerHeight - frame.top() - frame.bottom(),
+                                  menu + int(std::ceil(layout::Bottom * zoom)));
+    return QSize(clientWidth, clientHeight);
+}
+
+qreal Form1::LargestFittingZoom()
+{
+    // The zooms go in steps of a quarter from 1; the largest whose window, frame included, lies
+    // inside the screen's available area (1 where none does).
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return 1;
+    const QSize area = screen->availableGeometry().size();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const qreal kept = zoom;
+    qreal best = 1;
+    for (qreal candidate = 1 + ZoomStep; candidate <= MaxZoom; candidate += ZoomStep) {
+        zoom = candidate;
+        const QSize outer = ClientSize().grownBy(frame);
+        if (outer.width() > area.width() || outer.height() > area.height())
+            break;
+        best = candidate;
+    }
+    zoom = kept;
+    ArrangeMenu(ClientSize().width());
+    return best;
+}
+
+qreal Form1::DesktopZoom()
+{
+    // The smallest zoom at which the list, the text boxes and the buttons show the desktop's own
+    // size, within half a point; the largest that fits the screen where none does.
+    const double wanted = PointSizeOf(QApplication::font(), this) - 0.5;
+    const qreal largest = LargestFittingZoom();
+    const qreal kept = zoom;
+    qreal chosen = largest;
+    for (qreal candidate = 1; candidate <= largest; candidate += ZoomStep) {
+        zoom = candidate;
+        ApplyLayout();
+        FitWindowFonts();
+        if (PointSizeOf(Text1->font(), this) >= wanted && PointSizeOf(cmdCopy->font(), this) >= wanted) {
+            chosen = candidate;
+            break;
+        }
+    }
+    zoom = kept;
+    return chosen;
+}
+
+void Form1::SetZoom(qreal factor)
+{
+    // A zoom that cannot fit the screen is lowered to the largest that does.
+    zoom = qBound<qreal>(1, factor, LargestFittingZoom());
+    ApplyLayout();
+    FitWindowFonts();
+    panelsFitted = false;
+    if (LabHelp->isVisible() || LabFormat->isVisible())
+        FitPanelFont();
+    if (loaded)
+        ShowPicturesForRatio();
+    SetOuterSize();
+}
+
+void Form1::ZoomIn()
+{
+    const qreal next = zoom + ZoomStep;
+    if (next > LargestFittingZoom())
+        return;
+    RememberZoom(next);
+    SetZoom(next);
+    CentreOnScreen();
+}
+
+void Form1::ZoomOut()
+{
+    const qreal next = zoom - ZoomStep;
+    if (next < 1)
+        return;
+    RememberZoom(next);
+    SetZoom(next);
+    CentreOnScreen();
+}
+
+void Form1::ZoomToDesktop()
+{
+    RememberZoom(std::nullopt);
+    SetZoom(DesktopZoom());
+    CentreOnScreen();
+}
+
+void Form1::SetOuterSize()
+{
+    setFixedSize(ClientSize());
 }
 
 void Form1::ArrangeMenu(int width)
@@ -344,7 +489,7 @@ void Form1::ShowPicturesForRatio()
     pictureRatio = devicePixelRatioF();
     for (int code = 0; code < NumOrientations; ++code) {
         if (Image1[code])
-            Image1[code]->setPicture(IconPictures[code].forRatio(pictureRatio));
+            Image1[code]->setPicture(IconPictures[code].forRatio(pictureRatio, zoom));
     }
     for (ImageSprite *sprite : Image2) {
         if (!sprite)
@@ -378,14 +523,32 @@ QString Form1::SpriteAccessibleText(const ImageSprite *sprite, bool description)
 
 void Form1::CentreOnScreen()
 {
-    // On a screen smaller than the window the window sticks out on both sides; it is not clamped.
+    // Centred in the screen's available area (less panels and docks), the frame included, and
+    // never past its edges: where the window is larger than the area, its top-left corner stays
+    // inside, so that the title bar and the menu can be reached.
     if (const QScreen *screen = this->screen()) {
-        const QRect area = screen->geometry();
+        const QRect area = screen->availableGeometry();
         const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
         const int outerWidth = width() + frame.left() + frame.right();
         const int outerHeight = height() + frame.top() + frame.bottom();
-        move(area.x() + int(std::floor((area.width() - outerWidth) / 2.0)),
-             area.y() + int(std::floor((area.height() - outerHeight) / 2.0)));
+        const int left = area.x() + int(std::floor((area.width() - outerWidth) / 2.0));
+        const int top = area.y() + int(std::floor((area.height() - outerHeight) / 2.0));
+        move(qMax(area.x(), left), qMax(area.y(), top));
+    }
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    // The window has one size and no maximize button; a request to maximize it or show it full
+    // screen (a window manager's keys, a title bar's double click) is turned back once it has
+    // been answered, rather than leave a window of one size in a state that claims another. A
+    // compositor that insists on the state gets a window of its size whose layout stays put.
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange
+        && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)); },
+            Qt::QueuedConnection);
     }
 }
 
@@ -411,7 +574,9 @@ void Form1::Form_Load()
 {
     HidePanels();
     show();
-    SetOuterSize();
+    // The zoom the user chose last time, or the one the desktop's font asks for.
+    const std::optional<double> remembered = RememberedZoom();
+    SetZoom(remembered ? *remembered : DesktopZoom());
     CentreOnScreen();
     setWindowTitle(ProgramTitle);
     // The controls already stand where the layout puts them (the constructor placed them).
@@ -482,6 +647,7 @@ void Form1::LabFormat_Click()
     LabFormat->hide();
 }
 
+// x and y are pixels of the layout.
 void Form1::Form_MouseMove(int, int, float x, float y)
 {
     const BoxShape *box = y >= Shape2->y() ? Shape2 : Shape1;

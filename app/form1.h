@@ -49,6 +49,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // The window's tests reach its controls, module state and procedures through this one struct
@@ -98,7 +99,7 @@ private:
     qint16 NumSolMatches = 0;
     QVector<sparvel::Placement> SolMatches;
 
-    // Twips per pixel of the window's screen (15 at 96 dots per inch).
+    // Twips per pixel of the layout (15 at 96 dots per inch and a zoom of 1).
     double TwipsPerPixelX() const;
     double TwipsPerPixelY() const;
 
@@ -141,6 +142,21 @@ private:
     // Gives the window its outer size (app/layout.h), grown where the frame or the menu bar
     // would leave the client area too small for the layout.
     void SetOuterSize();
+    // The client area's size at the present zoom, the menu arranged for its width.
+    QSize ClientSize();
+
+    // Zoom: every length of the layout on the screen is its length times `zoom` (ApplyLayout).
+    QRect Zoomed(const QRect &rect) const;
+    void ApplyLayout();
+    // The largest zoom at which the window, frame included, fits the screen's available area.
+    qreal LargestFittingZoom();
+    // The zoom the desktop's font asks for (lowered to fit the screen).
+    qreal DesktopZoom();
+    // Lays the window out at this zoom (lowered to fit the screen), its fonts and pictures too.
+    void SetZoom(qreal factor);
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomToDesktop();
     // Puts the four menu items on one row, or on two where one is narrower than `width` pixels.
     void ArrangeMenu(int width);
     // Gives each kind of control the font that fits its texts (app/fontfit.h); the panels get
@@ -157,4 +173,7 @@ private:
     bool panelsFitted = false;
     std::array<IconImages, 16> IconPictures; // every entry of each icon file, by code
     qreal pictureRatio = 1;                  // the device pixel ratio the pictures were made for
+    qreal zoom = 1;
+    static constexpr qreal ZoomStep = 0.25;
+    static constexpr qreal MaxZoom = 4;
 };

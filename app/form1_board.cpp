@@ -19,8 +19,10 @@ void Form1::InitMatches()
     for (int code = 0; code < NumOrientations; ++code)
         IconFile[code] = QString::fromLatin1(Orientations[code].iconFile);
 
-    for (int code = 1; code < NumOrientations; ++code)
+    for (int code = 1; code < NumOrientations; ++code) {
         Image1[code] = new ImageSprite(code, surface);
+        Image1[code]->setZoom(zoom);
+    }
     for (int code = 0; code < NumOrientations; ++code) {
         // A missing or unreadable icon file leaves the template, and the matches that take its
         // picture, without a picture; the program goes on. Every entry of the file is read, and
@@ -34,18 +36,19 @@ void Form1::InitMatches()
     ShowPicturesForRatio();
     for (int n = NumSprites - 1; n >= 1; --n) {
         Image2[n] = new ImageSprite(n, surface);
+        Image2[n]->setZoom(zoom);
         Image2[n]->show();
         Image2[n]->raise();
     }
     for (ImageSprite *sprite : Image2) {
         connect(sprite, &ImageSprite::mouseDown, this, [this](int i, int b, int s, double x, double y) {
-            Image2_MouseDown(i, b, s, x * TwipsPerPixelX(), y * TwipsPerPixelY());
+            Image2_MouseDown(i, b, s, x / zoom * TwipsPerPixelX(), y / zoom * TwipsPerPixelY());
         });
         connect(sprite, &ImageSprite::mouseMove, this, [this](int i, int b, int s, double x, double y) {
-            Image2_MouseMove(i, b, s, x * TwipsPerPixelX(), y * TwipsPerPixelY());
+            Image2_MouseMove(i, b, s, x / zoom * TwipsPerPixelX(), y / zoom * TwipsPerPixelY());
         });
         connect(sprite, &ImageSprite::mouseUp, this, [this](int i, int b, int s, double x, double y) {
-            Image2_MouseUp(i, b, s, x * TwipsPerPixelX(), y * TwipsPerPixelY());
+            Image2_MouseUp(i, b, s, x / zoom * TwipsPerPixelX(), y / zoom * TwipsPerPixelY());
         });
     }
     ResetMatches();
@@ -80,8 +83,8 @@ void Form1::Image2_MouseDown(int index, int button, int shift, double x, double 
         ImageSprite *sprite = Image2[index];
         const qint16 code = TurnedCode(TagCode(sprite->tag), shift != 0);
         sprite->setPicture(Image1[code]->picture());
-        sprite->setSpriteWidth(Image1[code]->width());
-        sprite->setSpriteHeight(Image1[code]->height());
+        sprite->setSpriteWidth(Image1[code]->spriteWidth());
+        sprite->setSpriteHeight(Image1[code]->spriteHeight());
         sprite->tag = OrientationTag(code);
     }
 }

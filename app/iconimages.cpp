@@ -50,12 +50,13 @@ const QImage &IconImages::decoded(const Entry &entry) const
     return entry.image;
 }
 
-QPixmap IconImages::forRatio(qreal ratio) const
+QPixmap IconImages::forRatio(qreal ratio, qreal zoom) const
 {
     if (entries.isEmpty())
         return QPixmap();
     const QSize base = entries.first().size;
-    const QSize wanted(int(std::lround(base.width() * ratio)), int(std::lround(base.height() * ratio)));
+    const qreal scale = ratio * zoom;
+    const QSize wanted(int(std::lround(base.width() * scale)), int(std::lround(base.height() * scale)));
     const auto fitting = std::find_if(entries.begin(), entries.end(), [&](const Entry &entry) {
         return entry.size.width() >= wanted.width() && entry.size.height() >= wanted.height();
     });

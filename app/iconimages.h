@@ -21,8 +21,9 @@ public:
     // Reads the file and the sizes of its entries; none when it is missing or unreadable.
     static IconImages Read(const QString &fileName);
 
-    // The picture for a screen of this device pixel ratio; null when there is no entry.
-    QPixmap forRatio(qreal ratio) const;
+    // The picture for a screen of this device pixel ratio, shown `zoom` times its size (a zoom
+    // of 2 on a screen of ratio 1 takes the entry made for ratio 2); null when there is no entry.
+    QPixmap forRatio(qreal ratio, qreal zoom = 1) const;
 
 private:
     struct Entry {

@@ -1,5 +1,7 @@
 #include "app/listbox.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
@@ -120,4 +122,36 @@ void ListBox::paintEvent(QPaintEvent *event)
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(viewport()->rect()).adjusted(FrameWidth / 2.0, FrameWidth / 2.0,
                                                          -FrameWidth / 2.0, -FrameWidth / 2.0));
+}
+
+void ListBox::keyPressEvent(QKeyEvent *event)
+{
+    // With no current entry the view would take End to the first entry.
+    const bool home = event->key() == Qt::Key_Home, end = event->key() == Qt::Key_End;
+    if ((home || end) && event->modifiers() == Qt::NoModifier && count() > 0) {
+        setCurrentRow(home ? 0 : count() - 1);
+        scrollTo(currentIndex());
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void ListBox::mousePressEvent(QMouseEvent *event)
+{
+    const int before = selectedRow();
+    QListView::mousePressEvent(event);
+    // A press on another entry changes the selection, which reports itself.
+    if (event->button() == Qt::LeftButton && before >= 0 && selectedRow() == before
+        && indexAt(event->position().toPoint()).row() == before)
+        emit entrySelected(before);
+}
+
+void ListBox::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    // Scrolling moves the painted pixels along, the focus frame round the inside with them: the
+    // frame is painted afresh where it belongs.
+    if (hasFocus())
+        viewport()->update();
 }

@@ -10,7 +10,9 @@ class QStringListModel;
 // selected trick), and reaching the list with Tab selects nothing until a key is pressed, so the
 // first Down selects the first entry. While the list has the keyboard focus it shows a frame in
 // the selection colour round its inside, so that a user who reaches it with Tab sees where the
-// focus went before any entry is current. The entries live in a string model rather than in one item
+// focus went before any entry is current. Home and End select the first and the last entry
+// whether or not one is current, and a click on the selected entry selects it again (the window
+// then loads its trick afresh). The entries live in a string model rather than in one item
 // object each, so a list of 32,767 tricks fills at once.
 class ListBox : public QListView {
     Q_OBJECT
@@ -39,6 +41,9 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     QStringListModel *entries;

@@ -55,26 +55,42 @@ void ImageSprite::moveTo(float left, float top)
     place();
 }
 
+namespace {
+
+int Zoomed(double length, qreal zoom)
+{
+    return int(std::lround(length * zoom));
+}
+
+} // namespace
+
 void ImageSprite::setSpriteWidth(int width)
 {
-    if (held)
-        heldSize.setWidth(width);
-    else
-        resize(width, height());
+    layoutSize.setWidth(width);
+    if (!held)
+        resize(Zoomed(width, zoom), height());
 }
 
 void ImageSprite::setSpriteHeight(int height)
 {
-    if (held)
-        heldSize.setHeight(height);
-    else
-        resize(width(), height);
+    layoutSize.setHeight(height);
+    if (!held)
+        resize(width(), Zoomed(height, zoom));
+}
+
+void ImageSprite::setZoom(qreal factor)
+{
+    zoom = factor;
+    if (!held) {
+        resize(Zoomed(layoutSize.width(), zoom), Zoomed(layoutSize.height(), zoom));
+        place();
+    }
 }
 
 void ImageSprite::place()
 {
     if (!held) {
-        move(int(std::lround(spriteLeft)), int(std::lround(spriteTop)));
+        move(Zoomed(spriteLeft, zoom), Zoomed(spriteTop, zoom));
         announceChange();
     }
 }
@@ -99,13 +115,13 @@ void ImageSprite::announceChange()
 void ImageSprite::hold()
 {
     held = true;
-    heldSize = size();
 }
 
 void ImageSprite::release()
 {
     held = false;
-    setGeometry(QRect(QPoint(int(std::lround(spriteLeft)), int(std::lround(spriteTop))), heldSize));
+    setGeometry(QRect(QPoint(Zoomed(spriteLeft, zoom), Zoomed(spriteTop, zoom)),
+                      QSize(Zoomed(layoutSize.width(), zoom), Zoomed(layoutSize.height(), zoom))));
     setPicture(pixmap);
 }
 

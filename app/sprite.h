@@ -12,8 +12,8 @@ int ModifierCode(Qt::KeyboardModifiers modifiers);
 
 // A picture sprite: the picture is drawn at its own size from the sprite's top-left corner and cut
 // off at the sprite's width and height; what the icon leaves transparent shows what lies behind.
-// Left and top are real numbers (pixels of the client area); the widget stands at the nearest
-// whole pixel.
+// Left, top, width and height are in pixels of the window's layout (left and top real numbers);
+// the widget stands at the nearest whole pixel of the layout times the window's zoom.
 class ImageSprite : public QWidget {
     Q_OBJECT
 
@@ -32,6 +32,10 @@ public:
     void moveTo(float left, float top);
     void setSpriteWidth(int width);
     void setSpriteHeight(int height);
+    int spriteWidth() const { return layoutSize.width(); }
+    int spriteHeight() const { return layoutSize.height(); }
+    // Every length of the sprite on the screen is its length in the layout times `zoom`.
+    void setZoom(qreal zoom);
 
     // The orientation tag: the sprite's code as text.
     QString tag;
@@ -66,7 +70,8 @@ private:
     float spriteLeft = 0;
     float spriteTop = 0;
     bool held = false;
-    QSize heldSize;
+    QSize layoutSize{0, 0};
+    qreal zoom = 1;
     qint64 shownPicture = 0; // cache key of the picture last painted
     bool announcing = false;  // a change is to be announced
 };

@@ -13,6 +13,32 @@
 #include <QPushButton>
 #include <QTest>
 
+void UseConfigFolder(const QString &folder, std::optional<double> zoom)
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+    QDir(folder).mkpath(QStringLiteral("sparvel"));
+    QFile file(folder + QStringLiteral("/sparvel/sparvel.conf"));
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write the settings file");
+    if (zoom)
+        file.write("[window]\nzoom=" + QByteArray::number(*zoom) + "\n");
+}
+
+namespace {
+
+// Windows made without a fixture get a config folder of their own too, never the user's.
+QString OwnConfigFolder()
+{
+    static const QTemporaryDir folder;
+    return folder.path();
+}
+const bool ownConfigFolder = [] {
+    UseConfigFolder(OwnConfigFolder(), 1);
+    return true;
+}();
+
+} // namespace
+
 bool ScriptedPrompter::confirm(const QString &title, const QString &text)
 {
     boxes.append({title, text, true});
@@ -56,6 +82,7 @@ void WindowFixture::start(const std::function<void(const QString &folder)> &prep
     const QDir icons(QStringLiteral(SPARVEL_ICON_DIR));
     for (const QString &name : icons.entryList({QStringLiteral("*.ico")}, QDir::Files))
         QFile::copy(icons.filePath(name), dir.filePath(name));
+    UseConfigFolder(config.path(), zoomFromDesktop ? std::nullopt : std::optional<double>(1));
     prepare(dir.path());
     QDir::setCurrent(dir.path());
     window = std::make_unique<Form1>(prompter);
@@ -67,6 +94,7 @@ WindowFixture::~WindowFixture()
 {
     probe.reset();
     window.reset();
+    UseConfigFolder(OwnConfigFolder(), 1);
     QDir::setCurrent(previous);
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Stands in for the person in front of the message boxes: records every box and answers
 // confirmations from a script (Yes when the script runs out).
@@ -38,6 +39,10 @@ QByteArray StarterLibrary();
 // solution match), for tests that walk a table of controls. Ends the test on an unknown name.
 QWidget *Control(Form1Probe &form, const QString &name);
 
+// Makes `folder` the user's config folder, with the zoom the window is to take remembered there
+// (none: the window chooses it from the desktop's font).
+void UseConfigFolder(const QString &folder, std::optional<double> zoom);
+
 // A temporary working folder holding the icon files and a library file, with the window started
 // in it. The folder becomes the current directory for the fixture's lifetime.
 class WindowFixture {
@@ -49,6 +54,9 @@ public:
     ~WindowFixture();
 
     Form1Probe &form() { return *probe; }
+    // The window is started at a zoom of 1, the layout's own pixels, unless a test asks for the
+    // zoom the desktop's font gives.
+    static inline bool zoomFromDesktop = false;
     ScriptedPrompter prompter;
     QString path(const QString &name) const;
     QByteArray libraryBytes() const;
@@ -62,6 +70,7 @@ private:
     void start(const std::function<void(const QString &folder)> &prepare);
 
     QTemporaryDir dir;
+    QTemporaryDir config; // the user's config folder, where the window keeps its zoom
     QString previous;
     std::unique_ptr<Form1> window;
     std::unique_ptr<Form1Probe> probe;

@@ -1,0 +1,34 @@
+#include "app/settings.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+QString SettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/sparvel/sparvel.conf");
+}
+
+const QString ZoomKey = QStringLiteral("window/zoom");
+
+} // namespace
+
+std::optional<double> RememberedZoom()
+{
+    bool ok = false;
+    const double zoom = QSettings(SettingsFile(), QSettings::IniFormat).value(ZoomKey).toDouble(&ok);
+    if (!ok || !(zoom > 0))
+        return std::nullopt;
+    return zoom;
+}
+
+void RememberZoom(std::optional<double> zoom)
+{
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    if (zoom)
+        settings.setValue(ZoomKey, *zoom);
+    else
+        settings.remove(ZoomKey);
+}

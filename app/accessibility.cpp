@@ -14,19 +14,46 @@
 
 namespace {
 
+// A match: its texts, whether the keyboard has chosen it, and its two turns as actions.
 class SpriteAccessible : public QAccessibleWidget {
 public:
     explicit SpriteAccessible(ImageSprite *sprite) : QAccessibleWidget(sprite, QAccessible::Graphic) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (const Form1 *form = Form())
+            state.focused = form->SpriteChosen(static_cast<const ImageSprite *>(widget()));
+        state.focusable = true;
+        return state;
+    }
+
+    QStringList actionNames() const override { return {TurnClockwise(), TurnAnticlockwise()}; }
+    void doAction(const QString &name) override
+    {
+        auto *sprite = static_cast<ImageSprite *>(widget());
+        if (auto *form = const_cast<Form1 *>(Form()); form && (name == TurnClockwise() || name == TurnAnticlockwise()))
+            form->TurnMatch(sprite->index(), name == TurnAnticlockwise());
+    }
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        return {name == TurnClockwise() ? QStringLiteral("R") : QStringLiteral("Shift+R")};
+    }
 
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name && t != QAccessible::Description)
             return QAccessibleWidget::text(t);
         const auto *sprite = static_cast<const ImageSprite *>(widget());
-        if (const auto *form = qobject_cast<const Form1 *>(sprite->window()))
+        if (const Form1 *form = Form())
             return form->SpriteAccessibleText(sprite, t == QAccessible::Description);
         return QAccessibleWidget::text(t);
     }
+
+private:
+    const Form1 *Form() const { return qobject_cast<const Form1 *>(widget()->window()); }
+    static QString TurnClockwise() { return QStringLiteral("turn clockwise"); }
+    static QString TurnAnticlockwise() { return QStringLiteral("turn anticlockwise"); }
 };
 
 QMenuBar *BarOf(const QAction *item)

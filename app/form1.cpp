@@ -171,6 +171,11 @@ Form1::Form1(Prompter &prompter, QWidget *parent)
     setTabOrder(Text1, Text2);
     setTabOrder(Text2, ListTricks);
     setTabOrder(ListTricks, cmdCopy);
+    // The board comes last: Tab reaches it, a click does not give it the focus.
+    surface->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(cmdCopy, surface);
+    surface->keyDown = [this](int key, Qt::KeyboardModifiers modifiers) { return Board_KeyDown(key, modifiers); };
+    connect(surface, &Surface::focusChanged, this, &Form1::ShowChosen);
 
     DescribeControls(this);
 
@@ -500,6 +505,11 @@ void Form1::ShowPicturesForRatio()
     }
 }
 
+bool Form1::SpriteChosen(const ImageSprite *sprite) const
+{
+    return chosenMatch >= 0 && Image2[chosenMatch] == sprite && surface->hasFocus();
+}
+
 QString Form1::SpriteAccessibleText(const ImageSprite *sprite, bool description) const
 {
     if (std::find(Image1.begin(), Image1.end(), sprite) != Image1.end())
@@ -518,7 +528,15 @@ QString Form1::SpriteAccessibleText(const ImageSprite *sprite, bool description)
     const QPoint offset = box ? QPoint(int(std::lround(sprite->left() - box->geometryF().left)),
                                        int(std::lround(sprite->top() - box->geometryF().top)))
                               : QPoint();
-    return MatchAccessibleText(sprite->index(), TagCode(sprite->tag), place, offset, description);
+    QString text = MatchAccessibleText(sprite->index(), TagCode(sprite->tag), place, offset, description);
+    // The match the keyboard works on says where it now stands after every step.
+    if (!description && chosenMatch == sprite->index()) {
+        const QPoint at = box ? offset : QPoint(int(std::lround(sprite->left())), int(std::lround(sprite->top())));
+        text += QStringLiteral(", at %1, %2").arg(at.x()).arg(at.y());
+        if (carrying)
+            text += QStringLiteral(", picked up");
+    }
+    return text;
 }
 
 void Form1::CentreOnScreen()
@@ -650,9 +668,9 @@ void Form1::LabFormat_Click()
 // x and y are pixels of the layout.
 void Form1::Form_MouseMove(int, int, float x, float y)
 {
-    const BoxShape *box = y >= Shape2->y() ? Shape2 : Shape1;
-    const qint16 dx = sparvel::ToInt16(x - box->x()).value_or(0);
-    const qint16 dy = sparvel::ToInt16(y - box->y()).value_or(0);
+    const BoxGeometry box = y >= Shape2->geometryF().top ? Shape2->geometryF() : Shape1->geometryF();
+    const qint16 dx = sparvel::ToInt16(x - box.left).value_or(0);
+    const qint16 dy = sparvel::ToInt16(y - box.top).value_or(0);
     LabCoords->setText(QString::number(dx) + (dy >= 0 ? QStringLiteral(" ") : QString())
                        + QString::number(dy));
 }

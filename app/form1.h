@@ -45,6 +45,11 @@ public:
     // What a screen reader is told of a match sprite or a template: its name, or its description
     // (app/accessibility.cpp asks when a screen reader does).
     QString SpriteAccessibleText(const ImageSprite *sprite, bool description) const;
+    // Whether the keyboard has chosen this match on the board (and the board has the focus).
+    bool SpriteChosen(const ImageSprite *sprite) const;
+    // Turns match `index` one step as a right click does, anticlockwise as with Shift held (a
+    // screen reader's actions).
+    void TurnMatch(int index, bool anticlockwise);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -131,6 +136,19 @@ private:
     void LabFormat_Click();
     void Form_MouseMove(int button, int shift, float x, float y);
 
+    // The board from the keyboard: arrows choose the match nearest in their direction (from the
+    // TRICK box when none is chosen), Space picks it up and puts it down, arrows then move it (1
+    // pixel, 10 with Shift), R turns it as a right click does (Shift+R as Shift+right click) and
+    // Escape puts a match that is picked up back where it was. True when the key was used.
+    bool Board_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // The match nearest in direction (dx, dy) from the chosen one's centre, or from the TRICK
+    // box's; -1 when none lies that way.
+    int NearestMatch(int dx, int dy) const;
+    void ChooseMatch(int index);
+    // Shows the focus ring round the chosen match while the board has the focus, and tells a
+    // screen reader which match that is.
+    void ShowChosen();
+
     void Form_Unload();
     void HidePanels();
     // Paints whatever the handler has changed, now.
@@ -174,6 +192,10 @@ private:
     std::array<IconImages, 16> IconPictures; // every entry of each icon file, by code
     qreal pictureRatio = 1;                  // the device pixel ratio the pictures were made for
     qreal zoom = 1;
+    FocusRing *ring = nullptr;
+    int chosenMatch = -1;   // the match the keyboard has chosen, -1 for none
+    bool carrying = false;  // the chosen match is picked up
+    QPointF pickedFrom;     // where it was picked up, pixels of the layout
     static constexpr qreal ZoomStep = 0.25;
     static constexpr qreal MaxZoom = 4;
 };

@@ -9,8 +9,11 @@
 #include "board/int16.h"
 #include "board/orientation.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include <cmath>
 
 using namespace sparvel;
 
@@ -51,6 +54,7 @@ void Form1::InitMatches()
             Image2_MouseUp(i, b, s, x / zoom * TwipsPerPixelX(), y / zoom * TwipsPerPixelY());
         });
     }
+    ring = new FocusRing(surface);
     ResetMatches();
 }
 
@@ -70,6 +74,7 @@ void Form1::ResetMatches()
 void Form1::cmdResetMatches_Click()
 {
     HidePanels();
+    carrying = false;
     ResetMatches();
 }
 
@@ -216,4 +221,123 @@ void Form1::cmdCopy_Click()
     NumSolMatches = NumTrickMatches;
     SolMatches = TrickMatches;
     cmdShowSolution_Click();
+}
+
+void Form1::TurnMatch(int index, bool anticlockwise)
+{
+    Image2_MouseDown(index, 2, anticlockwise ? 1 : 0, 0, 0);
+    Image2_MouseUp(index, 2, anticlockwise ? 1 : 0, 0, 0);
+    ShowChosen();
+}
+
+int Form1::NearestMatch(int dx, int dy) const
+{
+    const QPointF from = chosenMatch >= 0
+        ? QPointF(Image2[chosenMatch]->left() + Image2[chosenMatch]->spriteWidth() / 2.0,
+                  Image2[chosenMatch]->top() + Image2[chosenMatch]->spriteHeight() / 2.0)
+        : QPointF(TrickBoxGeometry.left + TrickBoxGeometry.width / 2, TrickBoxGeometry.top + TrickBoxGeometry.height / 2);
+    int best = -1;
+    double bestScore = 0;
+    for (const ImageSprite *sprite : Image2) {
+        if (sprite->index() == chosenMatch)
+            continue;
+        const double x = sprite->left() + sprite->spriteWidth() / 2.0 - from.x();
+        const double y = sprite->top() + sprite->spriteHeight() / 2.0 - from.y();
+        // Along the direction it must lie ahead; off to the side counts double.
+        const double along = x * dx + y * dy;
+        const double across = std::abs(x * dy - y * dx);
+        if (along <= 0 && !(chosenMatch < 0 && along == 0 && across == 0))
+            continue;
+        const double score = along + 2 * across;
+        if (best < 0 || score < bestScore) {
+            best = sprite->index();
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+void Form1::ChooseMatch(int index)
+{
+    chosenMatch = index;
+    ShowChosen();
+}
+
+void Form1::ShowChosen()
+{
+    if (!ring)
+        return;
+    const bool shown = chosenMatch >= 0 && surface->hasFocus();
+    if (shown) {
+        ring->frame(Image2[chosenMatch]->geometry());
+        ring->raise();
+        // The panels, when shown, stay in front of the ring.
+        for (QWidget *panel : {static_cast<QWidget *>(LabHelp), static_cast<QWidget *>(LabFormat)}) {
+            if (panel->isVisible())
+                panel->raise();
+        }
+    }
+    ring->setVisible(shown);
+    if (shown && QAccessible::isActive()) {
+        QAccessibleEvent focus(Image2[chosenMatch], QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+        QAccessibleEvent name(Image2[chosenMatch], QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&name);
+    }
+}
+
+bool Form1::Board_KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool shift = modifiers & Qt::ShiftModifier;
+    int dx = 0, dy = 0;
+    switch (key) {
+    case Qt::Key_Left: dx = -1; break;
+    case Qt::Key_Right: dx = 1; break;
+    case Qt::Key_Up: dy = -1; break;
+    case Qt::Key_Down: dy = 1; break;
+    default: break;
+    }
+    if (dx || dy) {
+        if (carrying) {
+            ImageSprite *sprite = Image2[chosenMatch];
+            const int step = shift ? 10 : 1;
+            sprite->moveTo(sprite->left() + dx * step, sprite->top() + dy * step);
+            ShowChosen();
+        } else {
+            const int next = NearestMatch(dx, dy);
+            if (next >= 0)
+                ChooseMatch(next);
+        }
+        return true;
+    }
+    if (chosenMatch < 0)
+        return false;
+    ImageSprite *sprite = Image2[chosenMatch];
+    switch (key) {
+    case Qt::Key_Space:
+        if (!carrying) {
+            // Picking a match up is a press on it: the panels go.
+            HidePanels();
+            pickedFrom = QPointF(sprite->left(), sprite->top());
+            carrying = true;
+        } else {
+            carrying = false;
+            Image2_MouseUp(chosenMatch, 1, 0, 0, 0);
+        }
+        ShowChosen();
+        return true;
+    case Qt::Key_R:
+        TurnMatch(chosenMatch, shift);
+        return true;
+    case Qt::Key_Escape:
+        if (!carrying)
+            return false;
+        sprite->moveTo(float(pickedFrom.x()), float(pickedFrom.y()));
+        carrying = false;
+        Image2_MouseUp(chosenMatch, 1, 0, 0, 0);
+        ShowChosen();
+        return true;
+    default:
+        return false;
+    }
 }

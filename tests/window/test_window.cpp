@@ -391,8 +391,9 @@ void TestWindow::focusStartsOnResetAndTabFollowsTheFocusOrder()
     form.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
     QCOMPARE(QApplication::focusWidget(), form.cmdResetMatches);
+    // The board comes after the buttons, so that the keyboard can play too.
     const QList<QWidget *> order{form.cmdShowSolution, form.Text1, form.Text2, form.ListTricks,
-                                 form.cmdCopy, form.cmdResetMatches};
+                                 form.cmdCopy, form.surface, form.cmdResetMatches};
     for (QWidget *expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), expected);

@@ -13,7 +13,9 @@ constexpr int ShownLines = 2;
 
 InstructionsBox::InstructionsBox(QWidget *parent) : QPlainTextEdit(parent)
 {
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &InstructionsBox::keepFirstLine);
+    // Once the box has finished scrolling to its cursor.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &InstructionsBox::keepFirstLine,
+            Qt::QueuedConnection);
 }
 
 bool InstructionsBox::fitsTheBox() const

@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOption>
@@ -210,7 +212,23 @@ private slots:
     void returnAndEnterPressTheFocusedButton();
     void theListShowsItHasTheFocus();
     void theWindowHasTheFocusAgainAfterAMessageBox();
+    void homeAndEndReachTheEndsWithNoEntryCurrent_data();
+    void homeAndEndReachTheEndsWithNoEntryCurrent();
+    void aClickOnTheSelectedTrickLoadsItAgain();
+    void aScrolledFocusedListPaintsAsAFreshPaint();
+    void theKeyboardAloneSolvesATrickAndAddsOne();
 };
+
+namespace {
+
+// A key pressed where the focus is, as the person at the keyboard presses it.
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+} // namespace
 
 void TestDesktop::everyTextIsShownWholeInTheDesktopsFont_data()
 {
@@ -586,6 +604,130 @@ void TestDesktop::theWindowHasTheFocusAgainAfterAMessageBox()
     QVERIFY(answered);
     QCOMPARE(QApplication::activeWindow(), &form.window);
     QCOMPARE(QApplication::focusWidget(), form.cmdShowSolution);
+}
+
+void TestDesktop::homeAndEndReachTheEndsWithNoEntryCurrent_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("row");
+    QTest::newRow("End: the last trick, which a delete would then remove") << int(Qt::Key_End) << 2;
+    QTest::newRow("Home: the first") << int(Qt::Key_Home) << 0;
+}
+
+void TestDesktop::homeAndEndReachTheEndsWithNoEntryCurrent()
+{
+    QFETCH(int, key);
+    QFETCH(int, row);
+    WindowFixture f("*One\r\n 1 \r\n 1 , 1 , 0 \r\n 1 \r\n 1 , 1 , 0 \r\n*Two\r\n 1 \r\n 2 , 2 , 0 \r\n 1 \r\n"
+                    " 2 , 2 , 0 \r\n*Three\r\n 1 \r\n 3 , 3 , 0 \r\n 1 \r\n 3 , 3 , 0 \r\n");
+    Form1Probe &form = f.form();
+    form.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.Text2->setFocus();
+    Press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.ListTricks);
+    QCOMPARE(form.ListTricks->currentRow(), -1);
+    Press(Qt::Key(key));
+    QCOMPARE(form.ListTricks->selectedRow(), row);
+    QCOMPARE(form.TrickNum, row + 1);
+}
+
+// A player starts a trick afresh by clicking it again.
+void TestDesktop::aClickOnTheSelectedTrickLoadsItAgain()
+{
+    WindowFixture f("*Arrow\r\n+Move one match\r\n 2 \r\n 40 , 20 , 0 \r\n 40 , 46 , 4 \r\n 1 \r\n 40 , 20 , 8 \r\n");
+    Form1Probe &form = f.form();
+    const QPoint entry = form.ListTricks->entryRect(0).center();
+    QTest::mouseClick(form.ListTricks->viewport(), Qt::LeftButton, {}, entry);
+    QCOMPARE(form.Image2[1]->left(), 190.0f);
+    f.putSprite(1, 10, 10);
+    QTest::mouseClick(form.ListTricks->viewport(), Qt::LeftButton, {}, entry);
+    QCOMPARE(form.Image2[1]->left(), 190.0f);
+    QCOMPARE(form.Image2[1]->top(), 160.0f);
+}
+
+// Scrolling moves the painted pixels; the focus frame must not be carried along with them.
+void TestDesktop::aScrolledFocusedListPaintsAsAFreshPaint()
+{
+    WindowFixture f(StarterLibrary());
+    Form1Probe &form = f.form();
+    form.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.ListTricks->setFocus();
+    form.ListTricks->setCurrentRow(0);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 30; ++i)
+        Press(Qt::Key_Down);
+    QTest::qWait(50);
+    QWidget *viewport = form.ListTricks->viewport();
+    const QPoint corner = viewport->mapTo(&form.window, QPoint(0, 0));
+    const QImage onScreen = form.window.screen()
+                                ->grabWindow(form.window.winId(), corner.x(), corner.y(), viewport->width(), viewport->height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (onScreen.size() != fresh.size())
+        QSKIP("this platform gives no picture of the window's backing store");
+    QCOMPARE(onScreen, fresh);
+}
+
+void TestDesktop::theKeyboardAloneSolvesATrickAndAddsOne()
+{
+    WindowFixture f("*Shift\r\n+Move the match right\r\n 1 \r\n 40 , 20 , 0 \r\n 1 \r\n 50 , 20 , 0 \r\n");
+    Form1Probe &form = f.form();
+    form.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    QCOMPARE(QApplication::focusWidget(), form.cmdResetMatches);
+    // To the list and its first trick, then past "Copy Trick to Solution" to the board.
+    Press(Qt::Key_Tab, Qt::NoModifier, 4);
+    Press(Qt::Key_Down);
+    QCOMPARE(form.TrickNum, 1);
+    Press(Qt::Key_Tab, Qt::NoModifier, 2);
+    QCOMPARE(QApplication::focusWidget(), form.surface);
+    // The trick's match lies left of the TRICK box's middle; ten steps right solve the trick.
+    Press(Qt::Key_Left);
+    Press(Qt::Key_Space);
+    Press(Qt::Key_Right, Qt::NoModifier, 10);
+    Press(Qt::Key_Space);
+    QCOMPARE(form.CaptureMatchesInBox(form.Shape1, form.CountMatchesInBox(form.Shape1)), form.SolMatches);
+    // A turn and its way back, as right clicks make them.
+    Press(Qt::Key_R);
+    QCOMPARE(form.Image2[1]->tag, QStringLiteral("1"));
+    Press(Qt::Key_R, Qt::ShiftModifier);
+    QCOMPARE(form.Image2[1]->tag, QStringLiteral("0"));
+    // Escape puts a match that was picked up back.
+    Press(Qt::Key_Space);
+    Press(Qt::Key_Down, Qt::ShiftModifier, 3);
+    Press(Qt::Key_Escape);
+    QCOMPARE(form.Image2[1]->top(), 160.0f);
+
+    // A new trick: one match from the pile into each box, a description and instructions, then
+    // Alt+A. Tab goes round to "Reset", which Space presses, and on round to the board.
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Space);
+    Press(Qt::Key_Tab, Qt::NoModifier, 6);
+    QCOMPARE(QApplication::focusWidget(), form.surface);
+    Press(Qt::Key_Up);
+    Press(Qt::Key_Space);
+    Press(Qt::Key_Down, Qt::ShiftModifier, 8);
+    Press(Qt::Key_Space);
+    QCOMPARE(form.CountMatchesInBox(form.Shape1), 1);
+    Press(Qt::Key_Up);
+    Press(Qt::Key_Space);
+    Press(Qt::Key_Down, Qt::ShiftModifier, 21);
+    Press(Qt::Key_Space);
+    QCOMPARE(form.CountMatchesInBox(form.Shape2), 1);
+    Press(Qt::Key_Tab, Qt::NoModifier, 3);
+    QCOMPARE(QApplication::focusWidget(), form.Text1);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Built"));
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Move it"));
+    Press(Qt::Key_A, Qt::AltModifier);
+    QVERIFY(f.prompter.notices().isEmpty());
+    QCOMPARE(form.ListTricks->count(), 2);
+    QVERIFY(f.libraryBytes().contains("*Built\r\n+Move it\r\n+ \r\n 1 \r\n"));
 }
 
 QTEST_MAIN(TestDesktop)

@@ -6,6 +6,7 @@
 #include "app/listbox.h"
 #include "app/surface.h"
 #include "board/boxes.h"
+#include "library/trickformat.h"
 
 #include <QByteArray>
 #include <QLabel>
@@ -63,6 +64,10 @@ public:
     // The menu bar: one row of the four items, or two rows where one is too narrow for them.
     QMenuBar *MenuRow1;
     QMenuBar *MenuRow2;
+
+    // The library file that the list, loading, adding and deleting use: Sparvel.txt in the working
+    // folder, or the file the command line names. The messages call it 'Sparvel.txt' either way.
+    QString LibraryFile = QString::fromLatin1(sparvel::LibraryFileName);
 
     // Module state. The lists are 0-based here: entry n of a list is element n - 1.
     std::array<QString, 16> IconFile;

@@ -15,8 +15,6 @@ using namespace sparvel;
 
 namespace {
 
-const QString LibraryFile = QString::fromLatin1(LibraryFileName);
-
 void SplitPlacements(const QVector<Placement> &placements, QVector<qint16> &x, QVector<qint16> &y,
                      QVector<qint16> &o)
 {

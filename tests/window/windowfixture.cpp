@@ -43,13 +43,15 @@ WindowFixture::WindowFixture(const QByteArray &library, bool writeLibrary)
     });
 }
 
-WindowFixture::WindowFixture(const std::function<void(const QString &folder)> &prepare)
+WindowFixture::WindowFixture(const std::function<void(const QString &folder)> &prepare,
+                             const QString &libraryFile)
     : previous(QDir::currentPath())
 {
-    start(prepare);
+    start(prepare, libraryFile);
 }
 
-void WindowFixture::start(const std::function<void(const QString &folder)> &prepare)
+void WindowFixture::start(const std::function<void(const QString &folder)> &prepare,
+                          const QString &libraryFile)
 {
     if (!dir.isValid())
         qFatal("no temporary folder");
@@ -59,6 +61,8 @@ void WindowFixture::start(const std::function<void(const QString &folder)> &prep
     prepare(dir.path());
     QDir::setCurrent(dir.path());
     window = std::make_unique<Form1>(prompter);
+    if (!libraryFile.isEmpty())
+        window->LibraryFile = libraryFile;
     window->Form_Load();
 }
 

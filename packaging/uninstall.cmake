@@ -11,10 +11,15 @@ if(NOT EXISTS "${MANIFEST}")
   return()
 endif()
 
-set(SPARVEL_INSTALLED_DESTDIR "$ENV{DESTDIR}")
-set(SPARVEL_MADE_FOLDERS "")
-if(EXISTS "${RECORD}")
-  include("${RECORD}")
+# Without the record it is not known below which DESTDIR the files of the manifest went.
+if(NOT EXISTS "${RECORD}")
+  message(FATAL_ERROR "${RECORD} is missing, so it is not known where the files listed in "
+                      "${MANIFEST} were put; remove them by hand.")
+endif()
+include("${RECORD}")
+if(SPARVEL_INSTALLED_DESTDIR MATCHES "/_CPack_Packages/")
+  message(STATUS "The last install from this build folder was cpack's, into its staging folder "
+                 "${SPARVEL_INSTALLED_DESTDIR}; that is what is removed.")
 endif()
 
 file(STRINGS "${MANIFEST}" files)

@@ -13,11 +13,13 @@ const char ProgramUsage[] =
     "Usage: sparvel [FILE]\n"
     "       sparvel --version | --help\n"
     "\n"
-    "Opens the Sparvel window on the library file FILE: its tricks are listed,\n"
-    "loaded, added and deleted there. Without FILE it is Sparvel.txt in the\n"
-    "working folder. Either way the sixteen match pictures (Match*.ico) are read\n"
-    "from the working folder. The installed launcher runs the window in\n"
-    "~/.local/share/sparvel (or $XDG_DATA_HOME/sparvel). See sparvel(6).\n";
+    "Opens the Sparvel window on the library file FILE, where its tricks are\n"
+    "listed, loaded, added and deleted; without FILE, on Sparvel.txt in the\n"
+    "working folder. The sixteen match pictures (Match*.ico) are read from the\n"
+    "working folder either way. The installed launcher runs the window in\n"
+    "~/.local/share/sparvel (or $XDG_DATA_HOME/sparvel), with FILE named from\n"
+    "the folder it was started in. The toolkit's own options (-style NAME, ...)\n"
+    "are taken too. See sparvel(6).\n";
 
 namespace {
 

@@ -39,7 +39,8 @@ std::optional<int> AnswerBeforeWindow(const QStringList &arguments)
             ours += arguments.mid(i);
             break;
         }
-        // The toolkit's options, and the values some of them take, are the toolkit's to judge.
+        // Single-dash options are the toolkit's to judge once it has taken them; the values some
+        // of them take stay here as words, which are not looked at before the window.
         if (arg.startsWith(u'-') && !arg.startsWith(QLatin1StringView("--"))
             && arg != QLatin1StringView("-h"))
             continue;

@@ -85,11 +85,11 @@ const QString WidestReadOut = QStringLiteral("-150-140");
 
 } // namespace
 
-Form1::Form1(Prompter &prompter, QWidget *parent)
+Form1::Form1(Prompter &prompter, const QString &libraryFile, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                               | Qt::WindowCloseButtonHint),
-      prompter(prompter)
+      LibraryFile(libraryFile), prompter(prompter)
 {
     // The fixed colours of the window were chosen for black text on light faces; the whole window
     // keeps that palette whatever the desktop's theme (message boxes, windows of their own, follow

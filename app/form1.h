@@ -6,6 +6,7 @@
 #include "app/listbox.h"
 #include "app/surface.h"
 #include "board/boxes.h"
+#include "library/trickformat.h"
 
 #include <QByteArray>
 #include <QLabel>
@@ -32,7 +33,10 @@ class Form1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit Form1(Prompter &prompter, QWidget *parent = nullptr);
+    // `libraryFile` is the library file the window lists, loads, adds to and deletes from.
+    explicit Form1(Prompter &prompter,
+                   const QString &libraryFile = QString::fromLatin1(sparvel::LibraryFileName),
+                   QWidget *parent = nullptr);
     ~Form1() override;
 
     // The load event: lays the window out, builds the matches and reads the trick list.
@@ -86,6 +90,10 @@ private:
     // The menu bar: one row of the four items, or two rows where one is too narrow for them.
     QMenuBar *MenuRow1;
     QMenuBar *MenuRow2;
+
+    // The library file that the list, loading, adding and deleting use: Sparvel.txt in the working
+    // folder, or the file the command line names. The messages call it 'Sparvel.txt' either way.
+    const QString LibraryFile;
 
     // Module state. The lists are 0-based here: entry n of a list is element n - 1.
     std::array<QString, 16> IconFile;

@@ -15,7 +15,6 @@ using namespace sparvel;
 
 namespace {
 
-const QString LibraryFile = QString::fromLatin1(LibraryFileName);
 
 QString Unchanged(const QString &what, const QString &reason)
 {

@@ -1,32 +1,23 @@
 #include "app/form1.h"
+#include "app/programstart.h"
 #include "app/prompter.h"
-#include "version.h"
+#include "cli/commandline.h"
 
 #include <QApplication>
 
-#include <cstdio>
-#include <cstring>
-
 int main(int argc, char *argv[])
 {
-    // The window takes no arguments of its own; these two answer before any window is made, so
-    // they work without a display.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("sparvel %s\n", SPARVEL_VERSION);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("Usage: sparvel [--version | --help]\n\n"
-                        "Opens the Sparvel window on the library Sparvel.txt in the working folder.\n"
-                        "The installed launcher runs it in ~/.local/share/sparvel (or\n"
-                        "$XDG_DATA_HOME/sparvel). See sparvel(6).\n");
-            return 0;
-        }
-    }
+    if (const std::optional<int> status = AnswerBeforeWindow(sparvel::ArgumentsOf(argc, argv)))
+        return *status;
+    NameProgramForDesktop();
+    // QApplication takes the toolkit's own options out of the command line; what is left is ours.
     QApplication app(argc, argv);
+    QString library;
+    if (const std::optional<int> status = ReadLibraryArgument(QCoreApplication::arguments(), &library))
+        return *status;
+
     MessageBoxPrompter prompter;
-    Form1 window(prompter);
+    Form1 window(prompter, library);
     prompter.setParent(&window);
     // The load event is the first event the program handles, so a failure to read the library at
     // start-up ends the event loop the same way as one later on.

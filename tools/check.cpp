@@ -5,7 +5,7 @@
 #include "library/libraryfile.h"
 #include "library/trickreader.h"
 #include "proof/report.h"
-#include "tools/commandline.h"
+#include "cli/commandline.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,7 +7,7 @@
 #include "library/trickformat.h"
 #include "library/trickreader.h"
 #include "proof/equationtricks.h"
-#include "tools/commandline.h"
+#include "cli/commandline.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>

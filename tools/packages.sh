@@ -6,7 +6,7 @@
 # The Fedora and the Arch name of a Debian package ("-" where that system has none).
 other_names() {
   case "$1" in
-    cmake|make|clang|xdotool|poppler-utils|appstream) echo "$1 $1" ;;
+    cmake|make|clang|xdotool|poppler-utils|appstream|gettext|desktop-file-utils) echo "$1 $1" ;;
     python3) echo "python3 python" ;;
     g++) echo "gcc-c++ gcc" ;;
     qt6-base-dev) echo "qt6-qtbase-devel qt6-base" ;;

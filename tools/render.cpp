@@ -8,7 +8,7 @@
 #include "library/trickcheck.h"
 #include "library/trickreader.h"
 #include "tools/booklet.h"
-#include "tools/commandline.h"
+#include "cli/commandline.h"
 
 #include <QDir>
 #include <QFileInfo>

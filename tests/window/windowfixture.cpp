@@ -69,13 +69,15 @@ WindowFixture::WindowFixture(const QByteArray &library, bool writeLibrary)
     });
 }
 
-WindowFixture::WindowFixture(const std::function<void(const QString &folder)> &prepare)
+WindowFixture::WindowFixture(const std::function<void(const QString &folder)> &prepare,
+                             const QString &libraryFile)
     : previous(QDir::currentPath())
 {
-    start(prepare);
+    start(prepare, libraryFile);
 }
 
-void WindowFixture::start(const std::function<void(const QString &folder)> &prepare)
+void WindowFixture::start(const std::function<void(const QString &folder)> &prepare,
+                          const QString &libraryFile)
 {
     if (!dir.isValid())
         qFatal("no temporary folder");
@@ -85,7 +87,8 @@ void WindowFixture::start(const std::function<void(const QString &folder)> &prep
     UseConfigFolder(config.path(), zoomFromDesktop ? std::nullopt : std::optional<double>(1));
     prepare(dir.path());
     QDir::setCurrent(dir.path());
-    window = std::make_unique<Form1>(prompter);
+    window = libraryFile.isEmpty() ? std::make_unique<Form1>(prompter)
+                                   : std::make_unique<Form1>(prompter, libraryFile);
     probe = std::make_unique<Form1Probe>(*window);
     window->Form_Load();
 }

@@ -49,8 +49,10 @@ class WindowFixture {
 public:
     // Starts the window on a library file with these bytes; no file at all when `library` is null.
     explicit WindowFixture(const QByteArray &library = QByteArray("\r\n"), bool writeLibrary = true);
-    // Starts the window once `prepare` has laid out the working folder (its path is given).
-    explicit WindowFixture(const std::function<void(const QString &folder)> &prepare);
+    // Starts the window once `prepare` has laid out the working folder (its path is given), on
+    // the library file `libraryFile` where one is given, as the command line names it.
+    explicit WindowFixture(const std::function<void(const QString &folder)> &prepare,
+                           const QString &libraryFile = QString());
     ~WindowFixture();
 
     Form1Probe &form() { return *probe; }
@@ -67,7 +69,8 @@ public:
     void putSprite(int i, float left, float top);
 
 private:
-    void start(const std::function<void(const QString &folder)> &prepare);
+    void start(const std::function<void(const QString &folder)> &prepare,
+               const QString &libraryFile = QString());
 
     QTemporaryDir dir;
     QTemporaryDir config; // the user's config folder, where the window keeps its zoom

@@ -1,4 +1,4 @@
-#include "tools/commandline.h"
+#include "cli/commandline.h"
 
 #include "version.h"
 

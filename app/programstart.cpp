@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/programstart.h"
+
+#include "library/trickformat.h"
+#include "cli/commandline.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+using namespace sparvel;
+
+const char ProgramUsage[] =
+    "Usage: sparvel [FILE]\n"
+    "       sparvel --version | --help\n"
+    "\n"
+    "Opens the Sparvel window on the library file FILE, where its tricks are\n"
+    "listed, loaded, added and deleted; without FILE, on Sparvel.txt in the\n"
+    "working folder. The sixteen match pictures (Match*.ico) are read from the\n"
+    "working folder either way. The installed launcher runs the window in\n"
+    "~/.local/share/sparvel (or $XDG_DATA_HOME/sparvel), with FILE named from\n"
+    "the folder it was started in. The toolkit's own options (-style NAME, ...)\n"
+    "are taken too. See sparvel(6).\n";
+
+namespace {
+
+std::optional<int> AnswerWith(sparvel::Answer answer, const QString *problem)
+{
+    return AnswerCommandLine("sparvel", ProgramUsage, answer, problem, 0, 2);
+}
+
+} // namespace
+
+std::optional<int> AnswerBeforeWindow(const QStringList &arguments)
+{
+    QStringList ours{arguments.value(0)};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        if (arg == QLatin1StringView("--")) {
+            ours += arguments.mid(i);
+            break;
+        }
+        // Single-dash options are the toolkit's to judge once it has taken them; the values some
+        // of them take stay here as words, which are not looked at before the window.
+        if (arg.startsWith(u'-') && !arg.startsWith(QLatin1StringView("--"))
+            && arg != QLatin1StringView("-h"))
+            continue;
+        ours.append(arg);
+    }
+    sparvel::Answer answer = sparvel::Answer::None;
+    const std::variant<ScannedLine, QString> line = ScanCommandLine(ours, {}, {}, &answer);
+    return AnswerWith(answer, std::get_if<QString>(&line));
+}
+
+std::optional<int> ReadLibraryArgument(const QStringList &arguments, QString *library)
+{
+    sparvel::Answer answer = sparvel::Answer::None;
+    const std::variant<ScannedLine, QString> line = ScanCommandLine(arguments, {}, {}, &answer);
+    const QString *problem = std::get_if<QString>(&line);
+    const ScannedLine *scanned = std::get_if<ScannedLine>(&line);
+    QString tooMany;
+    if (!problem && answer == sparvel::Answer::None && scanned->words.size() > 1) {
+        tooMany = QStringLiteral("one library file at most, not %1").arg(scanned->words.size());
+        problem = &tooMany;
+    }
+    if (const std::optional<int> status = AnswerWith(answer, problem))
+        return status;
+    *library = scanned->words.isEmpty() ? QString::fromLatin1(LibraryFileName)
+                                        : scanned->words.first();
+    return std::nullopt;
+}
+
+void NameProgramForDesktop()
+{
+    QCoreApplication::setApplicationName(QStringLiteral(SPARVEL_WINDOW_CLASS));
+    QGuiApplication::setDesktopFileName(QStringLiteral(SPARVEL_APP_ID));
+}

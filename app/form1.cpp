@@ -592,8 +592,11 @@ bool Form1::event(QEvent *event)
     // outer size and place are then worked out once more with the frame that is now known.
     if (event->type() == QEvent::ScreenChangeInternal && loaded && devicePixelRatioF() != pictureRatio)
         ShowPicturesForRatio();
+    // The frame becomes known when the window manager has put it round the window, which may be
+    // after the last move or resize it causes; the first paint of the mapped window comes after.
     if (loaded && !frameSettled && windowHandle()
-        && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+            || event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)) {
         const QMargins frame = windowHandle()->frameMargins();
         if (!frame.isNull()) {
             frameSettled = true;

@@ -20,22 +20,22 @@ double PointSizeOf(const QFont &font, const QWidget *widget)
 }
 
 QFont FittedFont(const QFont &desktop, const QWidget *widget,
-                 const std::function<bool(const QFont &)> &fits)
+                 const std::function<bool(const QFont &)> &fits, double smallest)
 {
     QFont font = desktop;
     const double top = PointSizeOf(desktop, widget);
     font.setPointSizeF(top);
-    if (fits(font) || top <= SmallestPointSize)
+    if (fits(font) || top <= smallest)
         return font;
-    // Candidate i is SmallestPointSize + i / 2 points, all of them below the desktop's size; a
+    // Candidate i is smallest + i / 2 points, all of them below the desktop's size; a
     // larger size never fits where a smaller one does not, so the largest fitting one is found by
     // halving. The largest candidate comes first: a text that overflows at the desktop's size
     // mostly fits half a point below it.
     int low = 0;
-    int high = int(std::ceil((top - SmallestPointSize) * 2)) - 1;
+    int high = int(std::ceil((top - smallest) * 2)) - 1;
     const auto sized = [&](int i) {
         QFont candidate = desktop;
-        candidate.setPointSizeF(SmallestPointSize + i / 2.0);
+        candidate.setPointSizeF(smallest + i / 2.0);
         return candidate;
     };
     if (high <= 0 || fits(sized(high)))

@@ -26,9 +26,9 @@ inline constexpr double SmallestPointSize = 5.0;
 double PointSizeOf(const QFont &font, const QWidget *widget);
 
 // `desktop` at the largest size at which `fits` holds, stepping in half points from its own size
-// down to SmallestPointSize; at SmallestPointSize where no size fits.
+// down to `smallest`; at `smallest` where no size fits.
 QFont FittedFont(const QFont &desktop, const QWidget *widget,
-                 const std::function<bool(const QFont &)> &fits);
+                 const std::function<bool(const QFont &)> &fits, double smallest = SmallestPointSize);
 
 // Whether the control shows each of these texts whole in this font, measured with the control's
 // own style within its contents rectangle. A label's text may hold line breaks and wraps where

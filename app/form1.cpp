@@ -311,20 +311,30 @@ QSize Form1::ClientSize()
 qreal Form1::LargestFittingZoom()
 {
     // The zooms go in steps of a quarter from 1; the largest whose window, frame included, lies
-    // inside the screen's available area (1 where none does).
+    // inside the screen's available area. Where even 1 does not fit (a small screen, or a large
+    // scale factor of the desktop), the window shrinks below 1 in steps of a twentieth until it
+    // fits, down to a quarter, rather than reach past the screen's edges.
     const QScreen *screen = this->screen();
     if (!screen)
         return 1;
     const QSize area = screen->availableGeometry().size();
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const qreal kept = zoom;
-    qreal best = 1;
-    for (qreal candidate = 1 + ZoomStep; candidate <= MaxZoom; candidate += ZoomStep) {
+    const auto fits = [&](qreal candidate) {
         zoom = candidate;
         const QSize outer = ClientSize().grownBy(frame);
-        if (outer.width() > area.width() || outer.height() > area.height())
-            break;
-        best = candidate;
+        return outer.width() <= area.width() && outer.height() <= area.height();
+    };
+    qreal best = 1;
+    if (fits(1)) {
+        for (qreal candidate = 1 + ZoomStep; candidate <= MaxZoom && fits(candidate); candidate += ZoomStep)
+            best = candidate;
+    } else {
+        for (int twentieths = 19; twentieths >= 5; --twentieths) {
+            best = twentieths / 20.0;
+            if (fits(best))
+                break;
+        }
     }
     zoom = kept;
     ArrangeMenu(ClientSize().width());
@@ -354,8 +364,8 @@ qreal Form1::DesktopZoom()
 
 void Form1::SetZoom(qreal factor)
 {
-    // A zoom that cannot fit the screen is lowered to the largest that does.
-    zoom = qBound<qreal>(1, factor, LargestFittingZoom());
+    // A zoom that cannot fit the screen is lowered to the largest that does, below 1 if need be.
+    zoom = qMin(qMax<qreal>(1, factor), LargestFittingZoom());
     ApplyLayout();
     FitWindowFonts();
     panelsFitted = false;
@@ -426,11 +436,17 @@ void Form1::ArrangeMenu(int width)
         }
         const bool fits = MenuRow1->sizeHint().width() <= width
             && (MenuRow2->actions().isEmpty() || MenuRow2->sizeHint().width() <= width);
-        if (fits || font.pointSizeF() <= SmallestPointSize)
+        if (fits || font.pointSizeF() <= SmallestFontSize())
             break;
-        font.setPointSizeF(std::max(SmallestPointSize, std::ceil(font.pointSizeF() * 2 - 1) / 2));
+        font.setPointSizeF(std::max(SmallestFontSize(), std::ceil(font.pointSizeF() * 2 - 1) / 2));
     }
     MenuRow2->setVisible(!MenuRow2->actions().isEmpty());
+}
+
+double Form1::SmallestFontSize() const
+{
+    // Below a zoom of 1 the window's lengths shrink, and so does the smallest size of its texts.
+    return SmallestPointSize * std::min<qreal>(1, zoom);
 }
 
 void Form1::FitWindowFonts()
@@ -442,7 +458,7 @@ void Form1::FitWindowFonts()
     const QFont buttonFont = FittedFont(desktop, this, [&](const QFont &font) {
         return std::all_of(buttons.begin(), buttons.end(),
                            [&](const QPushButton *button) { return ButtonFits(button, font); });
-    });
+    }, SmallestFontSize());
     for (QPushButton *button : buttons)
         button->setFont(buttonFont);
 
@@ -450,7 +466,7 @@ void Form1::FitWindowFonts()
     const QFont captionFont = FittedFont(desktop, this, [&](const QFont &font) {
         return std::all_of(captions.begin(), captions.end(),
                            [&](const QLabel *label) { return LabelFits(label, font, {label->text()}); });
-    });
+    }, SmallestFontSize());
     for (QLabel *caption : captions)
         caption->setFont(captionFont);
 
@@ -458,7 +474,7 @@ void Form1::FitWindowFonts()
     const QStringList readOuts{LabCoords->text(), WidestReadOut};
     LabCoords->setFont(FittedFont(desktop, this, [&](const QFont &font) {
         return LabelFits(LabCoords, font, readOuts);
-    }));
+    }, SmallestFontSize()));
 
     // The trick list, the description and the instructions show a trick's texts; the description
     // box shows its first text until a trick is shown.
@@ -467,7 +483,7 @@ void Form1::FitWindowFonts()
         return LineEditFits(Text1, font, {Text1->text()}) && LineEditHolds(Text1, font, description)
             && ListEntryHolds(ListTricks, font, description)
             && PlainTextHolds(Text2, font, AverageLineWidth(font, this, InstructionRoom), 2);
-    });
+    }, SmallestFontSize());
     ListTricks->setFont(trickFont);
     Text1->setFont(trickFont);
     Text2->setFont(trickFont);
@@ -482,7 +498,7 @@ void Form1::FitPanelFont()
     const QFont font = FittedFont(QApplication::font(), this, [&](const QFont &candidate) {
         return LabelFits(LabHelp, candidate, {LabHelp->text()})
             && LabelFits(LabFormat, candidate, {LabFormat->text()});
-    });
+    }, SmallestFontSize());
     LabHelp->setFont(font);
     LabFormat->setFont(font);
 }
@@ -576,12 +592,19 @@ bool Form1::event(QEvent *event)
     // outer size and place are then worked out once more with the frame that is now known.
     if (event->type() == QEvent::ScreenChangeInternal && loaded && devicePixelRatioF() != pictureRatio)
         ShowPicturesForRatio();
+    // The frame becomes known when the window manager has put it round the window, which may be
+    // after the last move or resize it causes; the first paint of the mapped window comes after.
     if (loaded && !frameSettled && windowHandle()
-        && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+            || event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)) {
         const QMargins frame = windowHandle()->frameMargins();
         if (!frame.isNull()) {
             frameSettled = true;
-            SetOuterSize();
+            // The frame may leave the zoom chosen without it too large for the screen.
+            if (LargestFittingZoom() < zoom)
+                SetZoom(zoom);
+            else
+                SetOuterSize();
             CentreOnScreen();
         }
     }

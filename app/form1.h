@@ -174,6 +174,8 @@ private:
     // Zoom: every length of the layout on the screen is its length times `zoom` (ApplyLayout).
     QRect Zoomed(const QRect &rect) const;
     void ApplyLayout();
+    // The smallest size in points the window gives a text at the present zoom.
+    double SmallestFontSize() const;
     // The largest zoom at which the window, frame included, fits the screen's available area.
     qreal LargestFittingZoom();
     // The zoom the desktop's font asks for (lowered to fit the screen).

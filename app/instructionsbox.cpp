@@ -13,9 +13,27 @@ constexpr int ShownLines = 2;
 
 InstructionsBox::InstructionsBox(QWidget *parent) : QPlainTextEdit(parent)
 {
-    // Once the box has finished scrolling to its cursor.
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &InstructionsBox::keepFirstLine,
+    // The box scrolls to its cursor with its scroll bar's signals blocked, so the scroll is heard
+    // through the box's own request to repaint a scrolled viewport; it is undone once the box has
+    // finished that scroll. Keys and input methods undo theirs at once, before anything is painted.
+    connect(this, &QPlainTextEdit::updateRequest, this,
+            [this](const QRect &, int dy) {
+                if (dy != 0)
+                    keepFirstLine();
+            },
             Qt::QueuedConnection);
+}
+
+void InstructionsBox::keyPressEvent(QKeyEvent *event)
+{
+    QPlainTextEdit::keyPressEvent(event);
+    keepFirstLine();
+}
+
+void InstructionsBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    QPlainTextEdit::inputMethodEvent(event);
+    keepFirstLine();
 }
 
 bool InstructionsBox::fitsTheBox() const

@@ -11,6 +11,10 @@ class InstructionsBox : public QPlainTextEdit {
 public:
     explicit InstructionsBox(QWidget *parent);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
 private:
     // Whether the text, less an empty last line, takes no more lines than the box shows.
     bool fitsTheBox() const;

@@ -17,6 +17,9 @@ other_names() {
     xvfb) echo "xorg-x11-server-Xvfb xorg-server-xvfb" ;;
     imagemagick) echo "ImageMagick imagemagick" ;;
     openbox) echo "openbox openbox" ;;
+    x11-utils) echo "xwininfo+xprop xorg-xwininfo+xorg-xprop" ;;
+    weston) echo "weston weston" ;;
+    qt6-wayland) echo "qt6-qtwayland qt6-wayland" ;;
     fonts-noto-core) echo "google-noto-sans-fonts noto-fonts" ;;
     fonts-cantarell) echo "abattis-cantarell-fonts cantarell-fonts" ;;
     fonts-dejavu-core) echo "dejavu-sans-fonts ttf-dejavu" ;;

@@ -1,10 +1,14 @@
-# Starts a virtual X server on a display number that is free on this machine, and exports
-# DISPLAY for it; XVFB_PID is its process. Xvfb itself picks the number (-displayfd), so a
-# display another session uses is never taken over. Sourced by the project's scripts.
+# start_virtual_display [SIZE [NUMBER]]: starts a virtual X server and exports DISPLAY for it;
+# XVFB_PID is its process. Without a number Xvfb itself picks one that is free on this machine
+# (-displayfd), so a display another session uses is never taken over; with one, a display of
+# that number that is already in use makes Xvfb fail, and so this. Sourced by the project's
+# scripts.
 start_virtual_display() {
   local size=${1:-1024x768x24} numbers
+  local number=()
+  [ -z "${2:-}" ] || number=(":$2")
   numbers=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
+  Xvfb "${number[@]}" -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
   XVFB_PID=$!
   local tries=0
   until [ -s "$numbers" ]; do

@@ -9,6 +9,7 @@
 #include "board/homepile.h"
 #include "board/orientation.h"
 #include "library/libraryfile.h"
+#include "library/librarylock.h"
 #include "library/trickreader.h"
 #include "library/trickwriter.h"
 
@@ -985,7 +986,12 @@ void TestEditor::writeFailingMidwayLeavesTheFileWhole()
              qPrintable(f.prompter.notices().first()));
     QVERIFY(!f.prompter.ended);
     QCOMPARE(f.libraryBytes(), file);
-    QCOMPARE(FolderEntries(f), folder); // no temporary file left behind
+    // No temporary file left behind; the lock file stays, for the next save.
+    QStringList after = FolderEntries(f);
+    QStringList expected = folder + QStringList{"Sparvel.txt.lock"};
+    after.sort();
+    expected.sort();
+    QCOMPARE(after, expected);
     QCOMPARE(ListEntries(w), (QStringList{"Alpha", "Beta", "Gamma"}));
     QCOMPARE(w.SelIndex, 0);
 }

@@ -478,7 +478,10 @@ void TestMake::appendingWhileAnotherWriterKeepsTheLockWritesNothing()
     QVERIFY(WriteFile(file, HandWritten));
     LibraryLock window(file);
     QVERIFY(window.acquire());
+    // A short wait: what is tested is that sparvel-make gives up and says so.
+    qputenv("SPARVEL_LOCK_WAIT_MS", "300");
     const Run appended = Make(dir->path(), {"equations", "--count", "2", "--seed", "3", "--append", file});
+    qunsetenv("SPARVEL_LOCK_WAIT_MS");
     QCOMPARE(appended.exitCode, 3);
     QVERIFY(appended.out.isEmpty());
     QVERIFY2(appended.err.startsWith("sparvel-make: cannot lock '" + file + "': "), qPrintable(appended.err));

@@ -19,7 +19,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include "arrowtrick.h"
+#include "testlimits.h"
 
 #include <QTest>
 
@@ -285,6 +287,10 @@ private slots:
     void deleteRefusesWhenTheSelectedTrickChanged();
     void saveWhileAnotherWindowHoldsTheLockWritesNothing_data();
     void saveWhileAnotherWindowHoldsTheLockWritesNothing();
+    void lockFileThatIsNoRegularFileIsReportedAtOnce_data();
+    void lockFileThatIsNoRegularFileIsReportedAtOnce();
+    void linkThatAnotherUserPlantedIsNotFollowed_data();
+    void linkThatAnotherUserPlantedIsNotFollowed();
     void addRefusesInstructionsNoClickCouldReadBack();
 };
 
@@ -1189,6 +1195,9 @@ void TestEditor::saveWhileAnotherWindowHoldsTheLockWritesNothing()
     const QStringList board = Board(w);
     LibraryLock other(LibraryPath(f));
     QVERIFY(other.acquire());
+    // A short wait: what is tested is that the command gives up and says so, not how long it waits.
+    qputenv("SPARVEL_LOCK_WAIT_MS", "300");
+    const auto restore = qScopeGuard([] { qunsetenv("SPARVEL_LOCK_WAIT_MS"); });
 
     if (add)
         AddAnswering(f, true);
@@ -1213,6 +1222,92 @@ void TestEditor::saveWhileAnotherWindowHoldsTheLockWritesNothing()
         DeleteAnswering(f, true);
     QCOMPARE(f.prompter.notices().size(), 1);
     QCOMPARE(ListEntries(w).size(), add ? 3 : 1);
+}
+
+// Where the lock file goes stands something that no lock can be taken on. A FIFO there once froze
+// the window (and the typed trick was lost when it was killed), a folder there was blamed on
+// another window: now the command says at once what stands there, and keeps the trick on the
+// board for another try.
+void TestEditor::lockFileThatIsNoRegularFileIsReportedAtOnce_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("add, FIFO") << true << true;
+    QTest::newRow("delete, FIFO") << false << true;
+    QTest::newRow("add, folder") << true << false;
+}
+
+void TestEditor::lockFileThatIsNoRegularFileIsReportedAtOnce()
+{
+    QFETCH(bool, add);
+    QFETCH(bool, fifo);
+    WindowFixture f(Alpha + Beta);
+    Form1 &w = f.form();
+    ReadyForEditing(f, 0, QStringLiteral("Go"));
+    const QStringList board = Board(w);
+    const QString lock = LibraryPath(f) + QStringLiteral(".lock");
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0666), 0);
+    else
+        QVERIFY(QDir().mkdir(lock));
+
+    const Watchdog watchdog(20);
+    if (add)
+        AddAnswering(f, true);
+    else
+        DeleteAnswering(f, true);
+
+    QCOMPARE(f.prompter.notices().size(), 1);
+    const QString notice = f.prompter.notices().first();
+    QCOMPARE(notice, QStringLiteral("The trick was not %1: cannot lock 'Sparvel.txt': its lock file %2 is %3, "
+                                    "not a regular file; it can be removed\r\nThe file was left as it was.")
+                         .arg(add ? QStringLiteral("saved") : QStringLiteral("deleted"), lock,
+                              fifo ? QStringLiteral("a FIFO (named pipe)") : QStringLiteral("a folder")));
+    QCOMPARE(f.libraryBytes(), Alpha + Beta);
+    QCOMPARE(Board(w), board);
+    QVERIFY(!f.prompter.ended);
+}
+
+// A library link that another user left in the window's folder (here one of "nobody", in a folder
+// of root's) is not followed: the notice names the link and its owner, and the file it points to
+// is not touched.
+void TestEditor::linkThatAnotherUserPlantedIsNotFollowed_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::newRow("add") << true;
+    QTest::newRow("delete") << false;
+}
+
+void TestEditor::linkThatAnotherUserPlantedIsNotFollowed()
+{
+    QFETCH(bool, add);
+    if (::geteuid() != 0)
+        QSKIP("needs root to give a link to another user");
+    WindowFixture f(Alpha + Beta);
+    Form1 &w = f.form();
+    const QString library = LibraryPath(f);
+    const QString target = f.path(QStringLiteral("private.txt"));
+    QVERIFY(QFile::rename(library, target));
+    QVERIFY(QFile::link(target, library));
+    QCOMPARE(::lchown(QFile::encodeName(library).constData(), 65534, 65534), 0);
+    ReadyForEditing(f, 0, QStringLiteral("Go"));
+
+    if (add)
+        AddAnswering(f, true);
+    else
+        DeleteAnswering(f, true);
+
+    QCOMPARE(f.prompter.notices(),
+             QStringList{QStringLiteral("The trick was not %1: cannot use 'Sparvel.txt': the symbolic link %2 "
+                                        "belongs to user nobody, who is neither you nor the owner of the "
+                                        "folder it stands in (user root), so it is not followed\r\n"
+                                        "The file was left as it was.")
+                             .arg(add ? QStringLiteral("saved") : QStringLiteral("deleted"), library)});
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), Alpha + Beta);
+    QVERIFY(QFileInfo(library).isSymLink());
+    QCOMPARE(ListEntries(w), (QStringList{"Alpha", "Beta"}));
 }
 
 // A click reads at most 32767 characters of instructions; a trick stored with more would end the

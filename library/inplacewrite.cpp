@@ -151,6 +151,13 @@ ReplaceOutcome WriteInPlace(const LibraryPlace &place, const LibraryRead &base, 
         return outcome(Replacement::LeftAsItWas, SystemError(errno));
     if (!S_ISREG(info.st_mode))
         return outcome(Replacement::LeftAsItWas, KindError(info.st_mode));
+    // Written in place, a file with other names (hard links) would change under all of them,
+    // perhaps in a folder where someone else put that name to have it changed.
+    if (info.st_nlink != 1) {
+        return outcome(Replacement::LeftAsItWas,
+                       QStringLiteral("its folder cannot be written, so it would be written in place, "
+                                      "and it has other names (hard links) that would change with it"));
+    }
     if (FileIdentity::Of(info) != base.identity)
         return outcome(Replacement::Changed);
     QByteArray old(base.bytes.size() + 1, '\0');

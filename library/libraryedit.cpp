@@ -62,9 +62,8 @@ LibraryEdit Edit(const QString &path, ChangeFunction change)
 
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         if (!WaitUntilStill(place.folder.get(), place.name, lock.lastSaved(), LibraryLock::DefaultWait())) {
-            return Outcome(LibraryEdit::Changing,
-                           QStringLiteral("it has not stood still for %1 seconds")
-                               .arg(QString::number(double(LibraryLock::DefaultWait().count()) / 1000, 'g', 3)));
+            return Outcome(LibraryEdit::Changing, QStringLiteral("it has not stood still for %1")
+                                                      .arg(WaitInWords(LibraryLock::DefaultWait())));
         }
         const std::optional<LibraryRead> read = ReadLibrary(place, &reason);
         if (!read)

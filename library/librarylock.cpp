@@ -22,12 +22,6 @@ namespace {
 
 constexpr int OpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// A wait in the words of a message: "5 seconds", "0.3 seconds".
-QString Seconds(std::chrono::milliseconds wait)
-{
-    return QStringLiteral("%1 seconds").arg(QString::number(double(wait.count()) / 1000, 'g', 3));
-}
-
 // Who holds an flock on the file open on `fd`, as the kernel lists its locks: "process 1234
 // (sparvel-make) of user alice"; "another program" where the list does not say (no /proc, or a
 // holder that is gone since).
@@ -121,6 +115,13 @@ bool FolderWritable(int folder)
 }
 
 } // namespace
+
+QString WaitInWords(std::chrono::milliseconds wait)
+{
+    return QStringLiteral("%1 %2")
+        .arg(QString::number(double(wait.count()) / 1000, 'g', 3),
+             wait.count() == 1000 ? QStringLiteral("second") : QStringLiteral("seconds"));
+}
 
 std::chrono::milliseconds LibraryLock::DefaultWait()
 {
@@ -218,12 +219,21 @@ bool LibraryLock::lockLockFile(const QDeadlineTimer &deadline, std::chrono::mill
                              .arg(shown, KindName(info.st_mode));
                 return false;
             }
+            // A lock file is written (its record) and may be given the library's group: one
+            // that is another name of some file (a hard link to a private file of the one
+            // saving, say) would pass those changes on to it.
+            if (info.st_nlink != 1) {
+                *error = QStringLiteral("its lock file %1 is also another file, under another name "
+                                        "(a hard link); it can be removed")
+                             .arg(shown);
+                return false;
+            }
         }
         const int locked = WaitForLock(fd.get(), deadline);
         if (locked == EWOULDBLOCK) {
             *error = QStringLiteral("%1 holds its lock file %2 and has not let go of it within %3; "
                                     "try again later")
-                         .arg(Holder(fd.get()), shown, Seconds(wait));
+                         .arg(Holder(fd.get()), shown, WaitInWords(wait));
             return false;
         }
         if (locked != 0) {
@@ -265,7 +275,7 @@ bool LibraryLock::lockLibraryFile(const QDeadlineTimer &deadline, std::chrono::m
         if (locked == EWOULDBLOCK) {
             *error = QStringLiteral("%1 holds a lock on the file itself and has not let go of it "
                                     "within %2; try again later")
-                         .arg(Holder(fd.get()), Seconds(wait));
+                         .arg(Holder(fd.get()), WaitInWords(wait));
             return false;
         }
         if (locked != 0) {

@@ -81,4 +81,7 @@ private:
     FileDescriptor file;
 };
 
+// A wait in the words of a message: "5 seconds", "1 second", "0.3 seconds".
+QString WaitInWords(std::chrono::milliseconds wait);
+
 } // namespace sparvel

@@ -463,6 +463,8 @@ void TestLibraryFile::lockFileOfEveryKindIsTakenOrRefusedAtOnce_data()
                                              << "is a symbolic link, not a regular file";
     QTest::newRow("symbolic link to nothing") << "dangling" << false << "CannotLock"
                                               << "is a symbolic link, not a regular file";
+    QTest::newRow("hard link to a private file") << "hard link" << false << "CannotLock"
+                                                 << "is also another file, under another name (a hard link)";
 }
 
 void TestLibraryFile::lockFileOfEveryKindIsTakenOrRefusedAtOnce()
@@ -486,6 +488,10 @@ void TestLibraryFile::lockFileOfEveryKindIsTakenOrRefusedAtOnce()
         if (kind == QLatin1String("link"))
             WriteBytes(target, "not a lock file");
         QVERIFY(QFile::link(target, lock));
+    } else if (kind == QLatin1String("hard link")) {
+        WriteBytes(target, "not a lock file");
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+        QCOMPARE(::link(QFile::encodeName(target).constData(), native.constData()), 0);
     } else {
         WriteBytes(lock, "12345\nsparvel\nelsewhere\n");
         if (byAnotherUser) {
@@ -509,8 +515,10 @@ void TestLibraryFile::lockFileOfEveryKindIsTakenOrRefusedAtOnce()
     if (kind == QLatin1String("private"))
         QVERIFY2(found.contains(users.a.name), qPrintable(found));
     QCOMPARE(ReadBytes(library()), outcome == QLatin1String("Done") ? Record("Alpha") + Record("Beta") : Record("Alpha"));
-    if (kind == QLatin1String("link"))
+    if (kind == QLatin1String("link") || kind == QLatin1String("hard link"))
         QCOMPARE(ReadBytes(target), QByteArray("not a lock file"));
+    if (kind == QLatin1String("hard link"))
+        QCOMPARE(OwnershipOf(target).mode, mode_t(0600));
     if (kind == QLatin1String("dangling"))
         QVERIFY(!QFileInfo::exists(target));
 }

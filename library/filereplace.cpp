@@ -54,11 +54,6 @@ bool IsTemporaryName(QByteArrayView candidate, QByteArrayView name)
     return true;
 }
 
-bool FolderWritable(int folder)
-{
-    return ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0;
-}
-
 QString FolderOf(const QString &path)
 {
     return EscapedForTerminal(QFileInfo(path).absolutePath());
@@ -98,9 +93,6 @@ template <typename Ready, typename StillAsRead>
 ReplaceOutcome WriteAndRename(const NewFile &target, const QByteArray &bytes, Ready ready,
                               StillAsRead stillAsRead)
 {
-    const auto failed = [](const QString &reason) {
-        return ReplaceOutcome{Replacement::LeftAsItWas, reason, {}};
-    };
     QByteArray temporary;
     FileDescriptor fd;
     for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
@@ -108,12 +100,12 @@ ReplaceOutcome WriteAndRename(const NewFile &target, const QByteArray &bytes, Re
         fd.reset(::openat(target.folder, temporary.constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, target.mode));
         if (!fd && errno != EEXIST) {
-            return failed(QStringLiteral("cannot make a new file in %1 (%2)")
+            return ReplaceOutcome::Unchanged(QStringLiteral("cannot make a new file in %1 (%2)")
                               .arg(target.shownFolder, SystemError(errno)));
         }
     }
     if (!fd)
-        return failed(QStringLiteral("cannot find a free name for a new file beside it"));
+        return ReplaceOutcome::Unchanged(QStringLiteral("cannot find a free name for a new file beside it"));
 
     const auto discard = [&](ReplaceOutcome outcome) {
         fd.reset();
@@ -121,30 +113,27 @@ ReplaceOutcome WriteAndRename(const NewFile &target, const QByteArray &bytes, Re
         return outcome;
     };
     if (!WriteAt(fd.get(), bytes.constData(), bytes.size(), 0)) {
-        return discard(failed(QStringLiteral("the new content could not be written in full (%1)")
+        return discard(ReplaceOutcome::Unchanged(QStringLiteral("the new content could not be written in full (%1)")
                                   .arg(SystemError(errno))));
     }
     QString reason;
     if (!ready(fd.get(), &reason))
-        return discard(failed(reason));
+        return discard(ReplaceOutcome::Unchanged(reason));
     // A full disk may show only when the data is synced, after every write has succeeded; a
     // close can still report a failed write (a network file system writes back then).
     if (::fsync(fd.get()) != 0 || !fd.close())
-        return discard(failed(QStringLiteral("the new content could not be saved (%1)").arg(SystemError(errno))));
+        return discard(ReplaceOutcome::Unchanged(QStringLiteral("the new content could not be saved (%1)").arg(SystemError(errno))));
     if (!stillAsRead())
-        return discard({Replacement::Changed, {}, {}});
+        return discard(ReplaceOutcome::NotAsRead());
     if (!RenameInto(target.folder, temporary, target.name, target.replace)) {
         if (errno == EEXIST)
-            return discard({Replacement::Changed, {}, {}});
-        return discard(failed(QStringLiteral("the new file cannot take its place (%1)").arg(SystemError(errno))));
+            return discard(ReplaceOutcome::NotAsRead());
+        return discard(ReplaceOutcome::Unchanged(QStringLiteral("the new file cannot take its place (%1)").arg(SystemError(errno))));
     }
     // The rename is made lasting with the folder; should that fail, the new file stands there
     // all the same.
     ::fsync(target.folder);
-    ReplaceOutcome done{Replacement::Replaced, {}, {}};
-    if (const std::optional<FileIdentity> now = IdentityAt(target.folder, target.name))
-        done.now = *now;
-    return done;
+    return ReplaceOutcome::Done(IdentityAt(target.folder, target.name).value_or(FileIdentity()));
 }
 
 } // namespace
@@ -152,20 +141,17 @@ ReplaceOutcome WriteAndRename(const NewFile &target, const QByteArray &bytes, Re
 ReplaceOutcome ReplaceLibrary(const LibraryPlace &place, const LibraryRead &base, const QByteArray &bytes)
 {
     IgnoreFileSizeSignal();
-    const auto failed = [](const QString &reason) {
-        return ReplaceOutcome{Replacement::LeftAsItWas, reason, {}};
-    };
     if (bytes.size() > MaxLibraryBytes) {
-        return failed(QStringLiteral("the new content would be larger than the %1 MiB a library "
+        return ReplaceOutcome::Unchanged(QStringLiteral("the new content would be larger than the %1 MiB a library "
                                      "file may hold")
                           .arg(MaxLibraryBytes / (1024 * 1024)));
     }
     const int folder = place.folder.get();
     const std::optional<FileIdentity> now = IdentityAt(folder, place.name);
     if (!now)
-        return failed(SystemError(errno));
+        return ReplaceOutcome::Unchanged(SystemError(errno));
     if (*now != base.identity)
-        return {Replacement::Changed, {}, {}};
+        return ReplaceOutcome::NotAsRead();
 
     const QString shownFolder = FolderOf(place.path);
     if (!base.identity.exists) {
@@ -180,8 +166,8 @@ ReplaceOutcome ReplaceLibrary(const LibraryPlace &place, const LibraryRead &base
     }
 
     if (::faccessat(folder, place.name.constData(), W_OK, AT_EACCESS) != 0)
-        return failed(QStringLiteral("the file cannot be written (%1)").arg(SystemError(errno)));
-    if (!FolderWritable(folder))
+        return ReplaceOutcome::Unchanged(QStringLiteral("the file cannot be written (%1)").arg(SystemError(errno)));
+    if (!place.folderWritable())
         return WriteInPlace(place, base, bytes);
 
     // The old file, for what the new one keeps of it.
@@ -189,9 +175,9 @@ ReplaceOutcome ReplaceLibrary(const LibraryPlace &place, const LibraryRead &base
                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat oldInfo {};
     if (!old || ::fstat(old.get(), &oldInfo) != 0)
-        return failed(SystemError(errno));
+        return ReplaceOutcome::Unchanged(SystemError(errno));
     if (!FileIdentity::Of(oldInfo).sameFile(base.identity))
-        return {Replacement::Changed, {}, {}};
+        return ReplaceOutcome::NotAsRead();
     // Private until complete, since it will get the old file's permissions.
     return WriteAndRename(
         NewFile{folder, place.name, shownFolder, 0600, true}, bytes,

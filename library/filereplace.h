@@ -24,6 +24,11 @@ struct ReplaceOutcome {
     Replacement result = Replacement::LeftAsItWas;
     QString reason;   // for LeftAsItWas and Damaged
     FileIdentity now; // for Replaced: the file as the replace left it
+
+    static ReplaceOutcome Done(const FileIdentity &now) { return {Replacement::Replaced, {}, now}; }
+    static ReplaceOutcome NotAsRead() { return {Replacement::Changed, {}, {}}; }
+    static ReplaceOutcome Unchanged(const QString &why) { return {Replacement::LeftAsItWas, why, {}}; }
+    static ReplaceOutcome Damage(const QString &why) { return {Replacement::Damaged, why, {}}; }
 };
 
 // Puts `bytes` in the place of the library that `base` read at `place` (ReadLibrary), under a

@@ -140,48 +140,42 @@ bool KeepUnfinishedWrite(const LibraryPlace &place, const FileIdentity &file, QB
 
 ReplaceOutcome WriteInPlace(const LibraryPlace &place, const LibraryRead &base, const QByteArray &bytes)
 {
-    const auto outcome = [](Replacement result, const QString &reason = QString()) {
-        return ReplaceOutcome{result, reason, {}};
-    };
     FileDescriptor fd(::openat(place.folder.get(), place.name.constData(), O_RDWR | OpenFlags));
     if (!fd)
-        return outcome(Replacement::LeftAsItWas, SystemError(errno));
+        return ReplaceOutcome::Unchanged(SystemError(errno));
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
-        return outcome(Replacement::LeftAsItWas, SystemError(errno));
+        return ReplaceOutcome::Unchanged(SystemError(errno));
     if (!S_ISREG(info.st_mode))
-        return outcome(Replacement::LeftAsItWas, KindError(info.st_mode));
+        return ReplaceOutcome::Unchanged(KindError(info.st_mode));
     // Written in place, a file with other names (hard links) would change under all of them,
     // perhaps in a folder where someone else put that name to have it changed.
     if (info.st_nlink != 1) {
-        return outcome(Replacement::LeftAsItWas,
-                       QStringLiteral("its folder cannot be written, so it would be written in place, "
-                                      "and it has other names (hard links) that would change with it"));
+        return ReplaceOutcome::Unchanged(QStringLiteral("its folder cannot be written, so it would be "
+                                                        "written in place, and it has other names (hard "
+                                                        "links) that would change with it"));
     }
     if (FileIdentity::Of(info) != base.identity)
-        return outcome(Replacement::Changed);
+        return ReplaceOutcome::NotAsRead();
     QByteArray old(base.bytes.size() + 1, '\0');
     const ssize_t got = ::pread(fd.get(), old.data(), size_t(old.size()), 0);
     if (got < 0)
-        return outcome(Replacement::LeftAsItWas, SystemError(errno));
+        return ReplaceOutcome::Unchanged(SystemError(errno));
     old.truncate(got);
     if (old != base.bytes)
-        return outcome(Replacement::Changed);
+        return ReplaceOutcome::NotAsRead();
 
     const QString copy = UnfinishedWritePath(place);
     QString reason;
     if (!KeepUnfinishedWrite(place, base.identity, old, bytes, &reason))
-        return outcome(Replacement::LeftAsItWas, reason);
+        return ReplaceOutcome::Unchanged(reason);
 
     if (Rewrite(fd.get(), old, bytes)) {
         struct stat after {};
         const bool seen = ::fstat(fd.get(), &after) == 0;
         if (fd.close()) {
             Remove(copy);
-            ReplaceOutcome done{Replacement::Replaced, {}, {}};
-            if (seen)
-                done.now = FileIdentity::Of(after);
-            return done;
+            return ReplaceOutcome::Done(seen ? FileIdentity::Of(after) : FileIdentity());
         }
     }
     reason = QStringLiteral("the new content could not be written in place (%1)").arg(SystemError(errno));
@@ -193,10 +187,10 @@ ReplaceOutcome WriteInPlace(const LibraryPlace &place, const LibraryRead &base, 
     now.truncate(qMax<ssize_t>(read, 0));
     if (read >= 0 && Rewrite(fd.get(), now, old) && fd.close()) {
         Remove(copy);
-        return outcome(Replacement::LeftAsItWas, reason);
+        return ReplaceOutcome::Unchanged(reason);
     }
     // The copy stays, for the next change to finish the write.
-    return outcome(Replacement::Damaged, reason + QStringLiteral(", and the old content could not be put back"));
+    return ReplaceOutcome::Damage(reason + QStringLiteral(", and the old content could not be put back"));
 }
 
 void FinishUnfinishedWrite(const LibraryPlace &place)

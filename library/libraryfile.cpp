@@ -16,6 +16,14 @@ namespace sparvel {
 
 namespace {
 
+// Nothing, with the reason in *error where it is asked for.
+std::nullopt_t Failure(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return std::nullopt;
+}
+
 QString TooLargeError()
 {
     return QStringLiteral("it holds more than the %1 MiB a library file may hold")
@@ -44,18 +52,13 @@ std::optional<QByteArray> ReadToEnd(int fd, qint64 expected, QString *error,
             bytes.resize(have);
             if (errno == EINTR)
                 continue;
-            if (error)
-                *error = SystemError(errno);
-            return std::nullopt;
+            return Failure(error, SystemError(errno));
         }
         bytes.resize(have + got);
         if (got == 0)
             return bytes;
-        if (bytes.size() > MaxLibraryBytes) {
-            if (error)
-                *error = TooLargeError();
-            return std::nullopt;
-        }
+        if (bytes.size() > MaxLibraryBytes)
+            return Failure(error, TooLargeError());
         if (enough && enough(bytes))
             return bytes;
         piece *= 2;
@@ -66,17 +69,12 @@ std::optional<QByteArray> ReadToEnd(int fd, qint64 expected, QString *error,
 std::optional<QByteArray> ReadOpenFile(int fd, struct stat *info, QString *error,
                                        const std::function<bool(QByteArrayView)> &enough = {})
 {
-    const auto failed = [error](const QString &reason) {
-        if (error)
-            *error = reason;
-        return std::optional<QByteArray>();
-    };
     if (::fstat(fd, info) != 0)
-        return failed(SystemError(errno));
+        return Failure(error, SystemError(errno));
     if (!S_ISREG(info->st_mode))
-        return failed(KindError(info->st_mode));
+        return Failure(error, KindError(info->st_mode));
     if (info->st_size > MaxLibraryBytes)
-        return failed(TooLargeError());
+        return Failure(error, TooLargeError());
     return ReadToEnd(fd, info->st_size, error, enough);
 }
 
@@ -117,11 +115,8 @@ std::optional<QByteArray> ReadFileStart(const QString &path,
                                         QString *error)
 {
     const FileDescriptor fd(::open(Native(path).constData(), ReadFlags));
-    if (!fd) {
-        if (error)
-            *error = SystemError(errno);
-        return std::nullopt;
-    }
+    if (!fd)
+        return Failure(error, SystemError(errno));
     struct stat info {};
     return ReadOpenFile(fd.get(), &info, error, enough);
 }
@@ -141,20 +136,15 @@ std::optional<LibraryRead> ReadLibrary(const LibraryPlace &place, QString *error
     if (!fd) {
         if (errno == ENOENT)
             return read;
-        if (error)
-            *error = errno == ELOOP ? QStringLiteral("it has become a symbolic link") : SystemError(errno);
-        return std::nullopt;
+        return Failure(error, errno == ELOOP ? QStringLiteral("it has become a symbolic link") : SystemError(errno));
     }
     struct stat before {};
     std::optional<QByteArray> bytes = ReadOpenFile(fd.get(), &before, error);
     if (!bytes)
         return std::nullopt;
     struct stat after {};
-    if (::fstat(fd.get(), &after) != 0) {
-        if (error)
-            *error = SystemError(errno);
-        return std::nullopt;
-    }
+    if (::fstat(fd.get(), &after) != 0)
+        return Failure(error, SystemError(errno));
     read.bytes = std::move(*bytes);
     read.identity = FileIdentity::Of(before);
     read.changedWhileRead = FileIdentity::Of(after) != read.identity || read.bytes.size() != read.identity.size;

@@ -109,11 +109,6 @@ bool ShareLikeLibrary(int lockFd, const LibraryPlace &place)
     return ((lock.st_mode & 07777) == mode || ::fchmod(lockFd, mode) == 0) && grouped;
 }
 
-bool FolderWritable(int folder)
-{
-    return ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) == 0;
-}
-
 } // namespace
 
 QString WaitInWords(std::chrono::milliseconds wait)
@@ -185,7 +180,7 @@ bool LibraryLock::lockLockFile(const QDeadlineTimer &deadline, std::chrono::mill
             }
             // Writers who cannot make files in the folder write the library in place, under the
             // lock on the library file alone.
-            if (!FolderWritable(folder))
+            if (!where->folderWritable())
                 return true;
             fd.reset(::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | OpenFlags, 0666));
             if (!fd) {

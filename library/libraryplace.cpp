@@ -36,6 +36,11 @@ QByteArray Joined(const QByteArray &folder, const QByteArray &name)
 
 } // namespace
 
+bool LibraryPlace::folderWritable() const
+{
+    return ::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 std::optional<LibraryPlace> FindLibrary(const QString &path, PlaceRefusal *refusal)
 {
     const auto refused = [refusal](const QString &reason, bool untrusted = false) {

@@ -22,6 +22,8 @@ struct LibraryPlace {
 
     QByteArray lockName() const { return name + ".lock"; }
     QString lockPath() const { return path + QStringLiteral(".lock"); }
+    // Whether this process may make and remove files in the folder.
+    bool folderWritable() const;
 };
 
 // Why a place could not be found.

@@ -108,6 +108,15 @@ void DeleteAnswering(WindowFixture &f, bool yes)
     f.form().DeleteTrick->trigger();
 }
 
+// The add command, or the delete command, answered Yes.
+void AddOrDeleteAnsweringYes(WindowFixture &f, bool add)
+{
+    if (add)
+        AddAnswering(f, true);
+    else
+        DeleteAnswering(f, true);
+}
+
 QStringList ListEntries(Form1 &w)
 {
     QStringList entries;
@@ -933,10 +942,7 @@ void TestEditor::folderInPlaceOfTheFileIsReportedAndChangesNothing()
     const QStringList board = Board(w);
     const QStringList entries = ListEntries(w);
 
-    if (add)
-        AddAnswering(f, true);
-    else
-        DeleteAnswering(f, true);
+    AddOrDeleteAnsweringYes(f, add);
 
     QCOMPARE(f.prompter.boxes.size(), 2);
     const ScriptedPrompter::Box notice = f.prompter.boxes[1];
@@ -980,10 +986,7 @@ void TestEditor::writeFailingMidwayLeavesTheFileWhole()
         const rlim_t limit = add ? rlim_t(file.size() + 10) : rlim_t(file.size() / 2);
         FileSizeLimit guard(limit, ignoreSignal);
         QVERIFY(guard.active);
-        if (add)
-            AddAnswering(f, true);
-        else
-            DeleteAnswering(f, true);
+        AddOrDeleteAnsweringYes(f, add);
     }
 
     QCOMPARE(f.libraryBytes(), file);
@@ -1021,10 +1024,7 @@ void TestEditor::fileKeepsItsPermissions()
     QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
     ReadyForEditing(f, 0, QStringLiteral("Go"));
 
-    if (add)
-        AddAnswering(f, true);
-    else
-        DeleteAnswering(f, true);
+    AddOrDeleteAnsweringYes(f, add);
 
     QCOMPARE(f.prompter.notices(), QStringList());
     const QByteArray added = "*New\r\n+Go\r\n+ \r\n 1 \r\n 50 , 10 , 0 \r\n 1 \r\n 60 , 20 , 4 \r\n";
@@ -1199,10 +1199,7 @@ void TestEditor::saveWhileAnotherWindowHoldsTheLockWritesNothing()
     qputenv("SPARVEL_LOCK_WAIT_MS", "300");
     const auto restore = qScopeGuard([] { qunsetenv("SPARVEL_LOCK_WAIT_MS"); });
 
-    if (add)
-        AddAnswering(f, true);
-    else
-        DeleteAnswering(f, true);
+    AddOrDeleteAnsweringYes(f, add);
 
     QCOMPARE(f.prompter.notices().size(), 1);
     const QString notice = f.prompter.notices().first();
@@ -1216,10 +1213,7 @@ void TestEditor::saveWhileAnotherWindowHoldsTheLockWritesNothing()
     QCOMPARE(ListEntries(w), (QStringList{"Alpha", "Beta"}));
 
     other.release();
-    if (add)
-        AddAnswering(f, true);
-    else
-        DeleteAnswering(f, true);
+    AddOrDeleteAnsweringYes(f, add);
     QCOMPARE(f.prompter.notices().size(), 1);
     QCOMPARE(ListEntries(w).size(), add ? 3 : 1);
 }
@@ -1252,10 +1246,7 @@ void TestEditor::lockFileThatIsNoRegularFileIsReportedAtOnce()
         QVERIFY(QDir().mkdir(lock));
 
     const Watchdog watchdog(20);
-    if (add)
-        AddAnswering(f, true);
-    else
-        DeleteAnswering(f, true);
+    AddOrDeleteAnsweringYes(f, add);
 
     QCOMPARE(f.prompter.notices().size(), 1);
     const QString notice = f.prompter.notices().first();
@@ -1292,10 +1283,7 @@ void TestEditor::linkThatAnotherUserPlantedIsNotFollowed()
     QCOMPARE(::lchown(QFile::encodeName(library).constData(), 65534, 65534), 0);
     ReadyForEditing(f, 0, QStringLiteral("Go"));
 
-    if (add)
-        AddAnswering(f, true);
-    else
-        DeleteAnswering(f, true);
+    AddOrDeleteAnsweringYes(f, add);
 
     QCOMPARE(f.prompter.notices(),
              QStringList{QStringLiteral("The trick was not %1: cannot use 'Sparvel.txt': the symbolic link %2 "

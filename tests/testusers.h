@@ -6,9 +6,12 @@
 // when the test ends; where that is impossible, whyNot says why and the tests skip.
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
+#include <csignal>
 #include <functional>
 
 #include <grp.h>
@@ -30,6 +33,7 @@ public:
             whyNot = QStringLiteral("needs root to make users for the test");
             return;
         }
+        RemoveLeftovers();
         // The process id keeps tests of several builds on one machine apart.
         const QString stem = QStringLiteral("sparvel-t%1").arg(::getpid());
         groupName = stem;
@@ -95,6 +99,34 @@ public:
     QString whyNot;
 
 private:
+    // Users and groups of a test that was killed before it could remove them: those named after a
+    // process that is gone.
+    static void RemoveLeftovers()
+    {
+        const QRegularExpression name(QStringLiteral("^sparvel-t(\\d+)[ab]?$"));
+        const auto gone = [&](const char *candidate) {
+            const QRegularExpressionMatch match = name.match(QString::fromLocal8Bit(candidate));
+            return match.hasMatch() && ::kill(pid_t(match.captured(1).toLongLong()), 0) != 0 && errno == ESRCH;
+        };
+        QStringList users, groups;
+        ::setpwent();
+        while (const passwd *entry = ::getpwent()) {
+            if (gone(entry->pw_name))
+                users.append(QString::fromLocal8Bit(entry->pw_name));
+        }
+        ::endpwent();
+        ::setgrent();
+        while (const group *entry = ::getgrent()) {
+            if (gone(entry->gr_name))
+                groups.append(QString::fromLocal8Bit(entry->gr_name));
+        }
+        ::endgrent();
+        for (const QString &user : users)
+            Run(QStringLiteral("userdel"), {user});
+        for (const QString &group : groups)
+            Run(QStringLiteral("groupdel"), {group});
+    }
+
     // The account tools lock the user list, and a test of another build may hold it a moment.
     static bool Run(const QString &program, const QStringList &arguments)
     {

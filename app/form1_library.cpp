@@ -3,8 +3,10 @@
 
 #include "app/form1.h"
 #include "app/prompter.h"
+#include "library/editnotice.h"
 #include "library/libraryedit.h"
 #include "library/libraryfile.h"
+#include "library/newtrickcheck.h"
 #include "library/trickreader.h"
 #include "library/trickwriter.h"
 
@@ -15,53 +17,20 @@ using namespace sparvel;
 
 namespace {
 
-
-QString Unchanged(const QString &what, const QString &reason)
-{
-    return QStringLiteral("%1 'Sparvel.txt': %2\r\nThe file was left as it was.").arg(what, reason);
-}
-
-// The notice for a change to the library that was not made; `what` is the first half of its
-// first sentence ("The trick was not saved").
-QString EditNotice(const QString &what, const LibraryEdit &edit)
-{
-    switch (edit.outcome) {
-    case LibraryEdit::CannotLock:
-        return Unchanged(what + QStringLiteral(": cannot lock"), edit.reason);
-    case LibraryEdit::CannotRead:
-        return Unchanged(what + QStringLiteral(": cannot read"), edit.reason);
-    case LibraryEdit::CannotWrite:
-        return Unchanged(what + QStringLiteral(": cannot write"), edit.reason);
-    case LibraryEdit::Damaged:
-        return QStringLiteral("%1: cannot write 'Sparvel.txt': %2\r\nThe file may be damaged; "
-                              "check it before you go on.")
-            .arg(what, edit.reason);
-    case LibraryEdit::Full:
-        return QStringLiteral("%1: 'Sparvel.txt' is full, it holds %2 tricks already.\r\nThe "
-                              "file was left as it was.")
-            .arg(what)
-            .arg(MaxTricks);
-    case LibraryEdit::TooLarge:
-        return QStringLiteral("%1: 'Sparvel.txt' would grow past the %2 MiB a library file may "
-                              "hold.\r\nThe file was left as it was.")
-            .arg(what)
-            .arg(MaxLibraryBytes / (1024 * 1024));
-    case LibraryEdit::Done:
-    case LibraryEdit::NotThere:
-        break;
-    }
-    return QString();
-}
+// The messages call the library by its usual name, whichever file the window was given.
+const QString LibraryName = QString::fromLatin1(LibraryFileName);
 
 } // namespace
 
 bool Form1::LoadTrickList()
 {
     TrickDesc = QStringList{QString()};
+    // A save of this user's that was written in place and cut short is finished first.
+    FinishUnfinishedEdit(LibraryFile);
     const std::optional<QByteArray> bytes = ReadWholeFile(LibraryFile);
     const TrickList list = bytes ? ReadTrickList(*bytes) : TrickList{};
     if (!bytes || list.tooMany) {
-        EndProgram(QStringLiteral("Error or 'Sparvel.txt' missing\r\nCheck file"));
+        EndProgram(QStringLiteral("Error or '%1' missing\r\nCheck file").arg(LibraryName));
         return false;
     }
     NumTricks = qint16(list.tricks.size());
@@ -81,7 +50,7 @@ void Form1::ListTricks_Click()
 {
     SelIndex = qint16(ListTricks->selectedRow());
     TrickNum = qint16(SelIndex + 1);
-    const QString readError = QStringLiteral("Error in 'Sparvel.txt' missing\r\nCheck file");
+    const QString readError = QStringLiteral("Error in '%1' missing\r\nCheck file").arg(LibraryName);
     const std::optional<SelectedTrick> selected = ReadSelectedTrick(LibraryFile, TrickNum);
     if (!selected || !selected->load.ok()) {
         EndProgram(readError);
@@ -110,63 +79,31 @@ void Form1::AddTrick_Click()
         return;
 
     const QString description = Text1->text();
-    if (description.isEmpty()) {
-        prompter.notify(QStringLiteral("No description"));
-        return;
-    }
-    TrickInstr = Text2->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
-    if (TrickInstr.isEmpty()) {
-        prompter.notify(QStringLiteral("No instructions"));
-        return;
-    }
-    const qint16 trickCount = CountMatchesInBox(Shape1);
-    if (trickCount == 0) {
-        prompter.notify(QStringLiteral("No Trick matches"));
-        return;
-    }
-    const qint16 solutionCount = CountMatchesInBox(Shape2);
-    if (solutionCount == 0) {
-        prompter.notify(QStringLiteral("No Solution matches"));
-        return;
-    }
-    // A line break in the description would split the trick in two in the file.
-    if (description.contains(u'\r') || description.contains(u'\n')) {
-        prompter.notify(QStringLiteral("The description must be a single line.\r\n"
-                                       "Nothing was saved."));
-        return;
-    }
-    // The file stores one byte per character; rather than change a character silently, say so.
-    const auto [firstLine, secondLine] = InstructionLines(TrickInstr);
-    if (!StorableText(description)) {
-        prompter.notify(QStringLiteral("The description holds characters that 'Sparvel.txt' "
-                                       "cannot store.\r\nNothing was saved."));
-        return;
-    }
-    if (!StorableText(firstLine) || !StorableText(secondLine)) {
-        prompter.notify(QStringLiteral("The instructions hold characters that 'Sparvel.txt' "
-                                       "cannot store.\r\nNothing was saved."));
-        return;
-    }
-    // Read back, each stored line gives its text and CR LF; a trick that no click could read
-    // back is not stored.
-    if (firstLine.size() + secondLine.size() + 4 > MaxInstructionsLength) {
-        prompter.notify(QStringLiteral("The instructions are too long: a trick holds at most %1 "
-                                       "characters of them.\r\nNothing was saved.")
-                            .arg(MaxInstructionsLength));
+    const QString instructions = Text2->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    // Captured into lists of their own: the module's lists change only once every check passed.
+    const QVector<Placement> trick = CaptureMatchesInBox(Shape1, CountMatchesInBox(Shape1));
+    const QVector<Placement> solution = CaptureMatchesInBox(Shape2, CountMatchesInBox(Shape2));
+    const std::optional<AddRefusal> refusal =
+        CheckNewTrick(description, instructions, trick, solution, LibraryName);
+    // The instructions are taken as soon as the description check has passed, whatever follows.
+    if (!refusal || refusal->check != AddCheck::Description)
+        TrickInstr = instructions;
+    if (refusal) {
+        prompter.notify(refusal->message);
         return;
     }
 
-    NumTrickMatches = trickCount;
-    TrickMatches = CaptureMatchesInBox(Shape1, trickCount);
-    NumSolMatches = solutionCount;
-    SolMatches = CaptureMatchesInBox(Shape2, solutionCount);
+    NumTrickMatches = qint16(trick.size());
+    TrickMatches = trick;
+    NumSolMatches = qint16(solution.size());
+    SolMatches = solution;
 
     // The whole new content replaces the old in one step, so that a failure leaves the old file
     // whole; a missing file is created.
-    const LibraryEdit edit = AppendToLibrary(
-        LibraryFile, TrickRecord(description, TrickInstr, TrickMatches, SolMatches));
+    const LibraryEdit edit =
+        AppendToLibrary(LibraryFile, TrickRecord(description, TrickInstr, trick, solution));
     if (edit.outcome != LibraryEdit::Done) {
-        prompter.notify(EditNotice(QStringLiteral("The trick was not saved"), edit));
+        prompter.notify(WindowNotice(QStringLiteral("The trick was not saved"), edit, LibraryName));
         return;
     }
     LoadTrickList();
@@ -183,15 +120,11 @@ void Form1::DeleteTrick_Click()
 
     const LibraryEdit edit =
         DeleteFromLibrary(LibraryFile, SelIndex + 1, TrickDesc.value(SelIndex), SelExtent);
-    if (edit.outcome == LibraryEdit::NotThere) {
-        prompter.notify(QStringLiteral("'Sparvel.txt' has changed since the list was read and no "
-                                       "longer holds the selected trick.\r\nNothing was deleted; "
-                                       "the list now shows the file as it is."));
-        LoadTrickList();
-        return;
-    }
     if (edit.outcome != LibraryEdit::Done) {
-        prompter.notify(EditNotice(QStringLiteral("The trick was not deleted"), edit));
+        prompter.notify(WindowNotice(QStringLiteral("The trick was not deleted"), edit, LibraryName));
+        // The list is read again where the file no longer holds the trick it shows.
+        if (edit.outcome == LibraryEdit::NotThere)
+            LoadTrickList();
         return;
     }
     LoadTrickList();

@@ -23,9 +23,11 @@ const char ProgramUsage[] =
 
 namespace {
 
+// 0 for --help and --version, 2 for a command line the program cannot use, and 1, as for any
+// other failure, where standard output cannot take the answer.
 std::optional<int> AnswerWith(sparvel::Answer answer, const QString *problem)
 {
-    return AnswerCommandLine("sparvel", ProgramUsage, answer, problem, 0, 2);
+    return AnswerCommandLine("sparvel", ProgramUsage, answer, problem, 0, 2, 1);
 }
 
 } // namespace

@@ -1,17 +1,23 @@
 // Feeds arbitrary bytes to the operations that change a library file: removing a trick and
 // appending one, first on the bytes alone and then on a real file through the lock and the
-// replace, as the window's commands do. Besides the sanitizers' own checks it stops where an
-// answer contradicts another: the removal against a plain line-by-line one and against the
-// trick's extent, the appended trick against what reading it back gives, and each real file
-// against the bytes it should hold.
+// replace, as the window's commands do, and finishing a write in place that was cut short.
+// Besides the sanitizers' own checks it stops where an answer contradicts another: the removal
+// against a plain line-by-line one and against the trick's extent, the appended trick against
+// what reading it back gives, each real file against the bytes it should hold, a cut write
+// against what tells one, and the checker's repeated trick against the tricks' extents.
 
+#include "library/fileidentity.h"
+#include "library/inplacewrite.h"
 #include "library/libraryedit.h"
 #include "library/libraryfile.h"
+#include "library/libraryplace.h"
+#include "library/trickcheck.h"
 #include "library/trickreader.h"
 #include "library/trickwriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -162,15 +168,6 @@ void CheckRemoval(QByteArrayView bytes, const TrickList &list, int number)
             "removal is not the file less the extent");
 }
 
-QTemporaryDir &Scratch()
-{
-    // On a RAM disk where there is one: every input is written and synced.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/sparvel-fuzz-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/sparvel-fuzz-XXXXXX"));
-    return dir;
-}
-
 void WriteFile(const QString &path, QByteArrayView bytes)
 {
     QFile file(path);
@@ -185,6 +182,78 @@ QByteArray FileBytes(const QString &path)
     return file.readAll();
 }
 
+QTemporaryDir &Scratch()
+{
+    // On a RAM disk where there is one: every input is written and synced.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/sparvel-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/sparvel-fuzz-XXXXXX"));
+    static const bool ready = [] {
+        // The inputs are written and saved at once, by the fuzzer itself: no editor to wait for.
+        qputenv("SPARVEL_SETTLE_MS", "0");
+        // The copies of writes in place go to a data folder of the fuzzer's own.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+        return true;
+    }();
+    Q_UNUSED(ready);
+    return dir;
+}
+
+void WriteInPlace(const QString &path, QByteArrayView bytes)
+{
+    QFile file(path);
+    Require(file.open(QIODevice::ReadWrite) && file.resize(0) && file.write(bytes.data(), bytes.size()) == bytes.size(),
+            "cannot write the scratch file in place");
+}
+
+// A write of `to` over `from` in place that stopped after `at` bytes.
+QByteArray CutAt(QByteArrayView from, QByteArrayView to, qsizetype at)
+{
+    return to.first(at).toByteArray() + (at < from.size() ? from.sliced(at).toByteArray() : QByteArray());
+}
+
+// Every cut of a write in place is told as one, the old and the new content among them; and a
+// real file cut so, with its copy kept, is finished by the next save.
+void CheckCutWrite(QByteArrayView from, QByteArrayView to, const QString &path)
+{
+    const qsizetype same = [&] {
+        qsizetype n = 0;
+        while (n < qMin(from.size(), to.size()) && from[n] == to[n])
+            ++n;
+        return n;
+    }();
+    for (const qsizetype at : {same, (same + to.size()) / 2, to.size()}) {
+        const QByteArray cut = CutAt(from, to, at);
+        Require(WrittenInPart(cut, from, to), "a cut write not told as one");
+    }
+
+    WriteFile(path, from);
+    PlaceRefusal refusal;
+    const std::optional<LibraryPlace> place = FindLibrary(path, &refusal);
+    Require(place.has_value(), "the scratch file cannot be found");
+    const std::optional<FileIdentity> identity = IdentityAt(place->folder.get(), place->name);
+    QString reason;
+    Require(identity && KeepUnfinishedWrite(*place, *identity, from, to, &reason), "the copy cannot be kept");
+    const QByteArray cut = CutAt(from, to, (same + to.size()) / 2);
+    WriteInPlace(path, cut);
+    FinishUnfinishedEdit(path);
+    // A cut before the first changed byte is no write at all: the old content stays.
+    Require(FileBytes(path) == (cut == from ? from.toByteArray() : to.toByteArray()), "a cut write was not finished");
+    Require(!QFileInfo::exists(UnfinishedWritePath(*place)), "the copy of a finished write stayed");
+}
+
+// The checker's note of a trick that repeats the one before it is the comparison of the two
+// tricks' extents.
+void CheckRepeats(QByteArrayView bytes, const TrickList &list)
+{
+    if (list.tooMany)
+        return;
+    for (qsizetype i = 1; i < list.tricks.size(); ++i) {
+        const bool same = *TrickExtent(bytes, int(i)) == *TrickExtent(bytes, int(i + 1));
+        Require(RepeatOfTrickBefore(bytes, list, i).has_value() == same, "a repeated trick told wrongly");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -195,6 +264,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     for (int n : {0, 1, tricks / 2 + 1, tricks, tricks + 1})
         CheckRemoval(bytes, list, n);
+    if (tricks < 2000)
+        CheckRepeats(bytes, list);
 
     // Appending: the new trick is the file's last, reads back as it was made, and removing it
     // gives the old file with CR LF after every line.
@@ -237,8 +308,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const LibraryEdit edit = DeleteFromLibrary(path, n, list.tricks[n - 1].text, extent);
         Require(edit.outcome == LibraryEdit::Done, "a delete failed");
         Require(FileBytes(path) == *WithoutTrick(bytes, n), "the file after a delete");
+        CheckCutWrite(bytes, *WithoutTrick(bytes, n), path);
     }
-    Require(QDir(Scratch().path()).entryList(QDir::Files | QDir::Hidden) == QStringList{"Sparvel.txt"},
-            "a lock or temporary file stayed behind");
+    CheckCutWrite(bytes, appended, path);
+    Require(QDir(Scratch().path()).entryList(QDir::Files | QDir::Hidden)
+                == QStringList({"Sparvel.txt", "Sparvel.txt.lock"}),
+            "a temporary file stayed behind");
     return 0;
 }

@@ -1,97 +1,142 @@
 #include "library/libraryedit.h"
 
+#include "library/fileidentity.h"
+#include "library/filereplace.h"
+#include "library/inplacewrite.h"
 #include "library/libraryfile.h"
+#include "library/librarylock.h"
+#include "library/libraryplace.h"
 #include "library/trickreader.h"
 #include "library/trickwriter.h"
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <optional>
+#include <variant>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace sparvel {
 
 namespace {
+
+// How often a change is made again from a file that an editor changed between the read and the
+// replace before it is refused. An editor's save takes a moment; one that still writes after
+// three rounds writes all the time.
+constexpr int Attempts = 3;
 
 LibraryEdit Outcome(LibraryEdit::Outcome outcome, const QString &reason = QString())
 {
     return {outcome, reason};
 }
 
-LibraryEdit Replace(const QString &path, const QByteArray &bytes)
-{
-    QString reason;
-    switch (ReplaceWholeFile(path, bytes, &reason)) {
-    case Replacement::Replaced:
-        return Outcome(LibraryEdit::Done);
-    case Replacement::LeftAsItWas:
-        return Outcome(LibraryEdit::CannotWrite, reason);
-    case Replacement::Damaged:
-        return Outcome(LibraryEdit::Damaged, reason);
-    }
-    return Outcome(LibraryEdit::Damaged, reason);
-}
+// A change: the new content made from the file as read, or why it is not made.
+using Change = std::variant<QByteArray, LibraryEdit>;
 
-// Begins an edit of the library file: a file that is no library file is refused before any lock
-// file is made beside it (not even beside a FIFO or a device), then the lock is taken. The
-// refusal, or nothing once the lock is held.
-std::optional<LibraryEdit> BeginEdit(const QString &path, LibraryLock &lock)
+// The whole of every change: the library found (links as FindLibrary trusts them); a file that is
+// no library file refused before any lock file is made beside it (not even beside a FIFO or a
+// device); the lock; then, until the file was replaced as it was read, the file waited for until
+// it stands still, read, changed by `change` and replaced.
+template <typename ChangeFunction>
+LibraryEdit Edit(const QString &path, ChangeFunction change)
 {
-    if (const std::optional<QString> kind = NotALibraryFile(path))
-        return Outcome(LibraryEdit::CannotRead, *kind);
+    PlaceRefusal refusal;
+    std::optional<LibraryPlace> found = FindLibrary(path, &refusal);
+    if (!found)
+        return Outcome(refusal.untrustedLink ? LibraryEdit::UntrustedLink : LibraryEdit::CannotRead, refusal.reason);
+    struct stat info {};
+    if (::fstatat(found->folder.get(), found->name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+        && !S_ISREG(info.st_mode))
+        return Outcome(LibraryEdit::CannotRead, KindError(info.st_mode));
+
+    LibraryLock lock(std::move(*found));
     QString reason;
     if (!lock.acquire(&reason))
         return Outcome(LibraryEdit::CannotLock, reason);
-    return std::nullopt;
+    const LibraryPlace &place = lock.place();
+    if (lock.holdsLockFile())
+        RemoveLeftoverTemporaries(place);
+    FinishUnfinishedWrite(place);
+
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        if (!WaitUntilStill(place.folder.get(), place.name, lock.lastSaved(), LibraryLock::DefaultWait())) {
+            return Outcome(LibraryEdit::Changing, QStringLiteral("it has not stood still for %1")
+                                                      .arg(WaitInWords(LibraryLock::DefaultWait())));
+        }
+        const std::optional<LibraryRead> read = ReadLibrary(place, &reason);
+        if (!read)
+            return Outcome(LibraryEdit::CannotRead, reason);
+        if (read->changedWhileRead)
+            continue;
+        const Change changed = change(*read);
+        if (const LibraryEdit *refused = std::get_if<LibraryEdit>(&changed))
+            return *refused;
+        const ReplaceOutcome replaced = ReplaceLibrary(place, *read, std::get<QByteArray>(changed));
+        switch (replaced.result) {
+        case Replacement::Replaced:
+            lock.recordSaved(replaced.now);
+            return Outcome(LibraryEdit::Done);
+        case Replacement::Changed:
+            continue;
+        case Replacement::LeftAsItWas:
+            return Outcome(LibraryEdit::CannotWrite, replaced.reason);
+        case Replacement::Damaged:
+            return Outcome(LibraryEdit::Damaged, replaced.reason);
+        }
+    }
+    return Outcome(LibraryEdit::Changing,
+                   QStringLiteral("it changed between reading it and saving it %1 times in a row").arg(Attempts));
 }
 
 } // namespace
 
 LibraryEdit AppendToLibrary(const QString &path, const QByteArray &record, int tricks)
 {
-    LibraryLock lock(path);
-    if (const std::optional<LibraryEdit> refused = BeginEdit(path, lock))
-        return *refused;
-    QString reason;
-
-    // A missing file is made; a link whose target is missing is an error, as it always was.
-    QByteArray content;
-    const QFileInfo file(path);
-    if (file.exists() || file.isSymLink()) {
-        std::optional<QByteArray> old = ReadWholeFile(path, &reason);
-        if (!old)
-            return Outcome(LibraryEdit::CannotRead, reason);
-        content = std::move(*old);
+    return Edit(path, [&](const LibraryRead &read) -> Change {
+        const QByteArray &content = read.bytes;
         // One more trick than the list can count would end the program at the refill.
         if (qint64(DescriptionLineCounter().count(content)) + tricks > MaxTricks)
             return Outcome(LibraryEdit::Full);
-    }
-    const QByteArrayView lineEnd = LineEndBeforeAppending(content);
-    // The list could not read the file back.
-    if (content.size() + lineEnd.size() + record.size() > MaxLibraryBytes)
-        return Outcome(LibraryEdit::TooLarge);
-    content += lineEnd;
-    content += record;
-    return Replace(path, content);
+        const QByteArrayView lineEnd = LineEndBeforeAppending(content);
+        // The list could not read the file back.
+        if (content.size() + lineEnd.size() + record.size() > MaxLibraryBytes)
+            return Outcome(LibraryEdit::TooLarge);
+        QByteArray changed;
+        changed.reserve(content.size() + lineEnd.size() + record.size());
+        changed += content;
+        changed += lineEnd;
+        changed += record;
+        return changed;
+    });
 }
 
 LibraryEdit DeleteFromLibrary(const QString &path, int number, const QString &description,
                               QByteArrayView extent)
 {
-    LibraryLock lock(path);
-    if (const std::optional<LibraryEdit> refused = BeginEdit(path, lock))
-        return *refused;
-    QString reason;
-    const std::optional<QByteArray> bytes = ReadWholeFile(path, &reason);
-    if (!bytes)
-        return Outcome(LibraryEdit::CannotRead, reason);
+    return Edit(path, [&](const LibraryRead &read) -> Change {
+        if (!read.identity.exists)
+            return Outcome(LibraryEdit::CannotRead, SystemError(ENOENT));
+        // The list and the click read the file earlier; another program may have changed it
+        // since. Its trick `number` must be the one shown, byte for byte: the description alone
+        // would let a trick of the same name that moved up into its place be deleted instead.
+        const std::optional<QByteArrayView> now = TrickExtent(read.bytes, number);
+        if (!now || *now != extent || ReadTrickList(*now).tricks.value(0).text != description)
+            return Outcome(LibraryEdit::NotThere);
+        return WithoutExtent(read.bytes, *now);
+    });
+}
 
-    // The list and the click read the file earlier; another program may have changed it since.
-    // Its trick `number` must be the one shown, byte for byte: the description alone would let a
-    // trick of the same name that moved up into its place be deleted instead.
-    const std::optional<QByteArrayView> now = TrickExtent(*bytes, number);
-    if (!now || *now != extent || ReadTrickList(*now).tricks.value(0).text != description)
-        return Outcome(LibraryEdit::NotThere);
-    return Replace(path, WithoutExtent(*bytes, *now));
+void FinishUnfinishedEdit(const QString &path)
+{
+    PlaceRefusal refusal;
+    std::optional<LibraryPlace> place = FindLibrary(path, &refusal);
+    if (!place || !QFileInfo::exists(UnfinishedWritePath(*place)))
+        return;
+    LibraryLock lock(std::move(*place));
+    if (lock.acquire())
+        FinishUnfinishedWrite(lock.place());
 }
 
 std::optional<SelectedTrick> ReadSelectedTrick(const QString &path, int number, QString *error)

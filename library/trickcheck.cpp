@@ -2,6 +2,7 @@
 
 #include "board/boxes.h"
 #include "library/linescan.h"
+#include "library/terminaltext.h"
 
 #include <cstdio>
 
@@ -91,18 +92,53 @@ std::optional<Problem> TrickHiddenByByteOrderMark(QByteArrayView bytes)
                           .arg(after.tricks.constFirst().text)};
 }
 
+namespace {
+
+// Where a description line begins: after the line end before it, found from the line's end.
+qsizetype LineStart(QByteArrayView bytes, const DescriptionLine &description)
+{
+    qsizetype end = description.next;
+    if (end > 0 && bytes[end - 1] == '\n')
+        --end;
+    if (end > 0 && bytes[end - 1] == '\r')
+        --end;
+    while (end > 0 && bytes[end - 1] != '\n' && bytes[end - 1] != '\r')
+        --end;
+    return end;
+}
+
+} // namespace
+
+std::optional<Problem> RepeatOfTrickBefore(QByteArrayView bytes, const TrickList &list, qsizetype index)
+{
+    // The last trick of a list cut at MaxTricks ends at a description line the list does not hold.
+    if (index < 1 || index >= list.tricks.size() || (list.tooMany && index + 1 == list.tricks.size()))
+        return std::nullopt;
+    const qsizetype before = LineStart(bytes, list.tricks[index - 1]);
+    const qsizetype start = LineStart(bytes, list.tricks[index]);
+    const qsizetype end = index + 1 < list.tricks.size() ? LineStart(bytes, list.tricks[index + 1]) : bytes.size();
+    if (end - start != start - before || bytes.sliced(start, end - start) != bytes.sliced(before, start - before))
+        return std::nullopt;
+    return Problem{list.tricks[index].line,
+                   QStringLiteral("the same as trick %1 just before it, byte for byte: a save that was "
+                                  "cut short may have written it twice")
+                       .arg(index)};
+}
+
 QString DiagnosticLine(const QString &file, const QString &kind, const TrickReport &report,
                        const Problem &problem)
 {
     QByteArray line;
-    AppendDiagnostic(line, file.toUtf8(), kind.toUtf8().constData(), DiagnosticTrick(report), problem);
+    AppendDiagnostic(line, EscapedForTerminal(file).toUtf8(), kind.toUtf8().constData(),
+                     DiagnosticTrick(report), problem);
     return QString::fromUtf8(line);
 }
 
 QByteArray DiagnosticTrick(const TrickReport &report)
 {
-    return "trick " + QByteArray::number(report.number) + " \"" + report.description.text.toUtf8()
-           + "\": ";
+    QByteArray trick = "trick " + QByteArray::number(report.number) + " \"";
+    AppendEscapedForTerminal(trick, report.description.text);
+    return trick + "\": ";
 }
 
 void AppendDiagnostic(QByteArray &out, QByteArrayView file, const char *kind, QByteArrayView trick,
@@ -118,16 +154,7 @@ void AppendDiagnostic(QByteArray &out, QByteArrayView file, const char *kind, QB
     out.append(": ");
     out.append(trick);
     // Messages are ASCII but for the texts they quote from the file.
-    const QString &message = problem.message;
-    const qsizetype start = out.size();
-    out.resize(start + message.size());
-    char *at = out.data() + start;
-    qsizetype i = 0;
-    for (; i < message.size() && message[i].unicode() < 0x80; ++i)
-        *at++ = char(message[i].unicode());
-    out.resize(start + i);
-    if (i < message.size())
-        out.append(QStringView(message).sliced(i).toUtf8());
+    AppendEscapedForTerminal(out, problem.message);
     out.append('\n');
 }
 

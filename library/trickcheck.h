@@ -37,14 +37,21 @@ TrickReport CheckTrick(QByteArrayView bytes, const DescriptionLine &description,
 // that names the hidden trick; nothing when the file has no mark or the mark hides no trick.
 std::optional<Problem> TrickHiddenByByteOrderMark(QByteArrayView bytes);
 
+// Trick number `index` + 1 of the file (entry `index` of ReadTrickList of the same bytes) when its
+// bytes, from its description line to the next one, are those of the trick just before it: a
+// write in place that was cut short (of a delete, by this program or by an editor) leaves the
+// tricks after the change twice. A problem at its description line; nothing otherwise.
+std::optional<Problem> RepeatOfTrickBefore(QByteArrayView bytes, const TrickList &list, qsizetype index);
+
 // One diagnostic in the form compilers use: FILE:LINE: KIND: trick N "DESCRIPTION": WHAT, with a
-// line end.
+// line end; for a terminal, so the control characters of the texts are escaped
+// (EscapedForTerminal).
 QString DiagnosticLine(const QString &file, const QString &kind, const TrickReport &report,
                        const Problem &problem);
 
 // The same form in UTF-8, appended to `out`, for a report of many diagnostics: the parts that
-// all diagnostics of a file or of a trick share are made once, `file` by the caller and the
-// trick's part by DiagnosticTrick.
+// all diagnostics of a file or of a trick share are made once, `file` by the caller (escaped as
+// the rest) and the trick's part by DiagnosticTrick.
 QByteArray DiagnosticTrick(const TrickReport &report);
 void AppendDiagnostic(QByteArray &out, QByteArrayView file, const char *kind, QByteArrayView trick,
                       const Problem &problem);

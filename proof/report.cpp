@@ -1,6 +1,7 @@
 #include "proof/report.h"
 
 #include "library/trickcheck.h"
+#include "library/terminaltext.h"
 #include "library/trickreader.h"
 #include "proof/proof.h"
 
@@ -196,8 +197,10 @@ void WriteProof(JsonWriter &w, const TrickProof &proof)
     w.close();
 }
 
-// One trick's object, standing two levels deep in the document.
-QByteArray TrickJson(const TrickReport &report, const std::optional<TrickProof> &proof)
+// One trick's object, standing two levels deep in the document; `repeat` is the note of a trick
+// that repeats the one before it.
+QByteArray TrickJson(const TrickReport &report, const std::optional<TrickProof> &proof,
+                     const std::optional<Problem> &repeat)
 {
     QByteArray out;
     out.reserve(1024);
@@ -231,9 +234,12 @@ QByteArray TrickJson(const TrickReport &report, const std::optional<TrickProof> 
         w.key("warnings");
         w.problems(warnings);
     }
-    if (proof && !proof->notes.isEmpty()) {
+    QVector<Problem> notes = proof ? proof->notes : QVector<Problem>();
+    if (repeat)
+        notes.prepend(*repeat);
+    if (!notes.isEmpty()) {
         w.key("notes");
-        w.problems(proof->notes);
+        w.problems(notes);
     }
     w.close();
     return out;
@@ -281,27 +287,34 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
         }
         Write(out, head + ",\n    \"tricks\": [");
     } else if (fileWarning) {
-        Write(out, (file % QLatin1Char(':') % QString::number(fileWarning->line)
-                    % QLatin1StringView(": warning: ") % fileWarning->message % QLatin1Char('\n'))
+        Write(out, (EscapedForTerminal(file) % QLatin1Char(':') % QString::number(fileWarning->line)
+                    % QLatin1StringView(": warning: ") % EscapedForTerminal(fileWarning->message)
+                    % QLatin1Char('\n'))
                        .toUtf8());
     }
     // Text shows no counts, and other answers only as notes.
     const ProofScope scope{options.json, options.json || options.notes};
-    const QByteArray fileName = file.toUtf8();
+    const QByteArray fileName = EscapedForTerminal(file).toUtf8();
     QByteArray text;
     for (qsizetype i = 0; i < list.tricks.size(); ++i) {
         const TrickReport report = CheckTrick(bytes, list.tricks[i], int(i + 1));
         std::optional<TrickProof> proof;
         if (Provable(report))
             proof = ProveTrick(report.load, scope);
+        // A note; a trick that cannot be shown says so already.
+        const std::optional<Problem> repeat = (options.json || options.notes) && !report.error
+            ? RepeatOfTrickBefore(bytes, list, i)
+            : std::nullopt;
         counts.errors += report.error ? 1 : 0;
         counts.warnings += int(report.warnings.size()) + (proof ? int(proof->warnings.size()) : 0);
         if (options.json) {
-            Write(out, (i > 0 ? ",\n        " : "\n        ") + TrickJson(report, proof));
+            Write(out, (i > 0 ? ",\n        " : "\n        ") + TrickJson(report, proof, repeat));
             continue;
         }
         text.resize(0); // keeps its room for the next trick
         const QByteArray trick = DiagnosticTrick(report);
+        if (repeat && options.notes)
+            AppendDiagnostic(text, fileName, "note", trick, *repeat);
         if (report.error)
             AppendDiagnostic(text, fileName, "error", trick, *report.error);
         for (const Problem &warning : report.warnings)
@@ -330,7 +343,7 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
         QString tail;
         if (fileError) {
             tail += QStringLiteral("%1:%2: error: %3\n")
-                        .arg(file, QString::number(fileError->line), fileError->message);
+                        .arg(EscapedForTerminal(file), QString::number(fileError->line), fileError->message);
         }
         tail += QStringLiteral("%1 tricks, %2 errors, %3 warnings\n")
                     .arg(counts.tricks)

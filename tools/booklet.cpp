@@ -7,7 +7,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -211,15 +210,10 @@ bool Booklet::trickPages(const QVector<DrawnTrick> &tricks, bool solutions)
 
 } // namespace
 
-bool WriteBooklet(const QString &path, const QString &title, const QVector<DrawnTrick> &tricks,
+bool WriteBooklet(QIODevice &out, const QString &title, const QVector<DrawnTrick> &tricks,
                   Paper paper, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    QPdfWriter writer(&file);
+    QPdfWriter writer(&out);
     writer.setPageSize(QPageSize(paper == Paper::A4 ? QPageSize::A4 : QPageSize::Letter));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setTitle(title);
@@ -227,7 +221,6 @@ bool WriteBooklet(const QString &path, const QString &title, const QVector<Drawn
     QPainter painter;
     if (!painter.begin(&writer)) {
         *error = QStringLiteral("cannot start a PDF");
-        file.cancelWriting();
         return false;
     }
     Booklet booklet(writer, painter, title);
@@ -236,11 +229,6 @@ bool WriteBooklet(const QString &path, const QString &title, const QVector<Drawn
     painter.end();
     if (!paged) {
         *error = QStringLiteral("cannot start a new page");
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "board/boxes.h"
 
 #include <QFont>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -34,9 +35,9 @@ constexpr int BookletPages(int tricks)
     return 1 + 2 * ((tricks + TricksPerPage - 1) / TricksPerPage);
 }
 
-// Writes the printable booklet to `path` as PDF: a title page with `title` and the number of
+// Writes the printable booklet to `out` as PDF: a title page with `title` and the number of
 // tricks, the puzzles with their numbers, descriptions, instructions and TRICK figures, then the
 // solutions in the same order and numbering; a page number on every page. False, with the reason
-// in *error, when the file could not be written (an old file of that name is then left whole).
-bool WriteBooklet(const QString &path, const QString &title, const QVector<DrawnTrick> &tricks,
+// in *error, when the PDF could not be made (whether `out` took every byte, its owner checks).
+bool WriteBooklet(QIODevice &out, const QString &title, const QVector<DrawnTrick> &tricks,
                   Paper paper, QString *error);

@@ -49,7 +49,8 @@ const char Usage[] =
     "equations), \"otherAnswers\" (equations as text, or for squares the file lines of the\n"
     "matches taken away) and \"searchComplete\".\n"
     "\n"
-    "Exit status: 0 without errors, 1 with any error, 2 when the file cannot be read.\n";
+    "Exit status: 0 without errors, 1 with any error, 2 when the file cannot be read or the\n"
+    "report cannot be written.\n";
 
 } // namespace
 
@@ -61,9 +62,9 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (options && (arg == QLatin1StringView("--help") || arg == QLatin1StringView("-h")))
-            return *AnswerCommandLine("sparvel-check", Usage, Answer::Help, nullptr, 0, 2);
+            return *AnswerCommandLine("sparvel-check", Usage, Answer::Help, nullptr, 0, 2, 2);
         if (options && arg == QLatin1StringView("--version"))
-            return *AnswerCommandLine("sparvel-check", Usage, Answer::Version, nullptr, 0, 2);
+            return *AnswerCommandLine("sparvel-check", Usage, Answer::Version, nullptr, 0, 2, 2);
         if (options && arg == QLatin1StringView("--json")) {
             check.json = true;
         } else if (options && arg == QLatin1StringView("--notes")) {
@@ -92,6 +93,8 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    const CheckCounts counts = WriteCheckReport(*bytes, file, check, stdout);
-    return counts.errors > 0 ? 1 : 0;
+    // A report cut short by a full disk is no report: it fails as a whole, and says so.
+    std::FILE *out = StandardOutputStream();
+    const CheckCounts counts = WriteCheckReport(*bytes, file, check, out);
+    return FinishStandardOutput("sparvel-check", counts.errors > 0 ? 1 : 0, 2, out);
 }

@@ -2,6 +2,7 @@
 // that moving the stated number of matches makes true in exactly one way, with its solution; to
 // standard output, or appended to a library file as the window's add command appends a trick.
 
+#include "library/editnotice.h"
 #include "library/libraryedit.h"
 #include "library/libraryfile.h"
 #include "library/trickformat.h"
@@ -65,7 +66,8 @@ const char Usage[] =
     "\n"
     "Exit status: 0 when the tricks were written, 1 when no trick has the\n"
     "settings asked for, 2 for a bad command line, 3 when FILE cannot be read\n"
-    "or written (it is then left as it was).\n";
+    "or written (it is then left as it was) or standard output cannot be\n"
+    "written.\n";
 
 enum Status { Written = 0, NoneThere = 1, BadUse = 2, CannotWrite = 3 };
 
@@ -182,41 +184,6 @@ std::optional<TrickList> TricksInFile(const QString &path, QString *reason)
     return ReadTrickList(*bytes);
 }
 
-// Why an append left the file as it was, or what it did to it, in the words of the window's
-// notices.
-QString AppendFailure(const QString &file, const LibraryEdit &edit, qsizetype tricks)
-{
-    const QString nothing = QStringLiteral("; nothing was written");
-    switch (edit.outcome) {
-    case LibraryEdit::CannotLock:
-        return QStringLiteral("cannot lock %1: %2").arg(file, edit.reason) + nothing;
-    case LibraryEdit::CannotRead:
-        return QStringLiteral("cannot read %1: %2").arg(file, edit.reason) + nothing;
-    case LibraryEdit::CannotWrite:
-        return QStringLiteral("cannot write %1: %2").arg(file, edit.reason) + nothing;
-    case LibraryEdit::Damaged:
-        return QStringLiteral("cannot write %1: %2; the file may be damaged, check it before you "
-                              "go on")
-            .arg(file, edit.reason);
-    case LibraryEdit::Full:
-        return QStringLiteral("%1 has no room for %2 more tricks beside those it holds now; a "
-                              "library holds at most %3")
-                   .arg(file)
-                   .arg(tricks)
-                   .arg(MaxTricks)
-               + nothing;
-    case LibraryEdit::TooLarge:
-        return QStringLiteral("%1 would grow past the %2 MiB a library file may hold")
-                   .arg(file)
-                   .arg(MaxLibraryBytes / (1024 * 1024))
-               + nothing;
-    case LibraryEdit::Done:
-    case LibraryEdit::NotThere:
-        break;
-    }
-    return QString();
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -224,7 +191,7 @@ int main(int argc, char *argv[])
     Answer answer = Answer::None;
     const std::variant<Options, QString> parsed = ParseArguments(ArgumentsOf(argc, argv), &answer);
     if (const std::optional<int> status = AnswerCommandLine(
-            "sparvel-make", Usage, answer, std::get_if<QString>(&parsed), Written, BadUse))
+            "sparvel-make", Usage, answer, std::get_if<QString>(&parsed), Written, BadUse, CannotWrite))
         return *status;
     const Options &options = std::get<Options>(parsed);
     const QString &file = options.appendTo;
@@ -267,16 +234,16 @@ int main(int argc, char *argv[])
         records += PuzzleRecord(puzzle);
 
     if (file.isEmpty()) {
-        std::fwrite(records.constData(), 1, size_t(records.size()), stdout);
-        return std::fflush(stdout) == 0 ? Written : CannotWrite;
+        PrintBytes(stdout, records);
+        return FinishStandardOutput("sparvel-make", Written, CannotWrite);
     }
     // All the tricks in one change, as the window's add command appends one: read, changed and
     // replaced under the library's lock, after a line end where the last line has none; refused
     // whole when the file has no room for them all, since one more trick than the list can count
     // would end the window at start-up.
     const LibraryEdit edit = AppendToLibrary(file, records, int(chosen.size()));
-    if (edit.outcome != LibraryEdit::Done) {
-        Print(stderr, QStringLiteral("sparvel-make: %1\n").arg(AppendFailure(file, edit, chosen.size())));
+    if (const std::optional<EditNotice> notice = DescribeEdit(edit, file, chosen.size())) {
+        Print(stderr, QStringLiteral("sparvel-make: %1\n").arg(NoticeLine(*notice)));
         return CannotWrite;
     }
     Print(stdout, QStringLiteral("%1 equation %2 added to %3 (seed %4)\n")
@@ -284,5 +251,5 @@ int main(int argc, char *argv[])
                       .arg(chosen.size() == 1 ? QStringLiteral("trick") : QStringLiteral("tricks"))
                       .arg(file)
                       .arg(seed));
-    return Written;
+    return FinishStandardOutput("sparvel-make", Written, CannotWrite);
 }

@@ -4,7 +4,9 @@
 // checker's diagnostic.
 
 #include "art/matchart.h"
+#include "library/filedescriptor.h"
 #include "library/libraryfile.h"
+#include "library/terminaltext.h"
 #include "library/trickcheck.h"
 #include "library/trickreader.h"
 #include "tools/booklet.h"
@@ -17,14 +19,20 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <variant>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sparvel;
 
@@ -213,38 +221,76 @@ QImage FigureImage(const QVector<Placement> &matches, double scale)
     return image;
 }
 
-bool SaveImage(const QImage &image, const QString &path, const QString &title, QString *error)
+// Writes one output file whole, the one way for every kind: `write` fills a new file in the folder
+// of `path` (made when missing), which is synced and closed and then renamed over the name. So an
+// old file of that name stays whole when anything fails, and whatever stands at the name, a
+// symbolic link that someone left in an output folder of theirs included, is replaced itself and
+// never written through.
+bool WriteOutput(const QString &path, const std::function<bool(QIODevice &, QString *)> &write,
+                 QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
+    const QFileInfo info(path);
+    const FileDescriptor folder(::open(QFile::encodeName(info.absolutePath()).constData(),
+                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) {
+        *error = SystemError(errno);
         return false;
     }
-    QImageWriter writer(&file, "png");
+    const QByteArray name = QFile::encodeName(info.fileName());
+    QByteArray temporary;
+    FileDescriptor fd;
+    for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
+        temporary = name + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        fd.reset(::openat(folder.get(), temporary.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+        if (!fd && errno != EEXIST) {
+            *error = QStringLiteral("cannot make a new file beside it (%1)").arg(SystemError(errno));
+            return false;
+        }
+    }
+    if (!fd) {
+        *error = QStringLiteral("cannot find a free name for a new file beside it");
+        return false;
+    }
+    const auto discard = [&](const QString &reason) {
+        *error = reason;
+        fd.reset();
+        ::unlinkat(folder.get(), temporary.constData(), 0);
+        return false;
+    };
+    QFile file;
+    if (!file.open(fd.get(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return discard(file.errorString());
+    if (!write(file, error))
+        return discard(*error);
+    // A writer may not hear of a failed write itself: the file says.
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return discard(file.errorString());
+    file.close();
+    if (::fsync(fd.get()) != 0 || !fd.close())
+        return discard(SystemError(errno));
+    if (::renameat(folder.get(), temporary.constData(), folder.get(), name.constData()) != 0)
+        return discard(QStringLiteral("the new file cannot take its place (%1)").arg(SystemError(errno)));
+    return true;
+}
+
+bool PngTo(QIODevice &out, const QImage &image, const QString &title, QString *error)
+{
+    QImageWriter writer(&out, "png");
     writer.setText(QStringLiteral("Title"), title);
     writer.setText(QStringLiteral("Software"), QStringLiteral("sparvel-render"));
     if (!writer.write(image)) {
         *error = writer.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
         return false;
     }
     return true;
 }
 
-bool SaveSvg(const QVector<Placement> &matches, double scale, const QString &path,
-             const QString &title, QString *error)
+bool SvgTo(QIODevice &out, const QVector<Placement> &matches, double scale, const QString &title,
+           QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
     QSvgGenerator svg;
-    svg.setOutputDevice(&file);
+    svg.setOutputDevice(&out);
     // At 96 dots per inch the figure's width and height are those of the PNG in CSS pixels.
     svg.setResolution(96);
     svg.setSize(PictureSize(scale));
@@ -256,19 +302,21 @@ bool SaveSvg(const QVector<Placement> &matches, double scale, const QString &pat
     QPainter painter;
     if (!painter.begin(&svg)) {
         *error = QStringLiteral("cannot start an SVG drawing");
-        file.cancelWriting();
         return false;
     }
     DrawFigure(painter, QPointF(0, 0), 1.0, matches);
     painter.end();
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
     return true;
 }
 
 QString FileStem(int number) { return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')); }
+
+QString FigurePath(const QDir &folder, int number, bool solution, bool svg)
+{
+    return folder.filePath(FileStem(number)
+                           + (solution ? QStringLiteral("-solution") : QStringLiteral("-trick"))
+                           + (svg ? QStringLiteral(".svg") : QStringLiteral(".png")));
+}
 
 QString FigureTitle(const DrawnTrick &trick, bool solution)
 {
@@ -276,6 +324,42 @@ QString FigureTitle(const DrawnTrick &trick, bool solution)
         .arg(solution ? QStringLiteral("Solution of trick") : QStringLiteral("Trick"))
         .arg(trick.number)
         .arg(trick.description);
+}
+
+// Every file that the outputs of `options` write for `tricks`.
+QStringList OutputPaths(const Options &options, const QVector<DrawnTrick> &tricks)
+{
+    QStringList paths;
+    for (const bool svg : {false, true}) {
+        const QString &dir = svg ? options.svgDir : options.pngDir;
+        if (dir.isEmpty())
+            continue;
+        for (const DrawnTrick &trick : tricks) {
+            for (const bool solution : {false, true})
+                paths.append(FigurePath(QDir(dir), trick.number, solution, svg));
+        }
+    }
+    for (const QString &file : {options.pdfFile, options.sheetFile}) {
+        if (!file.isEmpty())
+            paths.append(file);
+    }
+    return paths;
+}
+
+// The first of `outputs` that is the file `input` itself: the same name, a symbolic link to it, or
+// another name of the same file.
+std::optional<QString> OutputThatIsInput(const QString &input, const QStringList &outputs)
+{
+    struct stat in {};
+    if (::stat(QFile::encodeName(input).constData(), &in) != 0)
+        return std::nullopt;
+    for (const QString &output : outputs) {
+        struct stat out {};
+        if (::stat(QFile::encodeName(output).constData(), &out) == 0 && out.st_dev == in.st_dev
+            && out.st_ino == in.st_ino)
+            return output;
+    }
+    return std::nullopt;
 }
 
 // Writes NNN-trick.EXT and NNN-solution.EXT for every trick into dir; on failure, the path that
@@ -292,13 +376,15 @@ bool WriteFigures(const QString &dir, bool svg, const QVector<DrawnTrick> &trick
     for (const DrawnTrick &trick : tricks) {
         for (const bool solution : {false, true}) {
             const QVector<Placement> &matches = solution ? trick.solution : trick.trick;
-            const QString path = folder.filePath(
-                FileStem(trick.number)
-                + (solution ? QStringLiteral("-solution") : QStringLiteral("-trick"))
-                + (svg ? QStringLiteral(".svg") : QStringLiteral(".png")));
+            const QString path = FigurePath(folder, trick.number, solution, svg);
             const QString title = FigureTitle(trick, solution);
-            const bool ok = svg ? SaveSvg(matches, scale, path, title, error)
-                                : SaveImage(FigureImage(matches, scale), path, title, error);
+            const bool ok = WriteOutput(
+                path,
+                [&](QIODevice &out, QString *why) {
+                    return svg ? SvgTo(out, matches, scale, title, why)
+                               : PngTo(out, FigureImage(matches, scale), title, why);
+                },
+                error);
             if (!ok) {
                 *failed = path;
                 return false;
@@ -386,7 +472,12 @@ bool WriteSheet(const QString &path, const QString &title, int libraryTricks,
                    trick.solution);
     }
     painter.end();
-    return SaveImage(image, path, QStringLiteral("%1: %2").arg(title, counted), error);
+    return WriteOutput(
+        path,
+        [&](QIODevice &out, QString *why) {
+            return PngTo(out, image, QStringLiteral("%1: %2").arg(title, counted), why);
+        },
+        error);
 }
 
 } // namespace
@@ -396,7 +487,7 @@ int main(int argc, char *argv[])
     Answer answer = Answer::None;
     const std::variant<Options, QString> parsed = ParseArguments(ArgumentsOf(argc, argv), &answer);
     if (const std::optional<int> status = AnswerCommandLine(
-            "sparvel-render", Usage, answer, std::get_if<QString>(&parsed), Drawn, BadUse))
+            "sparvel-render", Usage, answer, std::get_if<QString>(&parsed), Drawn, BadUse, CannotWrite))
         return *status;
     const Options &options = std::get<Options>(parsed);
 
@@ -452,6 +543,13 @@ int main(int argc, char *argv[])
         tricks.append(AsDrawn(report));
     }
 
+    // A library is never drawn over itself.
+    if (const std::optional<QString> own = OutputThatIsInput(options.file, OutputPaths(options, tricks))) {
+        Print(stderr, QStringLiteral("sparvel-render: %1 is the library file %2 itself; nothing was written\n")
+                          .arg(EscapedForTerminal(*own), EscapedForTerminal(options.file)));
+        return BadUse;
+    }
+
     const QString title = options.title.value_or(QFileInfo(options.file).completeBaseName());
     QString failed, error;
     const auto cannotWrite = [&] {
@@ -464,7 +562,11 @@ int main(int argc, char *argv[])
     if (!options.svgDir.isEmpty()
         && !WriteFigures(options.svgDir, true, tricks, options.scale, &failed, &error))
         return cannotWrite();
-    if (!options.pdfFile.isEmpty() && !WriteBooklet(options.pdfFile, title, tricks, options.paper, &error)) {
+    if (!options.pdfFile.isEmpty()
+        && !WriteOutput(
+            options.pdfFile,
+            [&](QIODevice &out, QString *why) { return WriteBooklet(out, title, tricks, options.paper, why); },
+            &error)) {
         failed = options.pdfFile;
         return cannotWrite();
     }

@@ -1,19 +1,28 @@
-// Reading, locking and replacing the library file with real files and real writers: other
-// processes racing on one file, files that are no library (a FIFO, a device), what a replace keeps
-// of the file (owner, group, ACL, extended attributes), a folder that cannot be written, and the
+// Reading, locking and replacing the library file with real files, real writers and real users:
+// other processes racing on one file, a holder of the lock that is killed, lock files of every
+// kind, an editor that writes the file in place while it is saved, links that another user plants,
+// files that are no library (a FIFO, a device), what a replace keeps of the file (owner, group,
+// ACL, extended attributes), a folder that cannot be written, a write in place cut short, and the
 // temporary files a killed program leaves behind. The test program also serves as the other
 // writer: run with a mode as its first argument, it does that one job (see main).
 
+#include "library/inplacewrite.h"
 #include "library/libraryedit.h"
 #include "library/libraryfile.h"
+#include "library/librarylock.h"
+#include "library/libraryplace.h"
+#include "library/trickcheck.h"
 #include "library/trickreader.h"
 #include "library/trickwriter.h"
 
 #include "programrun.h"
 #include "testlimits.h"
+#include "testusers.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,6 +30,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -81,26 +91,56 @@ struct Run {
     QString out;
 };
 
-// Runs this test program in one of its writer modes, as root or, with asNobody, as "nobody".
-Run RunSelf(const QStringList &arguments, bool asNobody = false, rlim_t fileSizeLimit = 0)
+// For a child process: become "nobody", of no group of the test.
+void BecomeNobody()
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(NoGroup) != 0 || ::setuid(Nobody) != 0)
+        _exit(99);
+}
+
+// Runs this test program in one of its writer modes, as root or as the user `become` makes it.
+Run RunSelf(const QStringList &arguments, const std::function<void()> &become = {}, rlim_t fileSizeLimit = 0)
 {
     const ProgramRun run = RunProgram(
-        QCoreApplication::applicationFilePath(), QString(), arguments, 60, [asNobody, fileSizeLimit] {
+        QCoreApplication::applicationFilePath(), QString(), arguments, 60, [become, fileSizeLimit] {
             if (fileSizeLimit) {
                 std::signal(SIGXFSZ, SIG_DFL);
                 const rlimit limit{fileSizeLimit, fileSizeLimit};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
-            if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(NoGroup) != 0 || ::setuid(Nobody) != 0))
-                _exit(99);
+            if (become)
+                become();
         });
     return {run.exitCode, QString::fromLocal8Bit(run.out)};
 }
 
+// An environment variable set while the object lives (and for the processes started meanwhile).
+class Setting {
+public:
+    Setting(const char *name, const QByteArray &value)
+        : name(name), had(qEnvironmentVariableIsSet(name)), old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~Setting()
+    {
+        if (had)
+            qputenv(name, old);
+        else
+            qunsetenv(name);
+    }
+
+private:
+    const char *name;
+    bool had;
+    QByteArray old;
+};
+
 QString OutcomeName(LibraryEdit::Outcome outcome)
 {
-    static const char *const names[] = {"Done",    "CannotLock", "CannotRead", "CannotWrite",
-                                        "Damaged", "Full",       "TooLarge",   "NotThere"};
+    static const char *const names[] = {"Done",     "CannotLock", "CannotRead",    "CannotWrite",
+                                        "Damaged",  "Full",       "TooLarge",      "NotThere",
+                                        "UntrustedLink", "Changing"};
     return QString::fromLatin1(names[outcome]);
 }
 
@@ -159,6 +199,39 @@ Ownership OwnershipOf(const QString &path)
     return {info.st_uid, info.st_gid, info.st_mode & 07777, info.st_ino};
 }
 
+void Chown(const QString &path, uid_t uid, gid_t gid, mode_t mode)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::lchown(native.constData(), uid, gid) != 0 || (mode && ::chmod(native.constData(), mode) != 0))
+        qFatal("cannot give %s away", qPrintable(path));
+}
+
+// Writes `bytes` over the file in place, keeping its inode, as an editor that saves in place does.
+void WriteInPlace(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::close(fd) != 0)
+        qFatal("cannot write %s in place", qPrintable(path));
+}
+
+// The files in a folder, hidden ones and all kinds included.
+QStringList Entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Waits for a file that a child process makes when it is ready.
+bool WaitForFile(const QString &path, QProcess &child)
+{
+    QDeadlineTimer deadline(20000);
+    while (!QFile::exists(path)) {
+        if (deadline.hasExpired() || child.state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
 void SetAge(const QString &path, int seconds)
 {
     const timeval now{time(nullptr) - seconds, 0};
@@ -178,6 +251,15 @@ private slots:
     void writersRacingOnOneFileLoseNothing();
     void lockHeldByAnotherWriterIsRefusedInTime();
     void lockLeftByADeadWriterIsTakenOver();
+    void killedHolderLetsGoForEveryUser_data();
+    void killedHolderLetsGoForEveryUser();
+    void lockFileOfEveryKindIsTakenOrRefusedAtOnce_data();
+    void lockFileOfEveryKindIsTakenOrRefusedAtOnce();
+
+    void editorWritingInPlaceIsWaitedForAndNeverCut();
+    void fileThatNeverStandsStillIsNotSaved();
+    void linkIsFollowedOnlyWhereItsOwnerIsTrusted_data();
+    void linkIsFollowedOnlyWhereItsOwnerIsTrusted();
 
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
@@ -189,6 +271,8 @@ private slots:
     void replaceThatCannotKeepTheGroupWritesNothing();
     void fileInAFolderThatCannotBeWrittenIsWrittenInPlace_data();
     void fileInAFolderThatCannotBeWrittenIsWrittenInPlace();
+    void writeInPlaceCutShortIsFinishedByTheNextSave_data();
+    void writeInPlaceCutShortIsFinishedByTheNextSave();
 
     void leftoverTemporaryFilesAreRemovedAtTheNextSave();
     void appendOfSeveralTricksNeedsRoomForAll_data();
@@ -198,14 +282,31 @@ private slots:
     void trickReadFromFileStartIsTheTrickOfTheWholeFile();
 
 private:
+    // Makes the test's folder one of the test group that both its users may write, as a club's
+    // shared folder is, with a library of user a in it that the group may write too. False where
+    // there are no test users.
+    bool shareWithTheGroup(const QByteArray &bytes);
+
     std::unique_ptr<QTemporaryDir> dir;
     QString library() const { return dir->filePath(QStringLiteral("Sparvel.txt")); }
+    // Made once for all the tests.
+    TestUsers users;
 };
 
 void TestLibraryFile::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
+}
+
+bool TestLibraryFile::shareWithTheGroup(const QByteArray &bytes)
+{
+    if (!users.ready())
+        return false;
+    WriteBytes(library(), bytes);
+    Chown(library(), users.a.uid, users.groupId, 0664);
+    Chown(dir->path(), 0, users.groupId, 02775);
+    return true;
 }
 
 // Two windows on one library: each add and delete reads the file, changes it and replaces it, and
@@ -253,7 +354,7 @@ void TestLibraryFile::writersRacingOnOneFileLoseNothing()
     expected.sort();
     QCOMPARE(found, expected);
     QVERIFY(QFile::remove(go));
-    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Sparvel.txt"});
+    QCOMPARE(Entries(dir->path()), (QStringList{"Sparvel.txt", "Sparvel.txt.lock"}));
 }
 
 void TestLibraryFile::lockHeldByAnotherWriterIsRefusedInTime()
@@ -266,7 +367,11 @@ void TestLibraryFile::lockHeldByAnotherWriterIsRefusedInTime()
     QString reason;
     QVERIFY(!second.acquire(&reason, std::chrono::milliseconds(300)));
     QVERIFY2(reason.contains(QStringLiteral("Sparvel.txt.lock")), qPrintable(reason));
+    // The kernel says which process holds it.
+    QVERIFY2(reason.startsWith(QStringLiteral("process %1 (test_libraryfil").arg(QCoreApplication::applicationPid())),
+             qPrintable(reason));
     // A second window in this state writes nothing; once the first lets go, it can.
+    const Setting wait("SPARVEL_LOCK_WAIT_MS", "300");
     const Run run = RunSelf({"--append-once", library(), "Beta"});
     QCOMPARE(run.out.section(u' ', 0, 0), QStringLiteral("CannotLock"));
     QCOMPARE(ReadBytes(library()), Record("Alpha"));
@@ -274,16 +379,273 @@ void TestLibraryFile::lockHeldByAnotherWriterIsRefusedInTime()
     QVERIFY(second.acquire(&reason, std::chrono::milliseconds(300)));
 }
 
-// A window killed while it saved leaves its lock file; the next save must not wait for it forever.
+// A window that ends without letting go (as if killed) leaves its lock file; the next save must not
+// wait for it at all, since the kernel let go of its lock with the window.
 void TestLibraryFile::lockLeftByADeadWriterIsTakenOver()
 {
     WriteBytes(library(), Record("Alpha"));
     QCOMPARE(RunSelf({"--lock-and-die", library()}).exitCode, 0);
     QVERIFY(QFile::exists(library() + QStringLiteral(".lock")));
 
+    const Setting wait("SPARVEL_LOCK_WAIT_MS", "0");
     QCOMPARE(RunSelf({"--append-once", library(), "Beta"}).out, QStringLiteral("Done \n"));
     QCOMPARE(ReadBytes(library()), Record("Alpha") + Record("Beta"));
-    QVERIFY(!QFile::exists(library() + QStringLiteral(".lock")));
+    // The lock file stays, for the next save; nothing else is left.
+    QCOMPARE(Entries(dir->path()), (QStringList{"Sparvel.txt", "Sparvel.txt.lock"}));
+}
+
+// A save killed while it holds the lock (by its user, or by the machine going down) must not keep
+// anyone out: the kernel lets go of the lock with the holder, for every user, so the next save,
+// by the same user or another one of the group, goes ahead without waiting. While the holder
+// lives, a save that gives up says which process of which user holds the lock.
+void TestLibraryFile::killedHolderLetsGoForEveryUser_data()
+{
+    QTest::addColumn<bool>("otherUser");
+    QTest::newRow("same user") << false;
+    QTest::newRow("another user of the group") << true;
+}
+
+void TestLibraryFile::killedHolderLetsGoForEveryUser()
+{
+    QFETCH(bool, otherUser);
+    if (!otherUser)
+        WriteBytes(library(), Record("Alpha"));
+    else if (!shareWithTheGroup(Record("Alpha")))
+        QSKIP(qPrintable(users.whyNot));
+    const std::function<void()> saver = otherUser ? TestUsers::As(users.b) : std::function<void()>();
+    const QString held = dir->filePath("held");
+    QProcess holder;
+    if (otherUser)
+        holder.setChildProcessModifier(TestUsers::As(users.a));
+    holder.start(QCoreApplication::applicationFilePath(), {"--hold-lock", library(), held});
+    QVERIFY(WaitForFile(held, holder));
+
+    const Setting wait("SPARVEL_LOCK_WAIT_MS", "200");
+    const Run blocked = RunSelf({"--append-once", library(), "Beta"}, saver);
+    const QString holderName = otherUser ? users.a.name : QStringLiteral("root");
+    QVERIFY2(blocked.out.startsWith(QStringLiteral("CannotLock process %1 (test_libraryfil) of user %2 holds "
+                                                   "its lock file ")
+                                        .arg(holder.processId())
+                                        .arg(holderName)),
+             qPrintable(blocked.out));
+    QCOMPARE(ReadBytes(library()), Record("Alpha"));
+
+    QCOMPARE(::kill(pid_t(holder.processId()), SIGKILL), 0);
+    QVERIFY(holder.waitForFinished());
+    QCOMPARE(RunSelf({"--append-once", library(), "Beta"}, saver).out, QStringLiteral("Done \n"));
+    QCOMPARE(ReadBytes(library()), Record("Alpha") + Record("Beta"));
+    if (otherUser) {
+        // Made by the holder with the library's group, for exactly those who may write it.
+        const Ownership lock = OwnershipOf(library() + QStringLiteral(".lock"));
+        QCOMPARE(lock.uid, users.a.uid);
+        QCOMPARE(lock.gid, users.groupId);
+        QCOMPARE(lock.mode, mode_t(0660));
+    }
+}
+
+// Whatever stands where the lock file goes: a lock file of this user or of another user of the
+// group is taken; one that cannot be opened, a FIFO, a folder or a symbolic link is refused at
+// once, with a message that says what it is and blames no window. A FIFO must not hang the save,
+// and a link must not be written through.
+void TestLibraryFile::lockFileOfEveryKindIsTakenOrRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("byAnotherUser"); // user b saves, and user a made the lock file
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("regular file left behind") << "regular" << false << "Done" << "";
+    QTest::newRow("another user's, the group may write it") << "regular" << true << "Done" << "";
+    QTest::newRow("another user's, others may only read it") << "readable" << true << "Done" << "";
+    QTest::newRow("another user's, private") << "private" << true << "CannotLock" << "cannot be opened";
+    QTest::newRow("FIFO") << "fifo" << false << "CannotLock" << "is a FIFO (named pipe), not a regular file";
+    QTest::newRow("folder") << "folder" << false << "CannotLock" << "is a folder, not a regular file";
+    QTest::newRow("symbolic link to a file") << "link" << false << "CannotLock"
+                                             << "is a symbolic link, not a regular file";
+    QTest::newRow("symbolic link to nothing") << "dangling" << false << "CannotLock"
+                                              << "is a symbolic link, not a regular file";
+    QTest::newRow("hard link to a private file") << "hard link" << false << "CannotLock"
+                                                 << "is also another file, under another name (a hard link)";
+}
+
+void TestLibraryFile::lockFileOfEveryKindIsTakenOrRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, byAnotherUser);
+    QFETCH(QString, outcome);
+    QFETCH(QString, reason);
+    if (!byAnotherUser)
+        WriteBytes(library(), Record("Alpha"));
+    else if (!shareWithTheGroup(Record("Alpha")))
+        QSKIP(qPrintable(users.whyNot));
+    const QString lock = library() + QStringLiteral(".lock");
+    const QByteArray native = QFile::encodeName(lock);
+    const QString target = dir->filePath(QStringLiteral("target.txt"));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(native.constData(), 0666), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(lock));
+    } else if (kind == QLatin1String("link") || kind == QLatin1String("dangling")) {
+        if (kind == QLatin1String("link"))
+            WriteBytes(target, "not a lock file");
+        QVERIFY(QFile::link(target, lock));
+    } else if (kind == QLatin1String("hard link")) {
+        WriteBytes(target, "not a lock file");
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+        QCOMPARE(::link(QFile::encodeName(target).constData(), native.constData()), 0);
+    } else {
+        WriteBytes(lock, "12345\nsparvel\nelsewhere\n");
+        if (byAnotherUser) {
+            const mode_t mode = kind == QLatin1String("private") ? 0600 : kind == QLatin1String("readable") ? 0644 : 0660;
+            Chown(lock, users.a.uid, users.groupId, mode);
+        }
+    }
+
+    const Watchdog watchdog(20);
+    const Setting wait("SPARVEL_LOCK_WAIT_MS", "200");
+    QString found;
+    if (byAnotherUser) {
+        found = RunSelf({"--append-once", library(), "Beta"}, TestUsers::As(users.b)).out;
+    } else {
+        const LibraryEdit edit = AppendToLibrary(library(), Record("Beta"));
+        found = OutcomeName(edit.outcome) + u' ' + edit.reason + u'\n';
+    }
+    QVERIFY2(found.startsWith(outcome + u' '), qPrintable(found));
+    QVERIFY2(found.contains(reason), qPrintable(found));
+    QVERIFY2(!found.contains(QStringLiteral("window")), qPrintable(found));
+    if (kind == QLatin1String("private"))
+        QVERIFY2(found.contains(users.a.name), qPrintable(found));
+    QCOMPARE(ReadBytes(library()), outcome == QLatin1String("Done") ? Record("Alpha") + Record("Beta") : Record("Alpha"));
+    if (kind == QLatin1String("link") || kind == QLatin1String("hard link"))
+        QCOMPARE(ReadBytes(target), QByteArray("not a lock file"));
+    if (kind == QLatin1String("hard link"))
+        QCOMPARE(OwnershipOf(target).mode, mode_t(0600));
+    if (kind == QLatin1String("dangling"))
+        QVERIFY(!QFileInfo::exists(target));
+}
+
+// An editor that saves by emptying the file and writing it again takes no lock. A save that read
+// the file in between, or replaced it while the editor was still writing, would keep the half it
+// saw (a library of 10,000 tricks once fell to 54 that way). Here the editor pauses in the middle
+// of its write while saves come one after another: each save waits until the file stands still,
+// and none replaces the file while it is written, so the library ends as the editor wrote it,
+// whole, with the tricks saved after it.
+void TestLibraryFile::editorWritingInPlaceIsWaitedForAndNeverCut()
+{
+    WriteBytes(library(), "My tricks\r\n" + Record("Alpha"));
+    QByteArray edited = "My tricks, edited\r\n";
+    for (int i = 0; i < 400; ++i)
+        edited += Record(QStringLiteral("Hand %1").arg(i));
+    const QString source = dir->filePath(QStringLiteral("edited"));
+    WriteBytes(source, edited);
+    const Setting settle("SPARVEL_SETTLE_MS", "400");
+
+    QProcess editor;
+    editor.start(QCoreApplication::applicationFilePath(), {"--write-slowly", library(), source, "250"});
+    QVERIFY(editor.waitForStarted());
+    QStringList outcomes;
+    int saves = 0;
+    for (bool last = false; !last && saves < 10000; ) {
+        last = editor.state() == QProcess::NotRunning || editor.waitForFinished(0);
+        const LibraryEdit edit = AppendToLibrary(library(), Record(QStringLiteral("Saved %1").arg(saves++)));
+        outcomes.append(OutcomeName(edit.outcome) + u' ' + edit.reason);
+    }
+    QCOMPARE(editor.exitCode(), 0);
+    QVERIFY2(QFile::exists(source + QStringLiteral(".begun")), "the editor never wrote");
+    QCOMPARE(outcomes.filter(QStringLiteral("Done ")).size(), outcomes.size());
+
+    const QByteArray now = ReadBytes(library());
+    QVERIFY2(now.startsWith(edited), now.left(200).constData());
+    // After what the editor wrote come only whole tricks saved after it.
+    QByteArray saved;
+    for (const QString &description : Descriptions(now.mid(edited.size())))
+        saved += Record(description);
+    QCOMPARE(now.mid(edited.size()), saved);
+    QVERIFY(!saved.isEmpty());
+}
+
+// A file that is written to all the time (a log, or a program gone wrong) never stands still: the
+// save gives up after the wait and says so, and writes nothing.
+void TestLibraryFile::fileThatNeverStandsStillIsNotSaved()
+{
+    WriteBytes(library(), Record("Alpha"));
+    const QString begun = dir->filePath(QStringLiteral("begun"));
+    QProcess editor;
+    editor.start(QCoreApplication::applicationFilePath(), {"--keep-writing", library(), begun, "3000"});
+    QVERIFY(WaitForFile(begun, editor));
+    const Setting settle("SPARVEL_SETTLE_MS", "200");
+    const Setting wait("SPARVEL_LOCK_WAIT_MS", "500");
+
+    const LibraryEdit edit = AppendToLibrary(library(), Record("Saved"));
+
+    editor.kill();
+    QVERIFY(editor.waitForFinished());
+    QCOMPARE(OutcomeName(edit.outcome), QStringLiteral("Changing"));
+    QVERIFY2(edit.reason.contains(QStringLiteral("not stood still")), qPrintable(edit.reason));
+    QVERIFY(!ReadBytes(library()).contains("*Saved"));
+}
+
+// A symbolic link in a folder that others may write is followed only where its owner is the one
+// saving or the owner of that folder. Otherwise another member of the group could plant a link
+// to a private file of the one saving, which would then get the tricks appended, and which the
+// planter could never write himself.
+void TestLibraryFile::linkIsFollowedOnlyWhereItsOwnerIsTrusted_data()
+{
+    QTest::addColumn<QString>("planter");  // who made the link: a or b
+    QTest::addColumn<bool>("inOwnFolder"); // the link stands in a folder of its maker's
+    QTest::addColumn<bool>("onTheWay");    // the link is a folder on the way, not the library
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("the saver's own link") << "b" << false << false << true;
+    QTest::newRow("a link of the folder's owner") << "a" << true << false << true;
+    QTest::newRow("a link another user planted") << "a" << false << false << false;
+    QTest::newRow("a folder link another user planted") << "a" << false << true << false;
+}
+
+void TestLibraryFile::linkIsFollowedOnlyWhereItsOwnerIsTrusted()
+{
+    QFETCH(QString, planter);
+    QFETCH(bool, inOwnFolder);
+    QFETCH(bool, onTheWay);
+    QFETCH(bool, followed);
+    if (!users.ready())
+        QSKIP(qPrintable(users.whyNot));
+    const QDir top(dir->path());
+    Chown(dir->path(), 0, 0, 0755);
+    // The group's shared folder, a folder of user a's, and user b's private folder.
+    QVERIFY(top.mkdir("shared") && top.mkdir("ahome") && top.mkdir("bhome") && top.mkdir("bhome/club"));
+    Chown(top.filePath("shared"), 0, users.groupId, 02775);
+    Chown(top.filePath("ahome"), users.a.uid, users.groupId, 0755);
+    Chown(top.filePath("bhome"), users.b.uid, users.groupId, 0700);
+    Chown(top.filePath("bhome/club"), users.b.uid, users.groupId, 0700);
+    const QString privateFile = top.filePath(onTheWay ? "bhome/club/Sparvel.txt" : "bhome/private.txt");
+    WriteBytes(privateFile, Record("Private"));
+    Chown(privateFile, users.b.uid, users.groupId, 0600);
+    const QString sharedFile = top.filePath("shared/tricks.txt");
+    WriteBytes(sharedFile, Record("Shared"));
+    Chown(sharedFile, users.a.uid, users.groupId, 0664);
+
+    const QString linkFolder = top.filePath(inOwnFolder ? "ahome" : "shared");
+    const QString link = linkFolder + (onTheWay ? QStringLiteral("/club") : QStringLiteral("/Sparvel.txt"));
+    const QString target = followed && !onTheWay ? sharedFile
+                                                 : (onTheWay ? top.filePath("bhome/club") : privateFile);
+    const TestUser &maker = planter == QLatin1String("a") ? users.a : users.b;
+    QCOMPARE(RunSelf({"--plant-link", target, link}, TestUsers::As(maker)).exitCode, 0);
+    const QString path = onTheWay ? link + QStringLiteral("/Sparvel.txt") : link;
+
+    const Run run = RunSelf({"--append-once", path, "Planted"}, TestUsers::As(users.b));
+
+    const QString saved = followed ? target : privateFile;
+    if (followed) {
+        QCOMPARE(run.out, QStringLiteral("Done \n"));
+        QVERIFY(ReadBytes(saved).endsWith(Record("Planted")));
+    } else {
+        QVERIFY2(run.out.startsWith(QStringLiteral("UntrustedLink the symbolic link %1 belongs to user %2, "
+                                                   "who is neither you nor the owner of the folder it "
+                                                   "stands in (user root)")
+                                        .arg(link, users.a.name)),
+                 qPrintable(run.out));
+        QCOMPARE(ReadBytes(privateFile), Record("Private"));
+    }
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 void TestLibraryFile::onlyRegularFilesAreRead_data()
@@ -423,12 +785,12 @@ void TestLibraryFile::replaceThatCannotKeepTheGroupWritesNothing()
     QCOMPARE(::chmod(path.constData(), 0666), 0);
     QCOMPARE(::chown(path.constData(), 0, 0), 0);
 
-    const Run run = RunSelf({"--append-once", library(), "Beta"}, true);
+    const Run run = RunSelf({"--append-once", library(), "Beta"}, BecomeNobody);
     QVERIFY2(run.out.startsWith(QStringLiteral("CannotWrite ")), qPrintable(run.out));
     QVERIFY2(run.out.contains(QStringLiteral("group")), qPrintable(run.out));
     QCOMPARE(ReadBytes(library()), Record("Alpha"));
     QCOMPARE(OwnershipOf(library()).gid, gid_t(0));
-    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Sparvel.txt"});
+    QCOMPARE(Entries(dir->path()), (QStringList{"Sparvel.txt", "Sparvel.txt.lock"}));
 }
 
 // The library reached through a symbolic link, in a shared folder that the user cannot write
@@ -461,10 +823,14 @@ void TestLibraryFile::fileInAFolderThatCannotBeWrittenIsWrittenInPlace()
     QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 0666), 0);
     QVERIFY(QFile::link(shared, link));
     const Ownership before = OwnershipOf(shared);
+    // The copy of the new content goes to the user's own data folder first.
+    QVERIFY(QDir(dir->path()).mkdir("data"));
+    QCOMPARE(::chmod(QFile::encodeName(dir->filePath("data")).constData(), 0777), 0);
+    const Setting data("XDG_DATA_HOME", QFile::encodeName(dir->filePath("data")));
 
     const Run run = RunSelf(add ? QStringList{"--append-once", link, "Gamma"}
                                 : QStringList{"--delete-first", link, "1"},
-                            true, sizeLimit ? rlim_t(old.size() + 10) : 0);
+                            BecomeNobody, sizeLimit ? rlim_t(old.size() + 10) : 0);
     if (sizeLimit) {
         QVERIFY2(run.out.startsWith(QStringLiteral("CannotWrite ")), qPrintable(run.out));
         QCOMPARE(ReadBytes(shared), old);
@@ -477,7 +843,76 @@ void TestLibraryFile::fileInAFolderThatCannotBeWrittenIsWrittenInPlace()
     QCOMPARE(after.uid, before.uid);
     QCOMPARE(after.mode, before.mode);
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(QDir(dir->filePath("shared")).entryList(QDir::Files | QDir::Hidden), QStringList{"tricks.txt"});
+    QCOMPARE(Entries(dir->filePath("shared")), QStringList{"tricks.txt"});
+    // Done or undone, the write leaves no copy behind.
+    QCOMPARE(Entries(dir->filePath("data/sparvel")), QStringList());
+}
+
+// A write in place (see the test before) that was cut short, by a kill or a machine that stopped,
+// left its copy of the old and the new content in the user's data folder. The next save by that
+// user finishes it first, where the file shows what a write cut short leaves, and leaves alone a
+// file that someone changed otherwise since. The cut here is made by hand where a delete of a
+// trick as long as the next one had moved that next one up, but not yet the one after: the file
+// then holds a trick twice in a row, which the checker points out to everyone else.
+void TestLibraryFile::writeInPlaceCutShortIsFinishedByTheNextSave_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("cut before it began") << "old";
+    QTest::newRow("cut midway") << "cut";
+    QTest::newRow("written whole, copy left") << "new";
+    QTest::newRow("changed by another program since") << "other";
+    QTest::newRow("replaced by another save since") << "replaced";
+}
+
+void TestLibraryFile::writeInPlaceCutShortIsFinishedByTheNextSave()
+{
+    QFETCH(QString, state);
+    const Setting data("XDG_DATA_HOME", QFile::encodeName(dir->filePath(QStringLiteral("data"))));
+    const QByteArray remarks = "My tricks\r\n";
+    const QByteArray old = remarks + Record("Alpha") + Record("Bravo") + Record("Gamma") + Record("Delta");
+    const QByteArray deleted = remarks + Record("Alpha") + Record("Gamma") + Record("Delta");
+    // The write stopped where Delta's new place begins.
+    const qsizetype at = deleted.indexOf("*Delta");
+    const QByteArray cut = deleted.left(at) + old.mid(at);
+    const QByteArray other = old + Record("Epsilon");
+    WriteBytes(library(), old);
+
+    PlaceRefusal refusal;
+    const std::optional<LibraryPlace> place = FindLibrary(library(), &refusal);
+    QVERIFY2(place, qPrintable(refusal.reason));
+    const std::optional<FileIdentity> identity = IdentityAt(place->folder.get(), place->name);
+    QVERIFY(identity);
+    QString reason;
+    QVERIFY2(KeepUnfinishedWrite(*place, *identity, old, deleted, &reason), qPrintable(reason));
+    const QString copy = UnfinishedWritePath(*place);
+    QVERIFY(QFileInfo(copy).isFile());
+    QVERIFY(copy.startsWith(dir->filePath(QStringLiteral("data/sparvel/"))));
+
+    QByteArray expected;
+    if (state == QLatin1String("old")) {
+        expected = old;
+    } else if (state == QLatin1String("cut")) {
+        WriteInPlace(library(), cut);
+        const QByteArray now = ReadBytes(library());
+        const TrickList list = ReadTrickList(now);
+        QCOMPARE(Descriptions(now), (QStringList{"Alpha", "Gamma", "Gamma", "Delta"}));
+        QVERIFY(RepeatOfTrickBefore(now, list, 2));
+        expected = deleted;
+    } else if (state == QLatin1String("new")) {
+        WriteInPlace(library(), deleted);
+        expected = deleted;
+    } else if (state == QLatin1String("other")) {
+        WriteInPlace(library(), other);
+        expected = other;
+    } else {
+        const QString replacement = dir->filePath(QStringLiteral("replacement"));
+        WriteBytes(replacement, cut);
+        QVERIFY(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(library()).constData()) == 0);
+        expected = cut;
+    }
+    QCOMPARE(OutcomeName(AppendToLibrary(library(), Record("After")).outcome), QStringLiteral("Done"));
+    QCOMPARE(ReadBytes(library()), expected + Record("After"));
+    QVERIFY(!QFileInfo::exists(copy));
 }
 
 // A program killed while it saves leaves its temporary file; the next save, holding the lock,
@@ -501,7 +936,7 @@ void TestLibraryFile::leftoverTemporaryFilesAreRemovedAtTheNextSave()
     const LibraryEdit edit = AppendToLibrary(library(), Record("Beta"));
 
     QCOMPARE(OutcomeName(edit.outcome), QStringLiteral("Done"));
-    QStringList expected = kept + QStringList{"Sparvel.txt", "Sparvel.txt.Folder"};
+    QStringList expected = kept + QStringList{"Sparvel.txt", "Sparvel.txt.Folder", "Sparvel.txt.lock"};
     expected.sort();
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
 }
@@ -658,6 +1093,46 @@ int RunWriter(const QStringList &arguments)
         const LibraryEdit edit = AppendToLibrary(path, Record(arguments.value(2)));
         std::printf("%s %s\n", qPrintable(OutcomeName(edit.outcome)), qPrintable(edit.reason));
         return 0;
+    }
+    if (mode == QLatin1String("--hold-lock")) {
+        // Holds the lock until killed; says when it has it by making the file named last.
+        LibraryLock lock(path);
+        if (!lock.acquire())
+            return 1;
+        WriteBytes(arguments.value(2), "");
+        for (;;)
+            ::pause();
+    }
+    if (mode == QLatin1String("--write-slowly")) {
+        // An editor that saves in place, on a slow disk: empties the file, writes half of the new
+        // content, stops a while (the milliseconds given), writes the rest.
+        const QByteArray bytes = ReadBytes(arguments.value(2));
+        QThread::msleep(50);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC);
+        const qsizetype half = bytes.size() / 2;
+        if (fd < 0 || ::write(fd, bytes.constData(), size_t(half)) != half)
+            return 1;
+        WriteBytes(arguments.value(2) + QStringLiteral(".begun"), "");
+        QThread::msleep(arguments.value(3).toULong());
+        if (::write(fd, bytes.constData() + half, size_t(bytes.size() - half)) != bytes.size() - half)
+            return 1;
+        return ::close(fd) == 0 ? 0 : 1;
+    }
+    if (mode == QLatin1String("--keep-writing")) {
+        // Writes the file in place again and again for the milliseconds given.
+        QElapsedTimer time;
+        time.start();
+        for (int i = 0; time.elapsed() < arguments.value(3).toLongLong(); ++i) {
+            WriteInPlace(path, Record(QStringLiteral("Hand %1").arg(i)));
+            if (i == 0)
+                WriteBytes(arguments.value(2), "");
+            QThread::msleep(20);
+        }
+        return 0;
+    }
+    if (mode == QLatin1String("--plant-link")) {
+        // arguments: the link's target, then the link
+        return QFile::link(path, arguments.value(2)) ? 0 : 1;
     }
     if (mode == QLatin1String("--lock-and-die")) {
         auto *lock = new LibraryLock(path);

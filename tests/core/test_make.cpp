@@ -3,6 +3,7 @@
 // tricks are appended to a library as the window appends a trick.
 
 #include "library/libraryfile.h"
+#include "library/librarylock.h"
 #include "library/trickreader.h"
 #include "proof/equation.h"
 #include "proof/equationtricks.h"
@@ -466,7 +467,9 @@ void TestMake::appendingWaitsForAnotherWriterAndKeepsItsTrick()
     QVERIFY(process.waitForFinished(100000));
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(FileBytes(file), HandWritten + saved + records);
-    QVERIFY(!QFileInfo::exists(file + ".lock"));
+    // The lock file stays, unlocked; nothing else is left beside the library.
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"Sparvel.txt", "Sparvel.txt.lock"}));
 }
 
 void TestMake::appendingWhileAnotherWriterKeepsTheLockWritesNothing()
@@ -475,12 +478,15 @@ void TestMake::appendingWhileAnotherWriterKeepsTheLockWritesNothing()
     QVERIFY(WriteFile(file, HandWritten));
     LibraryLock window(file);
     QVERIFY(window.acquire());
+    // A short wait: what is tested is that sparvel-make gives up and says so.
+    qputenv("SPARVEL_LOCK_WAIT_MS", "300");
     const Run appended = Make(dir->path(), {"equations", "--count", "2", "--seed", "3", "--append", file});
+    qunsetenv("SPARVEL_LOCK_WAIT_MS");
     QCOMPARE(appended.exitCode, 3);
     QVERIFY(appended.out.isEmpty());
-    QVERIFY2(appended.err.startsWith("sparvel-make: cannot lock " + file + ": "), qPrintable(appended.err));
+    QVERIFY2(appended.err.startsWith("sparvel-make: cannot lock '" + file + "': "), qPrintable(appended.err));
     QVERIFY2(appended.err.contains("Sparvel.txt.lock"), qPrintable(appended.err));
-    QVERIFY2(appended.err.endsWith("; nothing was written\n"), qPrintable(appended.err));
+    QVERIFY2(appended.err.endsWith(". The file was left as it was.\n"), qPrintable(appended.err));
     QCOMPARE(FileBytes(file), HandWritten);
 }
 

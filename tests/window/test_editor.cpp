@@ -9,6 +9,7 @@
 #include "board/homepile.h"
 #include "board/orientation.h"
 #include "library/libraryfile.h"
+#include "library/librarylock.h"
 #include "library/trickreader.h"
 #include "library/trickwriter.h"
 
@@ -18,7 +19,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include "arrowtrick.h"
+#include "testlimits.h"
 
 #include <QTest>
 
@@ -103,6 +106,15 @@ void DeleteAnswering(WindowFixture &f, bool yes)
 {
     f.prompter.answers = {yes};
     f.form().DeleteTrick->trigger();
+}
+
+// The add command, or the delete command, answered Yes.
+void AddOrDeleteAnsweringYes(WindowFixture &f, bool add)
+{
+    if (add)
+        AddAnswering(f, true);
+    else
+        DeleteAnswering(f, true);
 }
 
 QStringList ListEntries(Form1Probe &w)
@@ -279,6 +291,10 @@ private slots:
     void deleteRefusesWhenTheSelectedTrickChanged();
     void saveWhileAnotherWindowHoldsTheLockWritesNothing_data();
     void saveWhileAnotherWindowHoldsTheLockWritesNothing();
+    void lockFileThatIsNoRegularFileIsReportedAtOnce_data();
+    void lockFileThatIsNoRegularFileIsReportedAtOnce();
+    void linkThatAnotherUserPlantedIsNotFollowed_data();
+    void linkThatAnotherUserPlantedIsNotFollowed();
     void addRefusesInstructionsNoClickCouldReadBack();
 };
 
@@ -909,10 +925,7 @@ void TestEditor::folderInPlaceOfTheFileIsReportedAndChangesNothing()
     const QStringList board = Board(w);
     const QStringList entries = ListEntries(w);
 
-    if (add)
-        AddAnswering(f, true);
-    else
-        DeleteAnswering(f, true);
+    AddOrDeleteAnsweringYes(f, add);
 
     QCOMPARE(f.prompter.boxes.size(), 2);
     const ScriptedPrompter::Box notice = f.prompter.boxes[1];
@@ -956,10 +969,7 @@ void TestEditor::writeFailingMidwayLeavesTheFileWhole()
         const rlim_t limit = add ? rlim_t(file.size() + 10) : rlim_t(file.size() / 2);
         FileSizeLimit guard(limit, ignoreSignal);
         QVERIFY(guard.active);
-        if (add)
-            AddAnswering(f, true);
-        else
-            DeleteAnswering(f, true);
+        AddOrDeleteAnsweringYes(f, add);
     }
 
     QCOMPARE(f.libraryBytes(), file);
@@ -968,7 +978,12 @@ void TestEditor::writeFailingMidwayLeavesTheFileWhole()
              qPrintable(f.prompter.notices().first()));
     QVERIFY(!f.prompter.ended);
     QCOMPARE(f.libraryBytes(), file);
-    QCOMPARE(FolderEntries(f), folder); // no temporary file left behind
+    // No temporary file left behind; the lock file stays, for the next save.
+    QStringList after = FolderEntries(f);
+    QStringList expected = folder + QStringList{"Sparvel.txt.lock"};
+    after.sort();
+    expected.sort();
+    QCOMPARE(after, expected);
     QCOMPARE(ListEntries(w), (QStringList{"Alpha", "Beta", "Gamma"}));
     QCOMPARE(w.SelIndex, 0);
 }
@@ -992,10 +1007,7 @@ void TestEditor::fileKeepsItsPermissions()
     QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
     ReadyForEditing(f, 0, QStringLiteral("Go"));
 
-    if (add)
-        AddAnswering(f, true);
-    else
-        DeleteAnswering(f, true);
+    AddOrDeleteAnsweringYes(f, add);
 
     QCOMPARE(f.prompter.notices(), QStringList());
     const QByteArray added = "*New\r\n+Go\r\n+ \r\n 1 \r\n 50 , 10 , 0 \r\n 1 \r\n 60 , 20 , 4 \r\n";
@@ -1166,11 +1178,11 @@ void TestEditor::saveWhileAnotherWindowHoldsTheLockWritesNothing()
     const QStringList board = Board(w);
     LibraryLock other(LibraryPath(f));
     QVERIFY(other.acquire());
+    // A short wait: what is tested is that the command gives up and says so, not how long it waits.
+    qputenv("SPARVEL_LOCK_WAIT_MS", "300");
+    const auto restore = qScopeGuard([] { qunsetenv("SPARVEL_LOCK_WAIT_MS"); });
 
-    if (add)
-        AddAnswering(f, true);
-    else
-        DeleteAnswering(f, true);
+    AddOrDeleteAnsweringYes(f, add);
 
     QCOMPARE(f.prompter.notices().size(), 1);
     const QString notice = f.prompter.notices().first();
@@ -1184,12 +1196,89 @@ void TestEditor::saveWhileAnotherWindowHoldsTheLockWritesNothing()
     QCOMPARE(ListEntries(w), (QStringList{"Alpha", "Beta"}));
 
     other.release();
-    if (add)
-        AddAnswering(f, true);
-    else
-        DeleteAnswering(f, true);
+    AddOrDeleteAnsweringYes(f, add);
     QCOMPARE(f.prompter.notices().size(), 1);
     QCOMPARE(ListEntries(w).size(), add ? 3 : 1);
+}
+
+// Where the lock file goes stands something that no lock can be taken on. A FIFO there once froze
+// the window (and the typed trick was lost when it was killed), a folder there was blamed on
+// another window: now the command says at once what stands there, and keeps the trick on the
+// board for another try.
+void TestEditor::lockFileThatIsNoRegularFileIsReportedAtOnce_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("add, FIFO") << true << true;
+    QTest::newRow("delete, FIFO") << false << true;
+    QTest::newRow("add, folder") << true << false;
+}
+
+void TestEditor::lockFileThatIsNoRegularFileIsReportedAtOnce()
+{
+    QFETCH(bool, add);
+    QFETCH(bool, fifo);
+    WindowFixture f(Alpha + Beta);
+    Form1Probe &w = f.form();
+    ReadyForEditing(f, 0, QStringLiteral("Go"));
+    const QStringList board = Board(w);
+    const QString lock = LibraryPath(f) + QStringLiteral(".lock");
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0666), 0);
+    else
+        QVERIFY(QDir().mkdir(lock));
+
+    const Watchdog watchdog(20);
+    AddOrDeleteAnsweringYes(f, add);
+
+    QCOMPARE(f.prompter.notices().size(), 1);
+    const QString notice = f.prompter.notices().first();
+    QCOMPARE(notice, QStringLiteral("The trick was not %1: cannot lock 'Sparvel.txt': its lock file %2 is %3, "
+                                    "not a regular file; it can be removed\r\nThe file was left as it was.")
+                         .arg(add ? QStringLiteral("saved") : QStringLiteral("deleted"), lock,
+                              fifo ? QStringLiteral("a FIFO (named pipe)") : QStringLiteral("a folder")));
+    QCOMPARE(f.libraryBytes(), Alpha + Beta);
+    QCOMPARE(Board(w), board);
+    QVERIFY(!f.prompter.ended);
+}
+
+// A library link that another user left in the window's folder (here one of "nobody", in a folder
+// of root's) is not followed: the notice names the link and its owner, and the file it points to
+// is not touched.
+void TestEditor::linkThatAnotherUserPlantedIsNotFollowed_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::newRow("add") << true;
+    QTest::newRow("delete") << false;
+}
+
+void TestEditor::linkThatAnotherUserPlantedIsNotFollowed()
+{
+    QFETCH(bool, add);
+    if (::geteuid() != 0)
+        QSKIP("needs root to give a link to another user");
+    WindowFixture f(Alpha + Beta);
+    Form1Probe &w = f.form();
+    const QString library = LibraryPath(f);
+    const QString target = f.path(QStringLiteral("private.txt"));
+    QVERIFY(QFile::rename(library, target));
+    QVERIFY(QFile::link(target, library));
+    QCOMPARE(::lchown(QFile::encodeName(library).constData(), 65534, 65534), 0);
+    ReadyForEditing(f, 0, QStringLiteral("Go"));
+
+    AddOrDeleteAnsweringYes(f, add);
+
+    QCOMPARE(f.prompter.notices(),
+             QStringList{QStringLiteral("The trick was not %1: cannot use 'Sparvel.txt': the symbolic link %2 "
+                                        "belongs to user nobody, who is neither you nor the owner of the "
+                                        "folder it stands in (user root), so it is not followed\r\n"
+                                        "The file was left as it was.")
+                             .arg(add ? QStringLiteral("saved") : QStringLiteral("deleted"), library)});
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), Alpha + Beta);
+    QVERIFY(QFileInfo(library).isSymLink());
+    QCOMPARE(ListEntries(w), (QStringList{"Alpha", "Beta"}));
 }
 
 // A click reads at most 32767 characters of instructions; a trick stored with more would end the

@@ -5,9 +5,14 @@
 #include "app/sprite.h"
 #include "board/homepile.h"
 #include "board/orientation.h"
+#include "library/fileidentity.h"
+#include "library/inplacewrite.h"
+#include "library/libraryplace.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -134,6 +139,7 @@ private slots:
     void unreadableOrOverfullLibraryEndsProgram();
     void reloadedListShowsFileAsItIsNowWithNothingSelected_data();
     void reloadedListShowsFileAsItIsNowWithNothingSelected();
+    void saveCutShortIsFinishedBeforeTheListIsRead();
 
     void selectingTrickShowsItInTrickBox_data();
     void selectingTrickShowsItInTrickBox();
@@ -289,6 +295,42 @@ void TestLibrary::reloadedListShowsFileAsItIsNowWithNothingSelected()
     QCOMPARE(form.SelIndex, -1);
     // The trick on the board stays the current one.
     QCOMPARE(form.TrickNum, before.size());
+}
+
+// A delete of this user's that was written in place (the library's folder is not theirs to
+// write) and cut short by a kill left its copy in the user's data folder and a file holding a
+// trick twice. At the next start the window finishes the delete before it reads the list.
+void TestLibrary::saveCutShortIsFinishedBeforeTheListIsRead()
+{
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+    const QByteArray old = Trick("Alpha", Spread(2), Spread(1)) + Trick("Bravo", Spread(2), Spread(1))
+        + Trick("Gamma", Spread(2), Spread(1)) + Trick("Delta", Spread(2), Spread(1));
+    const QByteArray deleted = Trick("Alpha", Spread(2), Spread(1)) + Trick("Gamma", Spread(2), Spread(1))
+        + Trick("Delta", Spread(2), Spread(1));
+    const qsizetype cutAt = deleted.indexOf("*Delta");
+    QString copy;
+    WindowFixture f([&](const QString &folder) {
+        const QString library = folder + QStringLiteral("/Sparvel.txt");
+        QFile file(library);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        file.close();
+        PlaceRefusal refusal;
+        const std::optional<LibraryPlace> place = FindLibrary(library, &refusal);
+        QVERIFY(place);
+        QString reason;
+        QVERIFY(KeepUnfinishedWrite(*place, *IdentityAt(place->folder.get(), place->name), old, deleted, &reason));
+        copy = UnfinishedWritePath(*place);
+        // What the kill left: the tricks after Bravo moved up as far as Gamma.
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(deleted.left(cutAt)) == cutAt);
+    });
+    QCOMPARE(ListTexts(f.form().ListTricks), (QStringList{"Alpha", "Gamma", "Delta"}));
+    QCOMPARE(f.libraryBytes(), deleted);
+    QVERIFY(!QFileInfo::exists(copy));
+    QCOMPARE(f.prompter.notices(), QStringList());
 }
 
 void TestLibrary::selectingTrickShowsItInTrickBox_data()

@@ -142,9 +142,10 @@ void ProgramStartTest::namedLibraryIsListedLoadedAddedToAndDeletedFrom()
     QCOMPARE(f.prompter.notices(), QStringList());
     QVERIFY(!f.prompter.ended);
     QCOMPARE(f.libraryBytes(), WorkingLibrary);
-    // The lock of a save stood beside the file named, and is gone again.
+    // The lock file of the saves stands beside the file named, not in the working folder.
     QCOMPARE(QDir(elsewhere.filePath(QStringLiteral("club"))).entryList(QDir::Files),
-             QStringList{"tricks.txt"});
+             (QStringList{"tricks.txt", "tricks.txt.lock"}));
+    QVERIFY(!QFile::exists(QStringLiteral("tricks.txt.lock")));
 }
 
 void ProgramStartTest::namedFileThatIsNoLibraryEndsWithTheReadError_data()

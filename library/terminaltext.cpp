@@ -1,0 +1,46 @@
+#include "library/terminaltext.h"
+
+#include <cstdio>
+
+namespace sparvel {
+
+namespace {
+
+bool IsControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+}
+
+} // namespace
+
+QString EscapedForTerminal(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        if (IsControl(ch.unicode())) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", unsigned(ch.unicode()));
+            out += QLatin1StringView(escape);
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+void AppendEscapedForTerminal(QByteArray &out, QStringView text)
+{
+    qsizetype plain = 0;
+    while (plain < text.size() && text[plain].unicode() < 0x80 && !IsControl(text[plain].unicode()))
+        ++plain;
+    // Most texts are plain ASCII: they go in without a detour.
+    const qsizetype start = out.size();
+    out.resize(start + plain);
+    for (qsizetype i = 0; i < plain; ++i)
+        out[start + i] = char(text[i].unicode());
+    if (plain < text.size())
+        out.append(EscapedForTerminal(text.sliced(plain)).toUtf8());
+}
+
+} // namespace sparvel

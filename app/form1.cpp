@@ -418,6 +418,17 @@ void Form1::ArrangeMenu(int width)
     const QFont desktop = QApplication::font(MenuRow1);
     QFont font = desktop;
     font.setPointSizeF(PointSizeOf(desktop, this));
+    // The zoom is chosen by trying many widths, and moving the items between the rows costs a
+    // layout of both bars each time; where the four already stand on one row in this font and
+    // still fit it, or the width is the last one arranged for, the loop would come to the same.
+    const bool oneRowInFull = MenuRow2->actions().isEmpty() && MenuRow1->font() == font;
+    if (font == menuFont
+        && ((width == menuWidth && SmallestFontSize() == menuSmallest)
+            || (oneRowInFull && MenuRow1->sizeHint().width() <= width)))
+        return;
+    menuFont = font;
+    menuWidth = width;
+    menuSmallest = SmallestFontSize();
     for (;;) {
         MenuRow1->setFont(font);
         MenuRow2->setFont(font);

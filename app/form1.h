@@ -202,6 +202,9 @@ private:
     std::array<IconImages, 16> IconPictures; // every entry of each icon file, by code
     qreal pictureRatio = 1;                  // the device pixel ratio the pictures were made for
     qreal zoom = 1;
+    QFont menuFont;     // the desktop's font of the menu as last arranged (ArrangeMenu)
+    int menuWidth = -1; // the width it was last arranged for
+    double menuSmallest = 0; // and the smallest size of its texts then
     FocusRing *ring = nullptr;
     int chosenMatch = -1;   // the match the keyboard has chosen, -1 for none
     bool carrying = false;  // the chosen match is picked up

@@ -6,6 +6,7 @@
 #include "app/listbox.h"
 #include "app/prompter.h"
 #include "bench/largestlibrary.h"
+#include "bench/plainwindow.h"
 #include "library/libraryfile.h"
 #include "library/trickreader.h"
 #include "library/trickwriter.h"
@@ -235,46 +236,15 @@ void BM_StartUp_StarterLibrary(benchmark::State &state)
     QDir::setCurrent(previous);
 }
 
-// The floor of start-up: a plain window of the same controls, shown and painted once. Its menu of
-// four commands, the list filled from the description lines of the starter library's bytes, the
-// two text boxes, the labels, two framed boxes, three buttons, and 80 small pictures (16 templates
-// and 64 matches) loaded from the icon files, as the window has them.
+// The floor of start-up: the plain window of the same controls (bench/plainwindow.h), shown and
+// painted once.
 void BM_PlainWindow_StartUp(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QStringList iconNames = FillWorkingFolder(dir, true);
+    FillWorkingFolder(dir, true);
     for (auto _ : state) {
         QMainWindow window;
-        for (const char *command : {"&Add & Save New Trick", "&Delete Trick & Resave", "&Help", "&Format"})
-            window.menuBar()->addAction(QString::fromLatin1(command));
-        auto *surface = new QWidget(&window);
-        window.setCentralWidget(surface);
-        auto *list = new QListWidget(surface);
-        list->setGeometry(4, 22, 140, 368);
-        QFile file(dir.filePath(QStringLiteral("Sparvel.txt")));
-        if (!file.open(QIODevice::ReadOnly))
-            state.SkipWithError("cannot read the library");
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            if (line.startsWith('*'))
-                list->addItem(QString::fromLatin1(line.mid(1).trimmed()));
-        }
-        (new QLineEdit(QStringLiteral("Description"), surface))->setGeometry(150, 4, 185, 25);
-        (new QPlainTextEdit(surface))->setGeometry(150, 32, 185, 33);
-        for (const char *caption : {" Click a Trick", " TRICK", " SOLUTION", "LabCoordsa"})
-            new QLabel(QString::fromLatin1(caption), surface);
-        for (int box = 0; box < 2; ++box) {
-            auto *frame = new QFrame(surface);
-            frame->setFrameShape(QFrame::Box);
-            frame->setGeometry(150, 140 + 140 * box, 190, 130);
-        }
-        for (int i = 0; i < 3; ++i)
-            (new QPushButton(QStringLiteral("Button"), surface))->setGeometry(4 + 140 * i, 412, 93, 21);
-        for (int i = 0; i < 80; ++i) {
-            auto *picture = new QLabel(surface);
-            picture->setPixmap(QPixmap(dir.filePath(iconNames.at(i % iconNames.size()))));
-            picture->setGeometry(150 + (i % 16) * 11, 70 + (i / 16) * 6, 32, 32);
-        }
-        window.resize(341, 470);
+        const QListWidget *list = BuildPlainWindow(window, QDir(dir.path()));
         window.show();
         QCoreApplication::processEvents();
         if (list->count() == 0)

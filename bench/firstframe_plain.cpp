@@ -1,0 +1,18 @@
+// The floor of the window's start-up as a whole process: the plain window of the same controls
+// (bench/plainwindow.h) built from the working folder, shown, ended after its first frame.
+
+#include "bench/firstframe.h"
+#include "bench/plainwindow.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QuitAfterFirstFrame quit;
+    QMainWindow window;
+    QListWidget *list = BuildPlainWindow(window, QDir::current());
+    window.show();
+    const int status = app.exec();
+    return list->count() > 0 ? status : 1;
+}

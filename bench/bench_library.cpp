@@ -4,6 +4,7 @@
 
 #include "window/form1probe.h"
 #include "app/listbox.h"
+#include "app/sprite.h"
 #include "app/prompter.h"
 #include "bench/largestlibrary.h"
 #include "bench/plainwindow.h"
@@ -258,12 +259,16 @@ public:
     PaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
     ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
     long long paints = 0;
+    long long spritePaints = 0; // of them, those of match sprites and templates
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *object, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            if (qobject_cast<ImageSprite *>(object))
+                ++spritePaints;
+        }
         return false;
     }
 };
@@ -304,6 +309,7 @@ void BM_SelectNextTrick(benchmark::State &state)
             state.SkipWithError("the trick was not shown");
     }
     state.counters["paints"] = benchmark::Counter(double(counter.paints) / state.iterations());
+    state.counters["sprite_paints"] = benchmark::Counter(double(counter.spritePaints) / state.iterations());
 }
 
 // The floor: a plain window of the same controls, whose list selection puts two texts into the

@@ -19,11 +19,11 @@ run() {
         "$build/bench/sparvel-firstframe-sparvel" "$build/bench/sparvel-firstframe-plain"
 }
 echo "offscreen:"
-QT_QPA_PLATFORM=offscreen run
+export QT_QPA_PLATFORM=offscreen
+run
 if command -v xvfb-run >/dev/null; then
     echo "X11 (Xvfb):"
-
-    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
-        hyperfine -N --warmup 3 --runs "$runs" \
+    export QT_QPA_PLATFORM=xcb
+    xvfb-run -a -s "-screen 0 1280x1024x24" hyperfine -N --warmup 3 --runs "$runs" \
         "$build/bench/sparvel-firstframe-sparvel" "$build/bench/sparvel-firstframe-plain"
 fi

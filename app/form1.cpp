@@ -592,8 +592,33 @@ void Form1::changeEvent(QEvent *event)
     if (event->type() == QEvent::WindowStateChange
         && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         QMetaObject::invokeMethod(
-            this, [this] { setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)); },
+            this,
+            [this] {
+                turningBack = true;
+                setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+                turningBack = false;
+            },
             Qt::QueuedConnection);
+    }
+}
+
+void Form1::FollowWindowState(Qt::WindowState state)
+{
+    // A Wayland compositor answers a request to maximize with a configure of its own size, and
+    // ends the program with a protocol error when the window's next frame is of another size;
+    // that configure is answered before the window hears of the new state, too late to turn it
+    // back. The toolkit's own title bar offers its maximize button whatever the window's hints
+    // say, so the request comes: the moment it is made, the fixed size is lifted and the window
+    // takes the size the compositor gives (its layout stays put in the top left corner) until
+    // the compositor reports the normal state again, after the request is turned back.
+    if (state == Qt::WindowMaximized || state == Qt::WindowFullScreen) {
+        if (!sizeFreed) {
+            sizeFreed = true;
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+    } else if (sizeFreed && !turningBack && state == Qt::WindowNoState) {
+        sizeFreed = false;
+        SetOuterSize();
     }
 }
 
@@ -626,6 +651,8 @@ void Form1::Form_Load()
 {
     HidePanels();
     show();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        connect(windowHandle(), &QWindow::windowStateChanged, this, &Form1::FollowWindowState);
     // The zoom the user chose last time, or the one the desktop's font asks for.
     const std::optional<double> remembered = RememberedZoom();
     SetZoom(remembered ? *remembered : DesktopZoom());

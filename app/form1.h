@@ -168,6 +168,9 @@ private:
     // Gives the window its outer size (app/layout.h), grown where the frame or the menu bar
     // would leave the client area too small for the layout.
     void SetOuterSize();
+    // Under Wayland: a maximize or full screen request lifts the fixed size at once, before the
+    // compositor answers it; the compositor's report of the normal state sets it again.
+    void FollowWindowState(Qt::WindowState state);
     // The client area's size at the present zoom, the menu arranged for its width.
     QSize ClientSize();
 
@@ -198,6 +201,8 @@ private:
     Prompter &prompter;
     bool loaded = false;       // Form_Load has laid the window out
     bool frameSettled = false; // the outer size has been set with the frame known
+    bool sizeFreed = false;    // a maximize or full screen request has lifted the fixed size
+    bool turningBack = false;  // the window itself is asking for its normal state
     bool panelsFitted = false;
     std::array<IconImages, 16> IconPictures; // every entry of each icon file, by code
     qreal pictureRatio = 1;                  // the device pixel ratio the pictures were made for

@@ -3,14 +3,15 @@
 #   - the window's frame lies inside the screen, also at a desktop scale of 2.5 on a small screen;
 #   - a request to maximize it or show it full screen neither ends the program nor leaves the
 #     window in that state or off its place;
-#   - a list scrolled after a click shows the same pixels as a fresh paint of the window.
+#   - a list scrolled after a click (wheel, arrow keys, type-ahead) shows the same pixels as a
+#     fresh paint of it.
 #   bash tests/x11_window_test.sh BUILD_DIR SOURCE_DIR
 # Exits 77 (skipped) where Xvfb, openbox, xdotool, xwininfo, xprop or imagemagick is missing.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 top=$(cd "$2" && pwd)
 
-for tool in Xvfb openbox xdotool xwininfo xprop import compare; do
+for tool in Xvfb openbox xdotool xwininfo xprop import compare convert; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed (bash tools/setup test installs it)"
     exit 77
@@ -128,29 +129,75 @@ for request in super+Up super+f; do
   [ "$(frame)" = "$before" ] || fail "after $request the frame moved from $before to $(frame)"
 done
 
-# (c) A click on a trick, the wheel over the list, and the list's pixels against a fresh paint
-# (a window unmapped and mapped again is painted whole anew).
+# (c) A click on a trick, then the list scrolled by the wheel, by arrow keys and by type-ahead
+# letters, each against a fresh paint of the list (the focus taken away by Tab and brought back
+# by Shift+Tab paints it whole anew). The list's focus frame is navy (#000080): where the scroll
+# copies it along with the entries, navy lines cross them.
 read -r _ _ width height <<<"$(xwininfo -id "$window" | awk -F: '/Width/ {w=$2+0} /Height/ {h=$2+0}
   END {print 0, 0, w, h}')"
-listX=$((width / 5)) listY=$((height * 3 / 10))
-xdotool mousemove --window "$window" "$listX" "$listY" click 1
-sleep 0.3
-xdotool click 5 click 5 click 5
-sleep 0.3
-xdotool mousemove --window "$window" "$((width - 2))" "$((height - 2))"
-sleep 0.3
-crop="$((width / 2 - 10))x$((height / 2))+0+$((height / 5))"
-import -window "$window" -crop "$crop" +repage "$work/scrolled.png"
-xdotool windowunmap --sync "$window"
-xdotool windowmap --sync "$window"
-sleep 0.4
-settle
-import -window "$window" -crop "$crop" +repage "$work/fresh.png"
-differ=$(compare -metric AE "$work/scrolled.png" "$work/fresh.png" null: 2>&1 || true)
-[ "$differ" = 0 ] || {
-  cp "$work/scrolled.png" "$work/fresh.png" "$build/" 2>/dev/null || true
-  fail "the scrolled list differs from a fresh paint in $differ pixels (pictures in $build)"
+shot() { import -window "$window" -crop "$2" +repage "$1"; }
+# The navy pixels' bounding box in a picture of the window's left half (the list's focus frame,
+# which holds the selected entry too); empty when the list shows no frame.
+framebox() {
+  shot "$work/half.png" "$((width / 2))x${height}+0+0"
+  convert "$work/half.png" -fill white +opaque '#000080' -trim -format '%w %h %X %Y' info: 2>/dev/null |
+    awk '$2 > 100 {print $1 "x" $2 $3 $4}'
 }
+# waitfor CONDITION WHAT: polls until the shell command CONDITION holds.
+waitfor() {
+  local tries=0
+  until eval "$1"; do
+    sleep 0.1
+    tries=$((tries + 1))
+    [ $tries -lt 150 ] || fail "$2"
+  done
+}
+# Waits until the list's picture differs from $work/before.png and then stands still.
+settled_change() {
+  local tries=0
+  shot "$work/now.png" "$crop"
+  while compare -metric AE "$work/before.png" "$work/now.png" null: >/dev/null 2>&1; do
+    sleep 0.1
+    shot "$work/now.png" "$crop"
+    tries=$((tries + 1))
+    [ $tries -lt 150 ] || fail "the list did not change after $1"
+  done
+  tries=0
+  cp "$work/now.png" "$work/last.png"
+  while :; do
+    sleep 0.15
+    shot "$work/now.png" "$crop"
+    compare -metric AE "$work/last.png" "$work/now.png" null: >/dev/null 2>&1 && break
+    cp "$work/now.png" "$work/last.png"
+    tries=$((tries + 1))
+    [ $tries -lt 100 ] || fail "the list did not stand still after $1"
+  done
+}
+xdotool mousemove --window "$window" "$((width / 5))" "$((height * 3 / 10))" click 1
+crop=
+waitfor 'crop=$(framebox); [ -n "$crop" ]' "the clicked list shows no focus frame"
+xdotool mousemove --window "$window" "$((width / 5))" "$((height * 3 / 10))"
+for way in wheel keys letters; do
+  shot "$work/before.png" "$crop"
+  case $way in
+    wheel) xdotool click --repeat 3 5 ;;
+    keys) xdotool key --delay 20 Down Down Down Down Down Down Down Down Down Down Down Down ;;
+    letters) xdotool type --delay 60 rgt ;;
+  esac
+  settled_change "$way"
+  cp "$work/now.png" "$work/scrolled-$way.png"
+  [ "$(framebox)" = "$crop" ] || fail "after the $way the list's focus frame is not where it was"
+  xdotool key Tab
+  waitfor '[ "$(framebox)" != "$crop" ]' "Tab did not take the focus from the list"
+  xdotool key shift+Tab
+  waitfor '[ "$(framebox)" = "$crop" ]' "Shift+Tab did not bring the focus back to the list"
+  shot "$work/fresh-$way.png" "$crop"
+  differ=$(compare -metric AE "$work/scrolled-$way.png" "$work/fresh-$way.png" null: 2>&1 || true)
+  [ "$differ" = 0 ] || {
+    cp "$work/scrolled-$way.png" "$work/fresh-$way.png" "$build/" 2>/dev/null || true
+    fail "the list scrolled by the $way differs from a fresh paint in $differ pixels (pictures in $build)"
+  }
+done
 stop
 
 start 800x600x24 QT_SCALE_FACTOR=2.5

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -633,18 +634,40 @@ bool Form1::event(QEvent *event)
     if (loaded && !frameSettled && windowHandle()
         && (event->type() == QEvent::Move || event->type() == QEvent::Resize
             || event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)) {
-        const QMargins frame = windowHandle()->frameMargins();
-        if (!frame.isNull()) {
-            frameSettled = true;
-            // The frame may leave the zoom chosen without it too large for the screen.
-            if (LargestFittingZoom() < zoom)
-                SetZoom(zoom);
-            else
-                SetOuterSize();
-            CentreOnScreen();
-        }
+        SettleFrame();
+        // A busy window manager may tell the frame after the window's last move, resize and
+        // paint; it is looked for a few more times, a tenth of a second apart.
+        if (!frameSettled && event->type() == QEvent::Paint && frameLooks == 0)
+            LookForFrameLater();
     }
     return QMainWindow::event(event);
+}
+
+void Form1::SettleFrame()
+{
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;
+    frameSettled = true;
+    // The frame may leave the zoom chosen without it too large for the screen.
+    if (LargestFittingZoom() < zoom)
+        SetZoom(zoom);
+    else
+        SetOuterSize();
+    CentreOnScreen();
+}
+
+void Form1::LookForFrameLater()
+{
+    if (++frameLooks > 20)
+        return;
+    QTimer::singleShot(100, this, [this] {
+        if (frameSettled || !windowHandle())
+            return;
+        SettleFrame();
+        if (!frameSettled)
+            LookForFrameLater();
+    });
 }
 
 void Form1::Form_Load()

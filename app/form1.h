@@ -201,6 +201,10 @@ private:
     Prompter &prompter;
     bool loaded = false;       // Form_Load has laid the window out
     bool frameSettled = false; // the outer size has been set with the frame known
+    int frameLooks = 0;        // later looks for a frame not yet known at the first paint
+    // Sets the outer size and place for the frame, once the window manager has told it.
+    void SettleFrame();
+    void LookForFrameLater();
     bool sizeFreed = false;    // a maximize or full screen request has lifted the fixed size
     bool turningBack = false;  // the window itself is asking for its normal state
     bool panelsFitted = false;

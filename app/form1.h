@@ -6,6 +6,7 @@
 #include "app/listbox.h"
 #include "app/surface.h"
 #include "board/boxes.h"
+#include "library/libraryedit.h"
 #include "library/trickformat.h"
 
 #include <QByteArray>
@@ -103,6 +104,7 @@ private:
     QStringList TrickDesc{QString()}; // always holds entry 1
     qint16 SelIndex = -1;
     QByteArray SelExtent; // the selected trick's bytes in the file, as the click read them
+    sparvel::TrickPlaces TrickPlaces; // where the list found each trick, so a click reads only its own
     qint16 TrickNum = 0;
     QString TrickInstr; // each line followed by CR LF
     // The current trick's placements and its solution's, each match one entry (x and y offsets

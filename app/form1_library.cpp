@@ -27,8 +27,10 @@ bool Form1::LoadTrickList()
     TrickDesc = QStringList{QString()};
     // A save of this user's that was written in place and cut short is finished first.
     FinishUnfinishedEdit(LibraryFile);
-    const std::optional<QByteArray> bytes = ReadWholeFile(LibraryFile);
+    FileIdentity identity;
+    const std::optional<QByteArray> bytes = ReadWholeFile(LibraryFile, nullptr, &identity);
     const TrickList list = bytes ? ReadTrickList(*bytes) : TrickList{};
+    TrickPlaces = {identity, list.tricks};
     if (!bytes || list.tooMany) {
         EndProgram(QStringLiteral("Error or '%1' missing\r\nCheck file").arg(LibraryName));
         return false;
@@ -51,7 +53,7 @@ void Form1::ListTricks_Click()
     SelIndex = qint16(ListTricks->selectedRow());
     TrickNum = qint16(SelIndex + 1);
     const QString readError = QStringLiteral("Error in '%1' missing\r\nCheck file").arg(LibraryName);
-    const std::optional<SelectedTrick> selected = ReadSelectedTrick(LibraryFile, TrickNum);
+    const std::optional<SelectedTrick> selected = ReadSelectedTrick(LibraryFile, TrickNum, nullptr, &TrickPlaces);
     if (!selected || !selected->load.ok()) {
         EndProgram(readError);
         return;

@@ -27,6 +27,7 @@
 #include <QFrame>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -56,6 +57,9 @@ struct Setting {
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write the library file");
         file.close();
+        // As a file written well before the program starts: one written in the tick of the
+        // list's reading is searched on every click.
+        QThread::msleep(50);
         QDir::setCurrent(dir.path());
         window = std::make_unique<Form1>(prompter);
         window->Form_Load();

@@ -139,8 +139,48 @@ void FinishUnfinishedEdit(const QString &path)
         FinishUnfinishedWrite(lock.place());
 }
 
-std::optional<SelectedTrick> ReadSelectedTrick(const QString &path, int number, QString *error)
+namespace {
+
+// Trick `number` read from the place where the list found it; nothing where the file is no longer
+// as the list read it.
+std::optional<SelectedTrick> ReadTrickInPlace(const QString &path, int number, const TrickPlaces &places)
 {
+    if (number < 1 || number > places.tricks.size())
+        return std::nullopt;
+    const DescriptionLine &own = places.tricks[number - 1];
+    const DescriptionLine *following = number < places.tricks.size() ? &places.tricks[number] : nullptr;
+    // From the line end before its description line, to check that a line begins there, through
+    // the next description line, to check that the extent ends where it did.
+    const qint64 from = own.begin > 0 ? own.begin - 1 : 0;
+    const qint64 to = following ? following->next : places.identity.size;
+    const std::optional<QByteArray> part = ReadFilePart(path, places.identity, from, to);
+    if (!part)
+        return std::nullopt;
+    QByteArrayView trick(*part);
+    if (own.begin > 0) {
+        if (trick.isEmpty() || (trick[0] != '\r' && trick[0] != '\n'))
+            return std::nullopt;
+        trick = trick.sliced(1);
+    }
+    const TrickList found = ReadTrickList(trick);
+    if (found.tricks.size() != (following ? 2 : 1) || found.tricks[0].begin != 0
+        || found.tricks[0].text != own.text)
+        return std::nullopt;
+    if (following && (found.tricks[1].begin != following->begin - own.begin
+                      || found.tricks[1].text != following->text))
+        return std::nullopt;
+    return SelectedTrick{ReadTrick(trick, 1), TrickExtent(trick, 1).value_or(QByteArrayView()).toByteArray()};
+}
+
+} // namespace
+
+std::optional<SelectedTrick> ReadSelectedTrick(const QString &path, int number, QString *error,
+                                               const TrickPlaces *places)
+{
+    if (places) {
+        if (std::optional<SelectedTrick> inPlace = ReadTrickInPlace(path, number, *places))
+            return inPlace;
+    }
     DescriptionLineCounter descriptions(number);
     const std::optional<QByteArray> bytes = ReadFileStart(
         path, [&](QByteArrayView read) { return descriptions.count(read) > number; }, error);

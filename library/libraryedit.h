@@ -1,10 +1,12 @@
 #pragma once
 
+#include "library/fileidentity.h"
 #include "library/trickreader.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QVector>
 
 #include <optional>
 
@@ -61,7 +63,19 @@ struct SelectedTrick {
     TrickLoad load;
     QByteArray extent; // its bytes from its description line to the next one (TrickExtent)
 };
+
+// Where the list found each trick in the library file, and the file's state then.
+struct TrickPlaces {
+    FileIdentity identity; // one that does not exist matches no file
+    QVector<DescriptionLine> tricks; // entry i is trick number i + 1
+};
+
+// Where `places` still describes the file (the same identity and size, and the description lines
+// of the trick and of the next one where they stood, with the texts the list read), the trick is
+// read from its own place without a look at the lines before it; otherwise the file is searched
+// from its start. Either way the result is the same.
 std::optional<SelectedTrick> ReadSelectedTrick(const QString &path, int number,
-                                               QString *error = nullptr);
+                                               QString *error = nullptr,
+                                               const TrickPlaces *places = nullptr);
 
 } // namespace sparvel

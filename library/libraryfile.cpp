@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,66 @@ std::optional<QByteArray> ReadFileStart(const QString &path,
         return Failure(error, SystemError(errno));
     struct stat info {};
     return ReadOpenFile(fd.get(), &info, error, enough);
+}
+
+namespace {
+
+// The time that the next change of a file may carry at the least, in nanoseconds.
+qint64 EarliestChangeTime()
+{
+    struct timespec now {};
+#ifdef CLOCK_REALTIME_COARSE
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+#else
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return (qint64(now.tv_sec) - 1) * 1000000000 + now.tv_nsec;
+#endif
+}
+
+} // namespace
+
+std::optional<QByteArray> ReadWholeFile(const QString &path, QString *error, FileIdentity *identity)
+{
+    *identity = FileIdentity();
+    const qint64 earliestChange = EarliestChangeTime();
+    const FileDescriptor fd(::open(Native(path).constData(), ReadFlags));
+    if (!fd)
+        return Failure(error, SystemError(errno));
+    struct stat before {};
+    std::optional<QByteArray> bytes = ReadOpenFile(fd.get(), &before, error);
+    struct stat after {};
+    if (bytes && ::fstat(fd.get(), &after) == 0 && FileIdentity::Of(after) == FileIdentity::Of(before)
+        && bytes->size() == before.st_size) {
+        const FileIdentity read = FileIdentity::Of(before);
+        if (read.modified < earliestChange && read.changed < earliestChange)
+            *identity = read;
+    }
+    return bytes;
+}
+
+std::optional<QByteArray> ReadFilePart(const QString &path, const FileIdentity &expected, qint64 from,
+                                       qint64 to)
+{
+    if (!expected.exists || from < 0 || to < from || to > expected.size)
+        return std::nullopt;
+    const FileDescriptor fd(::open(Native(path).constData(), ReadFlags));
+    struct stat info {};
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || FileIdentity::Of(info) != expected)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(to - from), Qt::Uninitialized);
+    qsizetype have = 0;
+    while (have < bytes.size()) {
+        const ssize_t got = ::pread(fd.get(), bytes.data() + have, size_t(bytes.size() - have), off_t(from + have));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return std::nullopt;
+        have += got;
+    }
+    if (::fstat(fd.get(), &info) != 0 || FileIdentity::Of(info) != expected)
+        return std::nullopt;
+    return bytes;
 }
 
 std::optional<QString> NotALibraryFile(const QString &path)

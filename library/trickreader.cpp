@@ -318,7 +318,8 @@ TrickList ReadTrickList(QByteArrayView bytes)
             break;
         }
         const Cursor after = scanner.after();
-        list.tricks.append({QString::fromLatin1(scanner.text()), scanner.line(), after.pos, after.line});
+        list.tricks.append({QString::fromLatin1(scanner.text()), scanner.line(), after.pos, after.line,
+                            scanner.begin()});
     }
     list.lineCount = scanner.lastLine();
     return list;

@@ -17,6 +17,7 @@ struct DescriptionLine {
     qint64 line = 0;     // line number
     qsizetype next = 0;  // byte offset of the line after it
     qint64 nextLine = 0; // number of the line after it
+    qsizetype begin = 0; // byte offset of its first byte (of its leading spaces, if any)
 };
 
 struct TrickList {

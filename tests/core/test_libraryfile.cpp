@@ -280,6 +280,8 @@ private slots:
 
     void fileStartStopsOncePiecesSuffice();
     void trickReadFromFileStartIsTheTrickOfTheWholeFile();
+    void placesOfTheListAreTrustedOnlyWhileTheFileIsAsRead_data();
+    void placesOfTheListAreTrustedOnlyWhileTheFileIsAsRead();
 
 private:
     // Makes the test's folder one of the test group that both its users may write, as a club's
@@ -1046,6 +1048,96 @@ void TestLibraryFile::trickReadFromFileStartIsTheTrickOfTheWholeFile()
     QVERIFY(start->size() < bytes.size() / 2);
     QCOMPARE(QByteArrayView(*start).sliced(descriptions.rememberedLine()).first(12),
              QByteArrayView("*Trick 2500\r"));
+}
+
+namespace {
+
+// Forty tricks with lines ended by CR LF, by LF and by a lone CR, and a last line with no end.
+QByteArray PlacesLibrary()
+{
+    QByteArray bytes = "Remarks\r\n";
+    for (int i = 1; i <= 40; ++i) {
+        bytes += (i % 3 ? "*Trick " : "  *Trick ") + QByteArray::number(i) + (i % 4 ? "\r\n" : "\r")
+            + "+Move " + QByteArray::number(i % 7) + "\n 1 \r\n " + QByteArray::number(i % 190)
+            + " , 10 , 0 \r\n 1\r\n 5 , 5 , " + QByteArray::number(i % 16);
+        if (i < 40)
+            bytes += i % 5 ? "\r\n" : "\r\nA remark\n";
+    }
+    return bytes;
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+} // namespace
+
+// The window keeps where the list found each trick and reads a selected trick from there. A file
+// changed since (in place at the same size, replaced, grown or cut) must not be read by those
+// places: whatever the change, the trick read is the trick of the file as it is now.
+void TestLibraryFile::placesOfTheListAreTrustedOnlyWhileTheFileIsAsRead_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::newRow("unchanged") << QByteArray("none");
+    QTest::newRow("same size, a description line made a remark") << QByteArray("unmark");
+    QTest::newRow("same size, a number changed") << QByteArray("number");
+    QTest::newRow("replaced by another file") << QByteArray("replace");
+    QTest::newRow("grown") << QByteArray("grow");
+    QTest::newRow("cut short") << QByteArray("cut");
+}
+
+void TestLibraryFile::placesOfTheListAreTrustedOnlyWhileTheFileIsAsRead()
+{
+    QFETCH(QByteArray, change);
+    const QByteArray before = PlacesLibrary();
+    QVERIFY(WriteFile(library(), before));
+    // A file written in the very tick of the list's reading is never read by places.
+    QThread::msleep(30);
+    TrickPlaces places;
+    const std::optional<QByteArray> read = ReadWholeFile(library(), nullptr, &places.identity);
+    QVERIFY(read && *read == before);
+    places.tricks = ReadTrickList(*read).tricks;
+    QCOMPARE(places.tricks.size(), 40);
+    QVERIFY(places.identity.exists);
+
+    QByteArray after = before;
+    if (change == "unmark") {
+        after.replace("*Trick 2\r\n", " Trick 2\r\n");
+    } else if (change == "number") {
+        after.replace(" 5 , 5 , 3\r\n", " 5 , 5 , 9\r\n");
+    } else if (change == "replace") {
+        after = "*Other\r\n 1\r\n 0,0,0\r\n 1\r\n 0,0,4\r\n" + before;
+    } else if (change == "grow") {
+        after += "\r\n*Trick 41\r\n 1\r\n 0,0,0\r\n 1\r\n 0,0,4\r\n";
+    } else if (change == "cut") {
+        after.truncate(after.indexOf("*Trick 30"));
+    }
+    QCOMPARE(after.size() == before.size(), change == "none" || change == "unmark" || change == "number");
+    if (change == "replace") {
+        const QString beside = library() + QStringLiteral(".new");
+        QVERIFY(WriteFile(beside, after));
+        QCOMPARE(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(library()).constData()), 0);
+    } else if (change != "none") {
+        // In place, as an editor that overwrites the file writes it.
+        QFile file(library());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(after) == after.size());
+        QVERIFY(file.resize(after.size()));
+    }
+
+    for (int number = 1; number <= 41; ++number) {
+        const std::optional<SelectedTrick> selected = ReadSelectedTrick(library(), number, nullptr, &places);
+        QVERIFY(selected);
+        const TrickLoad now = ReadTrick(after, number);
+        QCOMPARE(selected->load.ok(), now.ok());
+        QCOMPARE(selected->load.description, now.description);
+        QCOMPARE(selected->load.instructions, now.instructions);
+        QCOMPARE(selected->load.trick, now.trick);
+        QCOMPARE(selected->load.solution, now.solution);
+        QCOMPARE(selected->extent, TrickExtent(after, number).value_or(QByteArrayView()).toByteArray());
+    }
 }
 
 namespace {

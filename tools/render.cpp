@@ -296,8 +296,9 @@ bool SvgTo(QIODevice &out, const QVector<Placement> &matches, double scale, cons
     svg.setSize(PictureSize(scale));
     svg.setViewBox(QRectF(QPointF(0, 0), FigureSize));
     // The generator writes the title into the file as it is given, and a description may hold
-    // any text: the title goes in as XML text.
-    svg.setTitle(title.toHtmlEscaped());
+    // any text: the title goes in as XML text, its control characters, which XML cannot hold
+    // even as references, shown as on a terminal (\x1b).
+    svg.setTitle(EscapedForTerminal(title).toHtmlEscaped());
     svg.setDescription(QStringLiteral("Drawn by sparvel-render"));
     QPainter painter;
     if (!painter.begin(&svg)) {

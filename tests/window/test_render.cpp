@@ -208,6 +208,7 @@ private slots:
     void pngAtScaleOneIsTheWindowsBox();
     void svgRendersAsThePngDoes_data();
     void svgRendersAsThePngDoes();
+    void svgKeepsADescriptionAsText_data();
     void svgKeepsADescriptionAsText();
     void pngSizeFollowsTheScale_data();
     void pngSizeFollowsTheScale();
@@ -359,10 +360,21 @@ void TestRender::svgRendersAsThePngDoes()
 }
 
 // A description may hold any text; in the SVG it is the title, as text, and the file stays
-// well-formed.
+// well-formed. XML holds no control characters, not even as references: they are shown escaped.
+void TestRender::svgKeepsADescriptionAsText_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("title");
+    const QString markup = QStringLiteral("</title><script>x</script> & \"more\"");
+    QTest::newRow("markup") << markup << markup;
+    QTest::newRow("control characters") << QStringLiteral("Bell\x07 and escape\x1b[2J")
+                                        << QStringLiteral("Bell\\x07 and escape\\x1b[2J");
+}
+
 void TestRender::svgKeepsADescriptionAsText()
 {
-    const QString description = QStringLiteral("</title><script>x</script> & \"more\"");
+    QFETCH(QString, description);
+    QFETCH(QString, title);
     QTemporaryDir dir;
     QFile library(dir.filePath(QStringLiteral("tricks.txt")));
     QVERIFY(library.open(QIODevice::WriteOnly));
@@ -386,7 +398,7 @@ void TestRender::svgKeepsADescriptionAsText()
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QVERIFY(!script);
-    QCOMPARE(titles, QStringList{QStringLiteral("Trick 1: ") + description});
+    QCOMPARE(titles, QStringList{QStringLiteral("Trick 1: ") + title});
 }
 
 void TestRender::pngSizeFollowsTheScale_data()

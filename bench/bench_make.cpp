@@ -4,7 +4,10 @@
 // digit equations for comparison.
 //   <build>/bench/sparvel-bench-make
 
-#include "proof/equation.h"
+#include "proof/equationlayout.h"
+#include "proof/equationreading.h"
+#include "proof/glyphslots.h"
+#include "proof/numerals.h"
 #include "proof/equationtricks.h"
 
 #include <benchmark/benchmark.h>

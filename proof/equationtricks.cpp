@@ -2,7 +2,9 @@
 
 #include "board/orientation.h"
 #include "library/trickwriter.h"
+#include "proof/equationlayout.h"
 #include "proof/figure.h"
+#include "proof/numerals.h"
 #include "proof/moves.h"
 #include "proof/proof.h"
 
@@ -17,9 +19,6 @@
 namespace sparvel {
 
 namespace {
-
-// The largest number Roman numerals of I, V, X and L write: LXXXIX.
-constexpr int LargestRoman = 89;
 
 // Pixels a figure keeps from each edge of its box: the window draws its border inside the box,
 // and a glyph gap beyond it keeps the outer glyphs clear of the border.
@@ -53,7 +52,7 @@ public:
     Fillings(GlyphFamily family, int moves) : family(family)
     {
         for (const GlyphShape &shape : GlyphShapes(family)) {
-            const bool numeral = !IsOperatorSymbol(shape.symbol);
+            const bool numeral = !IsOperator(shape.symbol);
             const GlyphPlaces &places = PlacesOfPosition(family, numeral);
             const int own = places.maskOf(family, shape.symbol);
             QVector<Filling> &list = bySymbol[size_t(shape.symbol)];
@@ -155,7 +154,7 @@ private:
             if (f.taken > taken || f.put > put)
                 continue;
             choice[i] = &f;
-            if (f.symbol == 0 || !IsOperatorSymbol(f.symbol)) {
+            if (f.symbol == 0 || !IsOperator(f.symbol)) {
                 step(i + 1, taken - f.taken, put - f.put, sums);
                 continue;
             }
@@ -238,7 +237,7 @@ Difficulty Grade(const QString &trick, const Choice &choice)
     for (qsizetype i = 0; i < choice.size(); ++i) {
         const char was = char(trick[i].unicode());
         const char now = choice[i]->symbol;
-        if (now == 0 || (IsOperatorSymbol(was) && now != was))
+        if (now == 0 || (IsOperator(was) && now != was))
             return Difficulty::Hard;
         travels = travels || choice[i]->taken != choice[i]->put;
     }
@@ -252,7 +251,7 @@ QVector<Placement> SolutionFigure(const EquationReading &reading, const Choice &
     for (qsizetype i = 0; i < choice.size(); ++i) {
         const GlyphRead &glyph = reading.glyphs[i];
         const GlyphPlaces &places =
-            PlacesOfPosition(reading.family, !IsOperatorSymbol(glyph.symbol));
+            PlacesOfPosition(reading.family, !IsOperator(glyph.symbol));
         AppendFilledPlaces(figure, places.places, choice[i]->mask, glyph.origin);
     }
     return figure;
@@ -402,7 +401,7 @@ QString PuzzleDescription(const EquationPuzzle &puzzle)
 {
     QString text;
     for (const QChar ch : puzzle.trick) {
-        const bool spaced = IsOperatorSymbol(char(ch.unicode()));
+        const bool spaced = IsOperator(char(ch.unicode()));
         if (spaced)
             text += QLatin1Char(' ');
         text += ch;

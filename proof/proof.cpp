@@ -1,7 +1,9 @@
 #include "proof/proof.h"
 
 #include "proof/claims.h"
-#include "proof/equation.h"
+#include "proof/equationreading.h"
+#include "proof/glyphslots.h"
+#include "proof/numerals.h"
 #include "proof/figure.h"
 #include "proof/shapes.h"
 

@@ -100,12 +100,21 @@ public:
 
     void raw(const char *text) { out += text; }
 
-    // A JSON string: quotes, backslashes and control characters escaped, the rest in UTF-8.
+    // A JSON string: quotes, backslashes and control characters escaped, the rest of the Basic
+    // Multilingual Plane in UTF-8. A character beyond it (an emoji in a file name) is held in
+    // UTF-16 as two surrogates, which are escaped one by one, as JSON writes such a character; a
+    // surrogate without its partner, which no UTF-8 can carry, is escaped alike.
     static void Quote(QByteArray &out, const QString &text)
     {
         out += '"';
         for (const QChar ch : text) {
             const char16_t c = ch.unicode();
+            if (ch.isSurrogate()) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(c));
+                out += escape;
+                continue;
+            }
             if (c == u'"' || c == u'\\') {
                 out += '\\';
                 out += char(c);

@@ -78,6 +78,7 @@ private slots:
     void jsonHoldsWhatTheWindowWouldRead();
     void jsonGivesErrorInPlaceOfTheTrick();
     void jsonListsSolutionWarnings();
+    void jsonKeepsCharactersBeyondTheBasicPlane();
     void fileDefaultsToSparvelTxtInWorkingFolder();
     void unreadableFileExitsWith2_data();
     void unreadableFileExitsWith2();
@@ -235,6 +236,23 @@ void TestChecker::jsonListsSolutionWarnings()
     QCOMPARE(farDown.value("warnings").toArray(),
              QJsonArray{Problem(19, "solution match 1 at y 32600 lies outside the 16-bit screen range")});
     QVERIFY(!farDown.contains("error"));
+}
+
+// A file name may hold an emoji, which UTF-16 holds as two surrogates: the JSON escapes them as
+// such, and a reader gets the name back.
+void TestChecker::jsonKeepsCharactersBeyondTheBasicPlane()
+{
+    const QString name = QStringLiteral(u"lib\U0001F600.txt");
+    QFile file(dir->filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("*Fish\r\n+Move 1 match\r\n+ \r\n 1\r\n 40,20,0\r\n 1\r\n 80,20,0\r\n");
+    file.close();
+    const Run run = Check(dir->path(), {"--json", name});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("\\ud83d\\ude00"), qPrintable(run.out));
+    const QJsonObject json = JsonOf(run);
+    QCOMPARE(json.value("file").toString(), name);
+    QCOMPARE(json.value("tricks").toArray().size(), 1);
 }
 
 void TestChecker::fileDefaultsToSparvelTxtInWorkingFolder()

@@ -6,9 +6,87 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <cstdlib>
 
 namespace sparvel {
+
+namespace {
+
+using Cluster = QVarLengthArray<int, 16>;
+
+// The matches of a figure in glyphs: matches overlapping from left to right (within a couple of
+// pixels) belong to one, the glyphs left to right.
+QVarLengthArray<Cluster, 16> Clusters(const Figure &figure)
+{
+    constexpr double Joining = 2.0;
+    QVarLengthArray<int, 64> order(figure.size());
+    for (int i = 0; i < figure.size(); ++i)
+        order[i] = i;
+    auto leftOf = [&](int i) { return std::min(figure[i].s.a.x(), figure[i].s.b.x()); };
+    auto rightOf = [&](int i) { return std::max(figure[i].s.a.x(), figure[i].s.b.x()); };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return leftOf(a) < leftOf(b); });
+    QVarLengthArray<Cluster, 16> clusters;
+    for (qsizetype begin = 0; begin < order.size();) {
+        qsizetype end = begin + 1;
+        double reach = rightOf(order[begin]);
+        while (end < order.size() && leftOf(order[end]) <= reach + Joining)
+            reach = std::max(reach, rightOf(order[end++]));
+        clusters.append(Cluster(order.begin() + begin, order.begin() + end));
+        begin = end;
+    }
+    return clusters;
+}
+
+// The glyph of `family` whose strokes lie on the cluster's matches one to one, operators included
+// when `operators`.
+std::optional<GlyphRead> ReadGlyph(const Figure &figure, const Cluster &cluster, GlyphFamily family,
+                                   bool operators)
+{
+    const FigureMatch &first = figure[cluster[0]];
+    for (const GlyphShape &shape : GlyphShapes(family)) {
+        if (shape.strokes.size() != cluster.size() || (!operators && IsOperator(shape.symbol)))
+            continue;
+        for (const Placement &stroke : shape.strokes) {
+            if (DirectionClass(stroke.o) != DirectionClass(first.p.o))
+                continue;
+            const QPointF d = first.s.middle() - PlacementSegment(stroke).middle();
+            const QPoint origin(int(std::lround(d.x())), int(std::lround(d.y())));
+            QVarLengthArray<int, 8> used;
+            for (const Placement &s : shape.strokes) {
+                const Segment want = PlacementSegment(StrokeAt(s, origin));
+                const qsizetype before = used.size();
+                for (int m : cluster) {
+                    if (!used.contains(m) && SamePlace(want, figure[m].s)) {
+                        used.append(m);
+                        break;
+                    }
+                }
+                if (used.size() == before)
+                    break;
+            }
+            if (used.size() == cluster.size())
+                return GlyphRead{shape.symbol, &shape, origin};
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether glyph `next` stands clear of the room of `before`, the glyph to its left.
+bool ClearOf(const GlyphRead &before, GlyphFamily beforeFamily, const GlyphRead &next, GlyphFamily nextFamily)
+{
+    const int right = GlyphRoom(beforeFamily, before.symbol).right + before.origin.x();
+    const int left = GlyphRoom(nextFamily, next.symbol).left + next.origin.x();
+    return left >= right - RowTolerance;
+}
+
+GlyphFamily FamilyOf(char symbol)
+{
+    return symbol >= '0' && symbol <= '9' ? GlyphFamily::Digits
+           : IsOperator(symbol)           ? GlyphFamily::Digits
+                                          : GlyphFamily::Roman;
+}
+
+} // namespace
 
 EquationReading ReadEquation(const QVector<Placement> &placements)
 {
@@ -18,61 +96,29 @@ EquationReading ReadEquation(const QVector<Placement> &placements)
 EquationReading ReadEquation(const Figure &figure)
 {
     EquationReading reading;
-    // Matches overlapping from left to right (within this many pixels) belong to one glyph.
-    constexpr double Joining = 2.0;
-    QVarLengthArray<int, 64> order(figure.size());
-    for (int i = 0; i < figure.size(); ++i)
-        order[i] = i;
-    auto leftOf = [&](int i) { return std::min(figure[i].s.a.x(), figure[i].s.b.x()); };
-    auto rightOf = [&](int i) { return std::max(figure[i].s.a.x(), figure[i].s.b.x()); };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return leftOf(a) < leftOf(b); });
-
     bool digits = false;
     bool roman = false;
     bool equals = false;
-    for (qsizetype begin = 0; begin < order.size();) {
-        // The glyph's matches: order[begin] up to order[end - 1].
-        qsizetype end = begin + 1;
-        double reach = rightOf(order[begin]);
-        while (end < order.size() && leftOf(order[end]) <= reach + Joining)
-            reach = std::max(reach, rightOf(order[end++]));
-        const QVarLengthArray<int, 16> cluster(order.begin() + begin, order.begin() + end);
-        begin = end;
-
-        std::optional<GlyphRead> found;
-        const FigureMatch &first = figure[cluster[0]];
-        for (GlyphFamily family : {GlyphFamily::Digits, GlyphFamily::Roman}) {
-            for (const GlyphShape &shape : GlyphShapes(family)) {
-                if (found || shape.strokes.size() != cluster.size())
-                    continue;
-                if (family == GlyphFamily::Roman && IsOperator(shape.symbol))
-                    continue; // already tried with the digits
-                for (const Placement &stroke : shape.strokes) {
-                    if (found || DirectionClass(stroke.o) != DirectionClass(first.p.o))
-                        continue;
-                    const QPointF d = first.s.middle() - PlacementSegment(stroke).middle();
-                    const QPoint origin(int(std::lround(d.x())), int(std::lround(d.y())));
-                    QVarLengthArray<int, 8> used;
-                    for (const Placement &s : shape.strokes) {
-                        const Segment want = PlacementSegment(StrokeAt(s, origin));
-                        const qsizetype before = used.size();
-                        for (int m : cluster) {
-                            if (!used.contains(m) && SamePlace(want, figure[m].s)) {
-                                used.append(m);
-                                break;
-                            }
-                        }
-                        if (used.size() == before)
-                            break;
-                    }
-                    if (used.size() == cluster.size())
-                        found = GlyphRead{shape.symbol, &shape, origin};
-                }
-            }
-        }
+    for (const Cluster &cluster : Clusters(figure)) {
+        // The operators are the digits' and the Roman numerals' alike.
+        std::optional<GlyphRead> found = ReadGlyph(figure, cluster, GlyphFamily::Digits, true);
+        if (!found)
+            found = ReadGlyph(figure, cluster, GlyphFamily::Roman, false);
         if (!found) {
             reading.strayMatch = cluster[0];
             return reading;
+        }
+        if (!reading.glyphs.isEmpty()
+            && std::abs(found->origin.y() - reading.glyphs.first().origin.y()) > RowTolerance) {
+            reading.offRowMatch = cluster[0];
+            return reading;
+        }
+        if (!reading.glyphs.isEmpty()) {
+            const GlyphRead &before = reading.glyphs.last();
+            if (!ClearOf(before, FamilyOf(before.symbol), *found, FamilyOf(found->symbol))) {
+                reading.crowdedMatch = cluster[0];
+                return reading;
+            }
         }
         if (IsOperator(found->symbol)) {
             equals = equals || found->symbol == '=';
@@ -87,6 +133,21 @@ EquationReading ReadEquation(const Figure &figure)
     reading.family = roman ? GlyphFamily::Roman : GlyphFamily::Digits;
     reading.ok = equals && (digits != roman);
     return reading;
+}
+
+std::optional<QByteArray> ReadGlyphRow(const Figure &figure, GlyphFamily family, int rowY)
+{
+    QByteArray symbols;
+    std::optional<GlyphRead> before;
+    for (const Cluster &cluster : Clusters(figure)) {
+        const std::optional<GlyphRead> found = ReadGlyph(figure, cluster, family, true);
+        if (!found || std::abs(found->origin.y() - rowY) > RowTolerance
+            || (before && !ClearOf(*before, family, *found, family)))
+            return std::nullopt;
+        symbols += found->symbol;
+        before = found;
+    }
+    return symbols;
 }
 
 bool MayReadAsEquation(const Figure &figure)

@@ -3,6 +3,7 @@
 #include "board/orientation.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 namespace sparvel {
@@ -48,13 +49,18 @@ QVector<GlyphShape> DigitShapes()
     return shapes + Operators();
 }
 
-// Roman letters are one match high on the middle line, centred on x 11 of their origin.
+// Roman letters are one match high on the middle line, centred on x 11 of their origin. An X
+// is drawn of two matches crossed at right angles; it is also read where one arm of a V is laid
+// across the other, as a player turns a V into an X with real matches: a narrow cross of the
+// V's two directions, standing where the arm that stays stands.
 QVector<GlyphShape> RomanShapes()
 {
     QVector<GlyphShape> shapes{
         {'I', {{8, 16, 0}}},
         {'V', {{0, 16, 7}, {9, 16, 1}}},
         {'X', {{0, 18, 6}, {0, 18, 2}}},
+        {'X', {{9, 16, 1}, {9, 16, 7}}, false},
+        {'X', {{0, 16, 7}, {0, 16, 1}}, false},
         {'L', {{-3, 16, 0}, {0, 39, 4}}},
     };
     return shapes + Operators();
@@ -100,16 +106,31 @@ GlyphExtent ExtentOf(const QVector<Placement> &strokes)
 
 GlyphExtent GlyphRoom(GlyphFamily family, char symbol)
 {
-    if (IsOperator(symbol)) {
-        QVector<Placement> all;
+    // Worked out once per family and symbol: the searches ask for rooms all the time.
+    static const auto rooms = [] {
+        std::array<std::array<GlyphExtent, 128>, 2> made{};
+        QVector<Placement> operators;
         for (const GlyphShape &shape : Operators())
-            all += shape.strokes;
-        return ExtentOf(all);
-    }
-    if (family == GlyphFamily::Digits)
-        return ExtentOf(FindGlyph(family, '8')->strokes);
-    const GlyphShape *shape = FindGlyph(family, symbol);
-    return ExtentOf(shape ? shape->strokes : QVector<Placement>{});
+            operators += shape.strokes;
+        for (const GlyphFamily f : {GlyphFamily::Digits, GlyphFamily::Roman}) {
+            for (const GlyphShape &shape : GlyphShapes(f)) {
+                if (!shape.drawn)
+                    continue;
+                GlyphExtent room;
+                if (IsOperator(shape.symbol))
+                    room = ExtentOf(operators);
+                else if (f == GlyphFamily::Digits)
+                    room = ExtentOf(FindGlyph(f, '8')->strokes);
+                else
+                    room = ExtentOf(shape.strokes);
+                made[f == GlyphFamily::Roman ? 1 : 0][size_t(shape.symbol)] = room;
+            }
+        }
+        return made;
+    }();
+    if (symbol <= 0)
+        return {0, 0, 0, 0};
+    return rooms[family == GlyphFamily::Roman ? 1 : 0][size_t(symbol)];
 }
 
 } // namespace sparvel

@@ -1,203 +1,170 @@
 #include "proof/glyphslots.h"
 
-#include "proof/numerals.h"
+#include <QHash>
 
-#include <QVarLengthArray>
-
-#include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
 
 namespace sparvel {
 
 namespace {
 
-// The places of one glyph position and, for every set of them that is filled, what it reads as.
-struct Slot {
-    QPoint origin;
-    bool numeral = false;
-    QVector<Placement> places;    // relative to the origin
-    QVector<char> symbolOfMask;   // 0: empty, '?': no glyph
-};
-
-GlyphPlaces MakePlaces(GlyphFamily family, bool numeral)
+SlotTable MakeTable(GlyphFamily family, const QVector<Placement> &places)
 {
-    GlyphPlaces result;
-    QVector<const GlyphShape *> shapes;
-    for (const GlyphShape &shape : GlyphShapes(family)) {
-        if (IsOperator(shape.symbol) != numeral)
-            shapes.append(&shape);
-    }
-    for (const GlyphShape *shape : shapes) {
-        for (const Placement &stroke : shape->strokes) {
-            if (!result.places.contains(stroke))
-                result.places.append(stroke);
+    SlotTable table;
+    table.places = places;
+    const int masks = 1 << places.size();
+    table.readsOfMask.resize(masks);
+    for (int mask = 0; mask < masks; ++mask) {
+        QVector<Placement> filled;
+        for (int k = 0; k < places.size(); ++k) {
+            if (mask & (1 << k))
+                filled.append(places[k]);
         }
+        const std::optional<QByteArray> symbols = ReadGlyphRow(MakeFigure(filled), family, 0);
+        if (!symbols || symbols->size() > 2)
+            table.readsOfMask[mask] = SlotTable::NoGlyph;
+        else
+            table.readsOfMask[mask] = quint16(quint8(symbols->size() > 0 ? symbols->at(0) : 0)
+                                             | quint8(symbols->size() > 1 ? symbols->at(1) : 0) << 8);
     }
-    result.symbolOfMask.fill('?', qsizetype(1) << result.places.size());
-    result.symbolOfMask[0] = 0;
-    for (const GlyphShape *shape : shapes) {
-        int mask = 0;
-        for (const Placement &stroke : shape->strokes)
-            mask |= 1 << result.places.indexOf(stroke);
-        result.symbolOfMask[mask] = shape->symbol;
-    }
-    // A bar left alone at the height of either bar of an "=" reads as "-", as it does on the board.
-    if (!numeral) {
-        const QVector<Placement> &bars = FindGlyph(family, '=')->strokes;
-        result.symbolOfMask[1 << result.places.indexOf(bars[0])] = '-';
-        result.symbolOfMask[1 << result.places.indexOf(bars[1])] = '-';
-    }
-    return result;
+    return table;
 }
 
-Slot MakeSlot(GlyphFamily family, const GlyphRead &glyph)
+void AddPlaces(QVector<Placement> &places, const QVector<Placement> &strokes, int dx = 0)
 {
-    Slot slot;
-    slot.origin = glyph.origin;
-    slot.numeral = !IsOperator(glyph.symbol);
-    const GlyphPlaces &places = PlacesOfPosition(family, slot.numeral);
-    slot.places = places.places;
-    slot.symbolOfMask = places.symbolOfMask;
-    return slot;
+    for (const Placement &s : strokes) {
+        const Placement p{qint16(s.x + dx), s.y, s.o};
+        if (!places.contains(p))
+            places.append(p);
+    }
+}
+
+const SlotTable &GlyphTable(GlyphFamily family, bool numeral)
+{
+    static const std::array<SlotTable, 4> tables = [] {
+        std::array<SlotTable, 4> made;
+        for (const GlyphFamily f : {GlyphFamily::Digits, GlyphFamily::Roman}) {
+            for (const bool n : {false, true}) {
+                QVector<Placement> places;
+                for (const GlyphShape &shape : GlyphShapes(f)) {
+                    if (IsOperator(shape.symbol) != n)
+                        AddPlaces(places, shape.strokes);
+                }
+                made[(f == GlyphFamily::Roman ? 2 : 0) + (n ? 1 : 0)] = MakeTable(f, places);
+            }
+        }
+        return made;
+    }();
+    return tables[(family == GlyphFamily::Roman ? 2 : 0) + (numeral ? 1 : 0)];
+}
+
+// The table of a new position, for the numerals whose bit is set in `symbols` (bit k for the
+// family's k-th numeral): each laid with its room's left edge (after a number) or right edge
+// (before one) at the position's origin.
+const SlotTable &NewTable(GlyphFamily family, bool after, unsigned symbols)
+{
+    static std::map<std::array<unsigned, 3>, std::unique_ptr<SlotTable>> tables;
+    const std::array<unsigned, 3> key{unsigned(family), after ? 1u : 0u, symbols};
+    std::unique_ptr<SlotTable> &table = tables[key];
+    if (!table) {
+        QVector<Placement> places;
+        int k = 0;
+        for (const GlyphShape &shape : GlyphShapes(family)) {
+            if (IsOperator(shape.symbol) || !shape.drawn)
+                continue;
+            if (symbols & (1u << k++)) {
+                const GlyphExtent room = GlyphRoom(family, shape.symbol);
+                AddPlaces(places, shape.strokes, after ? -room.left : -room.right);
+            }
+        }
+        table = std::make_unique<SlotTable>(MakeTable(family, places));
+    }
+    return *table;
 }
 
 } // namespace
 
-bool EmptyPositionSplitsNumbers(const char *symbols, qsizetype n)
+int SlotTable::maskOf(const QVector<Placement> &strokes) const
 {
-    char before = 0;
-    bool gap = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (symbols[i] == 0) {
-            gap = before != 0;
-            continue;
-        }
-        if (gap && !IsOperator(before) && !IsOperator(symbols[i]))
-            return true;
-        gap = false;
-        before = symbols[i];
-    }
-    return false;
-}
-
-void AppendFilledPlaces(QVector<Placement> &figure, const QVector<Placement> &places, int mask,
-                        QPoint origin)
-{
-    for (qsizetype k = 0; k < places.size(); ++k) {
-        if (mask & (1 << k))
-            figure.append(StrokeAt(places[k], origin));
-    }
-}
-
-const GlyphPlaces &PlacesOfPosition(GlyphFamily family, bool numeral)
-{
-    static const std::array<GlyphPlaces, 4> places{
-        MakePlaces(GlyphFamily::Digits, false), MakePlaces(GlyphFamily::Digits, true),
-        MakePlaces(GlyphFamily::Roman, false), MakePlaces(GlyphFamily::Roman, true)};
-    return places[(family == GlyphFamily::Roman ? 2 : 0) + (numeral ? 1 : 0)];
-}
-
-int GlyphPlaces::maskOf(GlyphFamily family, char symbol) const
-{
-    const GlyphShape *shape = FindGlyph(family, symbol);
-    if (!shape)
-        return 0;
     int mask = 0;
-    for (const Placement &stroke : shape->strokes) {
-        const qsizetype k = places.indexOf(stroke);
+    for (const Placement &s : strokes) {
+        const qsizetype k = places.indexOf(s);
         if (k < 0)
-            return 0;
+            return -1;
         mask |= 1 << k;
     }
     return mask;
 }
 
-QVector<EquationAnswer> EquationAnswers(const EquationReading &reading, MatchChange change,
-                                        int count)
+QVector<GlyphSlot> SlotsOf(const EquationReading &reading)
 {
-    QVector<EquationAnswer> answers;
-    if (!reading.ok || count < 1 || count > 2)
-        return answers;
-    // Every place of every position, which position it belongs to and its bit there.
-    QVector<Slot> positions;
-    QVarLengthArray<int, 64> slotOf;
-    QVarLengthArray<int, 64> bitOf;
-    QVarLengthArray<int, 16> mask; // per position, the places filled
-    QVarLengthArray<int, 64> occupied, empty;
-    for (const GlyphRead &glyph : reading.glyphs) {
-        Slot slot = MakeSlot(reading.family, glyph);
-        int filled = 0;
-        for (int k = 0; k < slot.places.size(); ++k) {
-            const bool here = FindGlyph(reading.family, glyph.symbol)->strokes.contains(slot.places[k]);
-            filled |= here ? 1 << k : 0;
-            (here ? occupied : empty).append(int(slotOf.size()));
-            slotOf.append(int(positions.size()));
-            bitOf.append(1 << k);
-        }
-        mask.append(filled);
-        positions.append(slot);
-    }
-
-    QStringList seen{reading.text};
-    // Reads the positions as they now stand: most states are no equation and are dropped
-    // before any string is made.
-    auto consider = [&] {
-        char symbols[64] = {};
-        char text[64];
-        const qsizetype n = std::min<qsizetype>(positions.size(), 64);
-        int length = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            symbols[i] = positions[i].symbolOfMask[mask[i]];
-            if (symbols[i] == '?')
-                return;
-        }
-        if (EmptyPositionSplitsNumbers(symbols, n))
-            return;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (symbols[i] != 0)
-                text[length++] = symbols[i];
-        }
-        const QByteArrayView view(text, length);
-        if (!EvaluateEquation(QString::fromLatin1(view), reading.family).holds)
-            return;
-        const QString found = QString::fromLatin1(view);
-        if (seen.contains(found))
-            return;
-        seen.append(found);
-        EquationAnswer answer{found, {}};
-        for (qsizetype i = 0; i < n; ++i)
-            AppendFilledPlaces(answer.figure, positions[i].places, mask[i], positions[i].origin);
-        answers.append(answer);
+    QVector<GlyphSlot> positions;
+    if (!reading.ok)
+        return positions;
+    const GlyphFamily family = reading.family;
+    const QVector<GlyphRead> &glyphs = reading.glyphs;
+    const qsizetype n = glyphs.size();
+    auto roomOf = [&](qsizetype i) {
+        GlyphExtent room = GlyphRoom(family, glyphs[i].symbol);
+        room.left += glyphs[i].origin.x();
+        room.right += glyphs[i].origin.x();
+        return room;
     };
-
-    // Every choice of `count` places to empty (from the filled ones) and of `count` places to
-    // fill (from the empty ones), as the change asks.
-    const int takeCount = change == MatchChange::Add ? 0 : count;
-    const int putCount = change == MatchChange::TakeAway ? 0 : count;
-    auto flip = [&](int place) { mask[slotOf[place]] ^= bitOf[place]; };
-    // Calls each() for every set of k (0, 1 or 2) of the places `from`, with those places
-    // flipped while it runs.
-    auto flipEach = [&flip](const QVarLengthArray<int, 64> &from, int k, const auto &each) {
-        if (k == 0) {
-            each();
-            return;
-        }
-        for (qsizetype i = 0; i < from.size(); ++i) {
-            flip(from[i]);
-            if (k == 1) {
-                each();
-            } else {
-                for (qsizetype j = i + 1; j < from.size(); ++j) {
-                    flip(from[j]);
-                    each();
-                    flip(from[j]);
-                }
+    // A new position beside glyph i, before or after it, with the numerals that fit there.
+    auto newSlot = [&](qsizetype i, bool after) {
+        const GlyphExtent room = roomOf(i);
+        const int edge = after ? room.right + GlyphGap : room.left - GlyphGap;
+        const qsizetype neighbour = after ? i + 1 : i - 1;
+        unsigned fitting = 0;
+        int k = 0;
+        for (const GlyphShape &shape : GlyphShapes(family)) {
+            if (IsOperator(shape.symbol) || !shape.drawn)
+                continue;
+            const int width = GlyphRoom(family, shape.symbol).width();
+            bool fits = true;
+            if (neighbour >= 0 && neighbour < n) {
+                const GlyphExtent next = roomOf(neighbour);
+                fits = after ? edge + width + GlyphGap <= next.left : edge - width - GlyphGap >= next.right;
             }
-            flip(from[i]);
+            fitting |= fits ? 1u << k : 0u;
+            ++k;
         }
+        if (fitting == 0)
+            return;
+        GlyphSlot slot;
+        slot.kind = SlotKind::New;
+        slot.table = &NewTable(family, after, fitting);
+        slot.origin = QPoint(edge, glyphs[i].origin.y());
+        positions.append(slot);
     };
-    flipEach(occupied, takeCount, [&] { flipEach(empty, putCount, consider); });
-    return answers;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char symbol = glyphs[i].symbol;
+        const bool numeral = !IsOperator(symbol);
+        const bool starts = numeral && (i == 0 || IsOperator(glyphs[i - 1].symbol));
+        const bool ends = numeral && (i + 1 == n || IsOperator(glyphs[i + 1].symbol));
+        if (starts)
+            newSlot(i, false);
+        GlyphSlot slot;
+        slot.kind = numeral ? SlotKind::Numeral : symbol == '=' ? SlotKind::Equals : SlotKind::Operator;
+        slot.table = &GlyphTable(family, numeral);
+        slot.origin = glyphs[i].origin;
+        slot.mask = slot.table->maskOf(glyphs[i].shape->strokes);
+        slot.was = symbol;
+        positions.append(slot);
+        if (ends)
+            newSlot(i, true);
+    }
+    return positions;
+}
+
+void AppendFilledPlaces(QVector<Placement> &figure, const GlyphSlot &slot, int mask)
+{
+    for (qsizetype k = 0; k < slot.table->places.size(); ++k) {
+        if (mask & (1 << k))
+            figure.append(StrokeAt(slot.table->places[k], slot.origin));
+    }
 }
 
 } // namespace sparvel

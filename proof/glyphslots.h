@@ -3,47 +3,51 @@
 #include "proof/equationreading.h"
 #include "proof/glyphs.h"
 
-#include <QString>
+#include <QPoint>
 #include <QVector>
 
 namespace sparvel {
 
-// The places one glyph position can hold matches on, relative to its glyph's origin: for a
-// numeral's position the strokes of every numeral of the family, for an operator's those of
-// "+", "-" and "="; and what each set of them reads as, indexed by a bit mask over the places
-// (bit k for places[k]): 0 for none, '?' for no glyph. A bar alone at the height of either bar
-// of an "=" reads as "-", as it does on the board.
-struct GlyphPlaces {
+// The places one glyph position of an equation can hold matches on, relative to the position's
+// origin, and what each set of them reads as on the board, indexed by a bit mask over the places
+// (bit k for places[k]). The places of a numeral's position are the strokes of every numeral of
+// the family, those of an operator's the strokes of "+", "-" and "="; a set reads as the glyphs
+// the equation reader finds in it standing on the row (a digit's middle stroke alone is a "-",
+// an upright alone between Roman numerals an I, a bar above or below the middle line nothing).
+struct SlotTable {
+    static constexpr quint16 NoGlyph = 0xFFFF;
+
     QVector<Placement> places;
-    QVector<char> symbolOfMask;
+    // Per mask: up to two symbols, the first in the low byte, 0 for an empty position; NoGlyph
+    // for matches that read as no glyph on the row.
+    QVector<quint16> readsOfMask;
 
-    // The mask of a symbol's own strokes (0 when the position cannot hold it).
-    int maskOf(GlyphFamily family, char symbol) const;
+    // The mask of these strokes, -1 when one of them is no place of the table.
+    int maskOf(const QVector<Placement> &strokes) const;
 };
 
-const GlyphPlaces &PlacesOfPosition(GlyphFamily family, bool numeral);
-
-// Whether a row of glyph positions (their symbols, 0 where a position is left empty) has an empty
-// position between two numerals: a gap inside a number, or two numbers side by side with no
-// operator between them. No answer may read so.
-bool EmptyPositionSplitsNumbers(const char *symbols, qsizetype n);
-
-// Appends the matches a glyph position holds: those of its `places` (relative to the glyph's
-// origin) that `mask` fills, at `origin`.
-void AppendFilledPlaces(QVector<Placement> &figure, const QVector<Placement> &places, int mask,
-                        QPoint origin);
-
-enum class MatchChange { Move, Add, TakeAway };
-
-struct EquationAnswer {
-    QString text;
-    QVector<Placement> figure; // the matches of the answer, laid out at the reading's glyphs
+enum class SlotKind {
+    Numeral,   // a numeral of the trick
+    Operator,  // "+" or "-" of the trick
+    Equals,    // the "=", which is never taken apart
+    New,       // a new numeral's position before or after a number
 };
 
-// Every true equation reached from `reading` (which must be ok) by moving, adding or taking away
-// exactly `count` matches (1 or 2) between the places of its glyph positions. Each text once, in
-// the order found; the reading's own text is not among them.
-QVector<EquationAnswer> EquationAnswers(const EquationReading &reading, MatchChange change,
-                                        int count);
+struct GlyphSlot {
+    SlotKind kind = SlotKind::Numeral;
+    const SlotTable *table = nullptr;
+    QPoint origin;   // where the table's places are laid
+    int mask = 0;    // the places the trick fills
+    char was = 0;    // the trick's symbol, 0 for a new position
+};
+
+// The glyph positions of an equation that reads (reading.ok), left to right: its glyphs, and a
+// new numeral's position before and after each number, holding those numerals of the family
+// that fit beside the number without running into the next glyph (the row's ends are open:
+// whether an answer fits the box is seen when it is laid out).
+QVector<GlyphSlot> SlotsOf(const EquationReading &reading);
+
+// Appends the matches that `mask` puts on a position's places.
+void AppendFilledPlaces(QVector<Placement> &figure, const GlyphSlot &slot, int mask);
 
 } // namespace sparvel

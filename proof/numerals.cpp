@@ -1,5 +1,7 @@
 #include "proof/numerals.h"
 
+#include <QHash>
+
 #include <array>
 #include <utility>
 
@@ -7,15 +9,16 @@ namespace sparvel {
 
 namespace {
 
-int RomanValue(char letter)
+// The place of a letter among I, V, X and L, -1 for any other character.
+int RomanIndex(char letter)
 {
     switch (letter) {
-    case 'I': return 1;
-    case 'V': return 5;
-    case 'X': return 10;
-    case 'L': return 50;
+    case 'I': return 0;
+    case 'V': return 1;
+    case 'X': return 2;
+    case 'L': return 3;
     }
-    return 0;
+    return -1;
 }
 
 // The longest short form of a value up to LargestRoman: LXXXVIII.
@@ -63,20 +66,33 @@ std::optional<qint64> NumeralValue(QByteArrayView number, GlyphFamily family)
         }
         return value;
     }
+    // Every short form, by its letters two bits each: the searches read the same few numbers
+    // over and over.
+    static const QHash<quint32, int> values = [] {
+        QHash<quint32, int> made;
+        for (int v = 1; v <= LargestRoman; ++v) {
+            char text[LongestRoman];
+            const int n = RomanText(v, text);
+            quint32 key = quint32(n);
+            for (int i = 0; i < n; ++i)
+                key = key << 2 | quint32(RomanIndex(text[i]));
+            made.insert(key, v);
+        }
+        return made;
+    }();
     if (number.size() > LongestRoman)
         return std::nullopt;
-    int value = 0;
-    for (qsizetype i = 0; i < number.size(); ++i) {
-        const int here = RomanValue(number[i]);
-        if (here == 0)
+    quint32 key = quint32(number.size());
+    for (const char c : number) {
+        const int index = RomanIndex(c);
+        if (index < 0)
             return std::nullopt;
-        const int next = i + 1 < number.size() ? RomanValue(number[i + 1]) : 0;
-        value += next > here ? -here : here;
+        key = key << 2 | quint32(index);
     }
-    char usual[LongestRoman];
-    if (QByteArrayView(usual, RomanText(value, usual)) != number)
+    const auto found = values.constFind(key);
+    if (found == values.constEnd())
         return std::nullopt;
-    return value;
+    return *found;
 }
 
 bool EquationSums::add(char symbol)
@@ -92,10 +108,10 @@ bool EquationSums::add(char symbol)
     if (!closeNumber())
         return false;
     if (symbol == '=') {
-        if (sides++ == 0)
-            first = sum;
-        else
-            allEqual = allEqual && sum == first;
+        // One "=": a chain of equalities such as 1=1=1 is no equation here.
+        if (sides++ > 0)
+            return !(broken = true);
+        first = sum;
         sum = 0;
         sign = 1;
     } else {
@@ -121,7 +137,7 @@ Evaluation EquationSums::end() const
     if (last.broken || !last.closeNumber() || last.sides < 1)
         return result;
     result.wellFormed = true;
-    result.holds = last.allEqual && last.sum == last.first;
+    result.holds = last.sum == last.first;
     return result;
 }
 

@@ -28,8 +28,8 @@ struct Evaluation {
     bool holds = false;
 };
 
-// The arithmetic of an equation read one symbol at a time: sums and differences of numbers
-// with no sign in front of a number, and "=" between them. Every way of reading an equation
+// The arithmetic of an equation read one symbol at a time: two sides, sums and differences of
+// numbers with no sign in front of a number, and one "=" between them. Every way of reading an equation
 // goes through it, the whole text of EvaluateEquation as the answer search's glyph by glyph, so
 // that both read alike.
 class EquationSums {
@@ -49,7 +49,6 @@ private:
     GlyphFamily family;
     qint64 first = 0;       // the first side, once an "=" has closed it
     int sides = 0;          // sides closed by "="
-    bool allEqual = true;
     qint64 sum = 0;         // the side being read
     int sign = 1;           // of the number being read
     bool broken = false;
@@ -57,8 +56,8 @@ private:
     int length = 0;         // of the number being read
 };
 
-// Whether a text is an equation and, if so, whether it holds: one or more "=" between sums and
-// differences of numbers, every side equal.
+// Whether a text is an equation and, if so, whether it holds: one "=" between two sums and
+// differences of numbers.
 Evaluation EvaluateEquation(const QString &text, GlyphFamily family);
 
 } // namespace sparvel

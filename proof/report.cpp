@@ -149,6 +149,61 @@ private:
     bool first = true;
 };
 
+const char *GoalName(GoalKind goal)
+{
+    switch (goal) {
+    case GoalKind::None: return "none";
+    case GoalKind::Squares: return "squares";
+    case GoalKind::Triangles: return "triangles";
+    case GoalKind::Picture: return "picture";
+    case GoalKind::Equation: return "equation";
+    }
+    return "none";
+}
+
+// What the search did, on one line: {"goal": "squares", "change": {"move": 3}, "complete":
+// true, ...}.
+void WriteSearch(JsonWriter &w, const SearchReport &s)
+{
+    w.raw("{\"goal\": \"");
+    w.raw(GoalName(s.goal));
+    w.raw("\"");
+    if (s.change) {
+        w.raw(s.change->kind == ChangeKind::Move       ? ", \"change\": {\"move\": "
+              : s.change->kind == ChangeKind::TakeAway ? ", \"change\": {\"takeAway\": "
+                                                       : ", \"change\": {\"add\": ");
+        w.number(s.change->count);
+        w.raw("}");
+    }
+    w.raw(", \"searched\": ");
+    w.boolean(s.searched);
+    if (!s.why.isEmpty()) {
+        w.raw(", \"why\": ");
+        w.string(s.why);
+    }
+    if (s.searched) {
+        w.raw(", \"complete\": ");
+        w.boolean(s.complete);
+        if (!s.complete) {
+            w.raw(", \"stoppedIn\": ");
+            w.string(s.stoppedIn);
+        }
+        w.raw(", \"places\": ");
+        w.number(s.places);
+        w.raw(", \"ways\": ");
+        char ways[32];
+        const int n = std::snprintf(ways, sizeof ways, "%.17g", s.ways);
+        w.raw(QByteArray(ways, n).constData());
+        w.raw(", \"tried\": ");
+        w.number(s.tried);
+        w.raw(", \"symmetries\": ");
+        w.number(s.symmetries);
+        w.raw(", \"answers\": ");
+        w.number(s.answers);
+    }
+    w.raw("}");
+}
+
 void WriteProof(JsonWriter &w, const TrickProof &proof)
 {
     const Pairing &p = proof.pairing;
@@ -184,24 +239,28 @@ void WriteProof(JsonWriter &w, const TrickProof &proof)
     w.key("otherAnswers");
     w.raw("[");
     bool first = true;
-    for (const QString &text : proof.otherEquations) {
+    for (const OtherAnswer &a : proof.otherAnswers) {
         w.raw(first ? "" : ", ");
         first = false;
-        w.string(text);
-    }
-    for (const QVector<qint64> &lines : proof.otherRemovals) {
-        w.raw(first ? "[" : ", [");
-        first = false;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!a.text.isEmpty()) {
+            w.string(a.text);
+            continue;
+        }
+        w.raw("{\"taken\": [");
+        for (qsizetype i = 0; i < a.taken.size(); ++i) {
             if (i > 0)
                 w.raw(", ");
-            w.number(lines[i]);
+            w.number(a.taken[i]);
         }
-        w.raw("]");
+        w.raw("], \"put\": ");
+        w.placements(a.put);
+        w.raw("}");
     }
     w.raw("]");
     w.key("searchComplete");
     w.boolean(proof.searchComplete);
+    w.key("search");
+    WriteSearch(w, proof.search);
     w.close();
 }
 
@@ -294,8 +353,8 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
                     % QLatin1StringView(": warning: ") % fileWarning->message % QLatin1Char('\n'))
                        .toUtf8());
     }
-    // Text shows no counts, and other answers only as notes.
-    const ProofScope scope{options.json, options.json || options.notes};
+    // Text shows no counts.
+    const ProofScope scope{options.json, options.searchBudgetMs};
     const QByteArray fileName = file.toUtf8();
     QByteArray text;
     for (qsizetype i = 0; i < list.tricks.size(); ++i) {

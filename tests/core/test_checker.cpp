@@ -44,14 +44,18 @@ QJsonArray Triples(std::initializer_list<std::array<int, 3>> triples)
     return array;
 }
 
+const QString NothingToSearch =
+    QStringLiteral("the instructions ask for no squares, triangles, turned picture or true equation");
+
 QJsonObject Problem(int line, const QString &message)
 {
     return {{QStringLiteral("line"), line}, {QStringLiteral("message"), message}};
 }
 
-// A proof object without an equation and with no other answers.
+// A proof object without an equation and with no other answers, of a trick whose instructions
+// ask for nothing the search can look for.
 QJsonObject Proof(int moved, int added, int removed, std::array<int, 2> shift,
-                  std::array<int, 2> squares, std::array<int, 2> triangles)
+                  std::array<int, 2> squares, std::array<int, 2> triangles, const QJsonObject &change)
 {
     return {{"moved", moved},
             {"added", added},
@@ -60,7 +64,8 @@ QJsonObject Proof(int moved, int added, int removed, std::array<int, 2> shift,
             {"squares", QJsonObject{{"trick", squares[0]}, {"solution", squares[1]}}},
             {"triangles", QJsonObject{{"trick", triangles[0]}, {"solution", triangles[1]}}},
             {"otherAnswers", QJsonArray{}},
-            {"searchComplete", true}};
+            {"searchComplete", false},
+            {"search", QJsonObject{{"goal", "none"}, {"change", change}, {"searched", false}, {"why", NothingToSearch}}}};
 }
 
 const QString CodeSixteen = QStringLiteral("trick match 2 has orientation code 16; codes run from 0 to 15");
@@ -187,9 +192,10 @@ void TestChecker::jsonHoldsWhatTheWindowWouldRead()
         {"instructions", "Take away +7 matches\r\n7\r\n"},
         {"trick", Triples({{40, 20, 0}, {40, 46, 4}})},
         {"solution", Triples({{40, 20, 8}})},
-        {"proof", Proof(0, 0, 1, {0, 0}, {0, 0}, {0, 0})},
+        {"proof", Proof(0, 0, 1, {0, 0}, {0, 0}, {0, 0}, {{"takeAway", 7}})},
         {"warnings",
          QJsonArray{Problem(4, "the instructions say 7 matches are taken away; the solution takes away 1")}},
+        {"notes", QJsonArray{Problem(3, "other answers not searched: " + NothingToSearch)}},
     };
     QCOMPARE(tricks[0].toObject(), expected);
     const QJsonObject empty{
@@ -199,9 +205,10 @@ void TestChecker::jsonHoldsWhatTheWindowWouldRead()
         {"instructions", ""},
         {"trick", Triples({{0, 0, 15}})},
         {"solution", Triples({{189, 129, 0}})},
-        {"proof", Proof(1, 0, 0, {0, 0}, {0, 0}, {0, 0})},
+        {"proof", Proof(1, 0, 0, {0, 0}, {0, 0}, {0, 0}, {{"move", 1}})},
         {"warnings", QJsonArray{Problem(17, "solution match at line 17 sticks out of the SOLUTION box "
                                             "by 5 px at the right and 25 px at the bottom")}},
+        {"notes", QJsonArray{Problem(13, "other answers not searched: " + NothingToSearch)}},
     };
     QCOMPARE(tricks[1].toObject(), empty);
     QCOMPARE(tricks[2].toObject().value("instructions").toString(), QStringLiteral("\r\n"));
@@ -446,12 +453,16 @@ void TestChecker::proofWarningsNameTheirLines()
     const Run run = Check(dir->path(), {"--notes", "checker-proofs.txt"});
     QCOMPARE(run.exitCode, 0);
     const QString f = QStringLiteral("checker-proofs.txt:");
+    const QString none = QStringLiteral(": other answers not searched: ") + NothingToSearch;
     QCOMPARE(run.lines(),
              (QStringList{
                  f + "3: warning: trick 1 \"Move count disagrees\": the instructions say 2 matches "
                      "move; the solution moves 1",
+                 f + "2: note: trick 1 \"Move count disagrees\"" + none,
                  f + "16: warning: trick 2 \"Take-away count disagrees\": the instructions say 2 "
                      "matches are taken away; the solution takes away 1",
+                 f + "15: note: trick 2 \"Take-away count disagrees\"" + none,
+                 f + "25: note: trick 3 \"Shifted solution\"" + none,
                  f + "38: warning: trick 4 \"Wrong number of squares\": the instructions say 3 "
                      "squares; the solution has 2",
                  f + "71: warning: trick 5 \"Loose match\": solution match at line 71 is on no side "
@@ -468,10 +479,13 @@ void TestChecker::proofWarningsNameTheirLines()
                      "V+IV=IX",
                  f + "256: warning: trick 11 \"Duplicate\": trick matches at lines 255 and 256 lie on "
                      "the same place (one hides the other)",
+                 f + "251: note: trick 11 \"Duplicate\"" + none,
                  f + "268: warning: trick 12 \"Sticking out\": solution match at line 268 sticks out "
                      "of the SOLUTION box by 16 px at the right",
+                 f + "262: note: trick 12 \"Sticking out\"" + none,
                  f + "272: warning: trick 13 \"Too many to copy\": 32 trick matches; \"Copy Trick to "
                      "Solution\" can copy at most 31 (the trick and its copy need sprites 1 to 63)",
+                 f + "269: note: trick 13 \"Too many to copy\"" + none,
                  "13 tricks, 0 errors, 9 warnings"}));
 }
 

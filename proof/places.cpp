@@ -21,6 +21,11 @@ int CellIndex(double v) { return int(std::floor(v / Cell)); }
 // the box with nodes a few pixels apart.
 constexpr int MostNodes = 1500;
 constexpr int MostPlaces = 6000;
+// The most steps a lattice takes: a grid has two, a triangle lattice three, and a figure of many
+// directions that make no lattice many; those of the most matches are kept.
+constexpr int MostSteps = 8;
+// The most squares or triangles a lattice hands to a search.
+constexpr int MostShapes = 50000;
 
 // The unit direction of a code's first half-turn: steps are laid in the direction of the
 // class, so that a step and its reverse are one step.
@@ -253,6 +258,25 @@ Lattice BuildLattice(const Figure &trick, bool axisOnly, const BoxGeometry &box)
         step.along = sums[stepOf[i]] / step.matches;
     }
 
+    if (lattice.steps.size() > MostSteps) {
+        QVector<int> order(lattice.steps.size());
+        for (int g = 0; g < order.size(); ++g)
+            order[g] = g;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return lattice.steps[a].matches > lattice.steps[b].matches;
+        });
+        QVector<int> newIndex(lattice.steps.size(), -1);
+        QVector<Lattice::Step> kept;
+        for (int k = 0; k < MostSteps; ++k) {
+            newIndex[order[k]] = int(kept.size());
+            kept.append(lattice.steps[order[k]]);
+        }
+        lattice.steps = kept;
+        for (int &g : stepOf)
+            g = g >= 0 ? newIndex[g] : -1;
+        lattice.complete = false;
+    }
+
     // The trick's own places first, at the nodes of their ends.
     for (int i = 0; i < trick.size(); ++i) {
         Place place;
@@ -371,9 +395,9 @@ void Finish(LatticeShape &shape, const Lattice &lattice)
 
 } // namespace
 
-QVector<LatticeShape> LatticeSquares(const Lattice &lattice, int offTrick)
+LatticeShapes LatticeSquares(const Lattice &lattice, int offTrick)
 {
-    QVector<LatticeShape> squares;
+    LatticeShapes squares;
     const int east = StepOfClass(lattice, 4);
     const int up = StepOfClass(lattice, 0);
     if (east < 0 || up < 0)
@@ -408,21 +432,25 @@ QVector<LatticeShape> LatticeSquares(const Lattice &lattice, int offTrick)
             }
             if (c1 < 0 || c1 != c2 || topOff + leftOff + restOff > offTrick)
                 continue;
+            if (squares.shapes.size() >= MostShapes) {
+                squares.complete = false;
+                return squares;
+            }
             LatticeShape square;
             square.places = top;
             square.places |= left;
             square.places |= rest;
             square.size = side;
             Finish(square, lattice);
-            squares.append(square);
+            squares.shapes.append(square);
         }
     }
     return squares;
 }
 
-QVector<LatticeShape> LatticeTriangles(const Lattice &lattice, int offTrick)
+LatticeShapes LatticeTriangles(const Lattice &lattice, int offTrick)
 {
-    QVector<LatticeShape> triangles;
+    LatticeShapes triangles;
     const int nodeCount = int(lattice.nodes.size());
     const int stepCount = int(lattice.steps.size());
     if (stepCount < 3)
@@ -431,9 +459,8 @@ QVector<LatticeShape> LatticeTriangles(const Lattice &lattice, int offTrick)
     struct Run {
         int to;
         int step;
-        int length;
         int off;
-        PlaceSet places;
+        QVarLengthArray<int, 8> places;
     };
     QVector<QVector<Run>> runs(nodeCount);
     QHash<quint64, int> runTo; // (from, to) -> index in runs[from]
@@ -441,14 +468,13 @@ QVector<LatticeShape> LatticeTriangles(const Lattice &lattice, int offTrick)
     for (int n = 0; n < nodeCount; ++n) {
         for (int g = 0; g < stepCount; ++g) {
             for (int sense = 0; sense < 2; ++sense) {
-                Run run{n, g, 0, 0, {}};
+                Run run{n, g, 0, {}};
                 for (int at = n;;) {
                     const Lattice::Link &l = lattice.link(at, g, sense);
                     if (l.place < 0 || l.node == n || run.places.contains(l.place))
                         break;
-                    run.places.insert(l.place);
+                    run.places.append(l.place);
                     run.off += lattice.trick.contains(l.place) ? 0 : 1;
-                    ++run.length;
                     if (run.off > offTrick)
                         break;
                     run.to = at = l.node;
@@ -474,13 +500,18 @@ QVector<LatticeShape> LatticeTriangles(const Lattice &lattice, int offTrick)
                 if (third.step == ab.step || third.step == ac.step
                     || ab.off + ac.off + third.off > offTrick)
                     continue;
+                if (triangles.shapes.size() >= MostShapes) {
+                    triangles.complete = false;
+                    return triangles;
+                }
                 LatticeShape triangle;
-                triangle.places = ab.places;
-                triangle.places |= ac.places;
-                triangle.places |= third.places;
-                triangle.size = ShapeSize(ab.length, ac.length, third.length);
+                for (const Run *side : {&ab, &ac, &third}) {
+                    for (int p : side->places)
+                        triangle.places.insert(p);
+                }
+                triangle.size = ShapeSize(int(ab.places.size()), int(ac.places.size()), int(third.places.size()));
                 Finish(triangle, lattice);
-                triangles.append(triangle);
+                triangles.shapes.append(triangle);
             }
         }
     }

@@ -70,7 +70,8 @@ private:
 
 // The places a figure's matches define in its box: the nodes where its matches' ends meet, and
 // the steps its matches make between two nodes (one step per direction and length, the mean of
-// the matches that make it), laid from node to node as far as they go inside the box. On a
+// the matches that make it; at most eight, those of the most matches), laid from node to node as
+// far as they go inside the box. On a
 // square grid this is every place of the grid in the box; for a figure of triangles every place
 // of its triangle lattice. Each place's match fits inside the box.
 struct Lattice {
@@ -113,12 +114,18 @@ struct LatticeShape {
     int offTrick = 0;   // places that the trick leaves empty
 };
 
+// The shapes of a lattice, and whether they are all of them: a lattice of a great many is cut.
+struct LatticeShapes {
+    QVector<LatticeShape> shapes;
+    bool complete = true;
+};
+
 // Every axis-aligned square of the lattice that leaves at most `offTrick` of its places empty in
 // the trick.
-QVector<LatticeShape> LatticeSquares(const Lattice &lattice, int offTrick);
+LatticeShapes LatticeSquares(const Lattice &lattice, int offTrick);
 
 // Every triangle of the lattice (straight runs of places along three different steps, meeting
 // pairwise) that leaves at most `offTrick` of its places empty in the trick.
-QVector<LatticeShape> LatticeTriangles(const Lattice &lattice, int offTrick);
+LatticeShapes LatticeTriangles(const Lattice &lattice, int offTrick);
 
 } // namespace sparvel

@@ -415,10 +415,11 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
     if (!report.complete) {
         proof.notes.append({c.load.descriptionLine,
                             QStringLiteral("other answers not searched to the end: the search "
-                                           "stopped after %1 ms in %2 (%3 ways tried)")
+                                           "stopped after %1 ms in %2 (%3 of %4 ways tried)")
                                 .arg(c.scope.searchBudgetMs)
                                 .arg(report.stoppedIn.isEmpty() ? Doing(*change) : report.stoppedIn)
-                                .arg(report.tried)});
+                                .arg(report.tried)
+                                .arg(report.ways, 0, 'f', 0)});
     }
 }
 

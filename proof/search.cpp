@@ -195,9 +195,9 @@ void SearchShapes(const Puzzle &puzzle, const Change &change, Lattice &lattice, 
     const int n = int(puzzle.trick().size());
     const int put = change.put();
     const int size = n - change.taken() + put;
-    const QVector<LatticeShape> shapes = goal.kind == GoalKind::Squares
-                                             ? LatticeSquares(lattice, put)
-                                             : LatticeTriangles(lattice, put);
+    const LatticeShapes all = goal.kind == GoalKind::Squares ? LatticeSquares(lattice, put)
+                                                             : LatticeTriangles(lattice, put);
+    const QVector<LatticeShape> &shapes = all.shapes;
     const PlaceSet &trick = lattice.trick;
     QSet<PlaceSet> seen;
     QVector<int> chosen;
@@ -262,7 +262,7 @@ void SearchShapes(const Puzzle &puzzle, const Change &change, Lattice &lattice, 
         }
         return true;
     };
-    result.complete = visit(0, PlaceSet()) && lattice.complete;
+    result.complete = visit(0, PlaceSet()) && lattice.complete && all.complete;
 }
 
 // Every way of taking `taken` of the trick's places and putting matches on `put` of the other
@@ -271,9 +271,10 @@ void SearchShapes(const Puzzle &puzzle, const Change &change, Lattice &lattice, 
 void SearchEveryChange(const Puzzle &puzzle, const Change &change, Lattice &lattice,
                        Collector &collector, SearchResult &result)
 {
-    const QVector<LatticeShape> shapes = puzzle.goal().kind == GoalKind::Squares
-                                             ? LatticeSquares(lattice, change.put())
-                                             : LatticeTriangles(lattice, change.put());
+    const LatticeShapes all = puzzle.goal().kind == GoalKind::Squares
+                                  ? LatticeSquares(lattice, change.put())
+                                  : LatticeTriangles(lattice, change.put());
+    const QVector<LatticeShape> &shapes = all.shapes;
     const QVector<int> trickPlaces = lattice.trick.members();
     QVector<int> free;
     for (int p = 0; p < lattice.places.size(); ++p) {
@@ -307,7 +308,7 @@ void SearchEveryChange(const Puzzle &puzzle, const Change &change, Lattice &latt
             return collector.offer(answer);
         });
     });
-    result.complete = done && lattice.complete;
+    result.complete = done && lattice.complete && all.complete;
 }
 
 // A picture turned or mirrored: each allowed image of its turning part, laid where it keeps
@@ -421,15 +422,25 @@ SearchResult SearchAnswers(const Puzzle &puzzle, const Change &change, const QVe
         result.complete = result.complete && !collector.halted;
         return result;
     }
+    const int n = int(puzzle.trick().size());
+    if (change.taken() > n) {
+        result.complete = true;
+        return result;
+    }
+    // A square's sides are upright and flat, and no match may be left loose: a trick with more
+    // matches in other directions than the change takes away can have no answer.
+    if (goal.kind == GoalKind::Squares && goal.shapes > 0) {
+        const auto slanted = std::count_if(puzzle.trick().begin(), puzzle.trick().end(),
+                                           [](const FigureMatch &m) { return DirectionClass(m.p.o) % 4 != 0; });
+        if (slanted > change.taken()) {
+            result.complete = true;
+            return result;
+        }
+    }
     Lattice lattice = BuildLattice(puzzle.trick(), goal.kind == GoalKind::Squares);
     if (lattice.duplicate) {
         result.searched = false;
         result.why = QStringLiteral("two trick matches lie on one place");
-        return result;
-    }
-    const int n = int(puzzle.trick().size());
-    if (change.taken() > n) {
-        result.complete = true;
         return result;
     }
     Collector collector(puzzle, change, lattice.places, lattice.trickPlaces, known, limits, result);

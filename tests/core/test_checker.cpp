@@ -95,6 +95,9 @@ private slots:
     void proofShowsEachRule_data();
     void proofShowsEachRule();
     void proofWarningsNameTheirLines();
+    void answerSearchShowsEachRule_data();
+    void answerSearchShowsEachRule();
+    void searchCutByItsBudgetSaysSo();
     void notesOnlyWithTheNotesOption();
     void byteOrderMarkHidingTheFirstTrickIsWarned_data();
     void byteOrderMarkHidingTheFirstTrickIsWarned();
@@ -297,8 +300,8 @@ void TestChecker::helpShowsBothForms()
 {
     const Run run = Check(dir->path(), {"--help"});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY(run.out.contains("sparvel-check [FILE]"));
-    QVERIFY(run.out.contains("sparvel-check --json [FILE]"));
+    QVERIFY(run.out.contains("sparvel-check [--budget MS] [FILE]"));
+    QVERIFY(run.out.contains("sparvel-check --json [--budget MS] [FILE]"));
 }
 
 void TestChecker::unknownOptionIsRefused()
@@ -487,6 +490,105 @@ void TestChecker::proofWarningsNameTheirLines()
                      "Solution\" can copy at most 31 (the trick and its copy need sprites 1 to 63)",
                  f + "269: note: trick 13 \"Too many to copy\"" + none,
                  "13 tricks, 0 errors, 9 warnings"}));
+}
+
+// checker-answers.txt holds one small trick per rule of the search for answers; each row names
+// the trick, the members of its proof and of the proof's search that the row checks, and the
+// warnings and notes its JSON must hold.
+void TestChecker::answerSearchShowsEachRule_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QJsonObject>("numbers");
+    QTest::addColumn<QJsonObject>("search");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("notes");
+
+    // The corner taken from a window is one answer, whichever corner: the grid's turns and
+    // mirrors map the others onto it.
+    QTest::newRow("a mirrored answer is no other answer")
+        << 1 << QJsonObject{{"otherAnswers", QJsonArray{}}}
+        << QJsonObject{{"answers", 1}, {"symmetries", 8}, {"complete", true}} << QStringList{}
+        << QStringList{};
+    QTest::newRow("not touching: one answer")
+        << 2 << QJsonObject{{"otherAnswers", QJsonArray{}}}
+        << QJsonObject{{"answers", 1}, {"complete", true}} << QStringList{} << QStringList{};
+    QTest::newRow("the same trick without the words has many")
+        << 3 << QJsonObject{} << QJsonObject{{"answers", 20}} << QStringList{}
+        << QStringList{"19 other answers: taking away the matches at lines 86, 89, 91, 94, 97, 98, 100 "
+                       "and 101; taking away the matches at lines 86, 89, 91, 94, 95, 98, 99 and 101; "
+                       "taking away the matches at lines 80, 84, 86, 89, 95, 98, 99 and 101; and 16 more"};
+    QTest::newRow("a second answer by moving")
+        << 4
+        << QJsonObject{{"otherAnswers", QJsonArray{QJsonObject{{"taken", QJsonArray{135}},
+                                                               {"put", QJsonArray{QJsonArray{118, 52, 0}}}}}}}
+        << QJsonObject{{"change", QJsonObject{{"move", 1}}}, {"answers", 2}} << QStringList{}
+        << QStringList{"another answer: moving the matches at line 135 to 118,52,0"};
+    QTest::newRow("a picture answer that is not the mirror")
+        << 5 << QJsonObject{} << QJsonObject{{"goal", "picture"}}
+        << QStringList{"the instructions ask for the picture turned or mirrored; the solution is no "
+                       "such image of it: at most 4 of the picture's 6 matches lie as in one of them"}
+        << QStringList{};
+    QTest::newRow("a wrong (two ways)")
+        << 6 << QJsonObject{} << QJsonObject{{"answers", 1}, {"complete", true}}
+        << QStringList{"the instructions say 2 answers; there is 1"} << QStringList{};
+    QTest::newRow("fewer moves than stated")
+        << 7 << QJsonObject{} << QJsonObject{}
+        << QStringList{"the instructions say 2 matches move; moving 1 match already does it: 2+7=9"}
+        << QStringList{};
+    // XI+I=X drawn at the box's left edge: IX+I=X has no room unless the whole figure shifts,
+    // and the solution drawn so moves one match.
+    QTest::newRow("a Roman answer that shifts the figure")
+        << 8 << QJsonObject{{"moved", 1}, {"shift", QJsonArray{31, 0}}, {"otherAnswers", QJsonArray{"X+I=XI"}}}
+        << QJsonObject{{"answers", 2}, {"complete", true}} << QStringList{}
+        << QStringList{"another true equation by moving 1 match: X+I=XI"};
+}
+
+void TestChecker::answerSearchShowsEachRule()
+{
+    QFETCH(int, number);
+    QFETCH(QJsonObject, numbers);
+    QFETCH(QJsonObject, search);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, notes);
+    copyFixture(QStringLiteral("checker-answers.txt"));
+    const Run run = Check(dir->path(), {"--json", "checker-answers.txt"});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject trick = JsonOf(run).value("tricks").toArray().at(number - 1).toObject();
+    const QJsonObject proof = trick.value("proof").toObject();
+    for (auto it = numbers.begin(); it != numbers.end(); ++it)
+        QCOMPARE(proof.value(it.key()), it.value());
+    for (auto it = search.begin(); it != search.end(); ++it)
+        QCOMPARE(proof.value("search").toObject().value(it.key()), it.value());
+    auto messages = [&](const char *key) {
+        QStringList list;
+        for (const QJsonValue &v : trick.value(key).toArray())
+            list.append(v.toObject().value("message").toString());
+        return list;
+    };
+    QCOMPARE(messages("warnings"), warnings);
+    QCOMPARE(messages("notes"), notes);
+}
+
+// A search that the budget cuts says so, in the note and in the JSON: it is no promise that the
+// trick has no other answer.
+void TestChecker::searchCutByItsBudgetSaysSo()
+{
+    copyFixture(QStringLiteral("checker-budget.txt"));
+    const Run run = Check(dir->path(), {"--json", "--budget", "1", "checker-budget.txt"});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject trick = JsonOf(run).value("tricks").toArray().at(0).toObject();
+    const QJsonObject proof = trick.value("proof").toObject();
+    QCOMPARE(proof.value("searchComplete"), QJsonValue(false));
+    QCOMPARE(proof.value("search").toObject().value("complete"), QJsonValue(false));
+    QCOMPARE(proof.value("search").toObject().value("stoppedIn"), QJsonValue("moving 3 matches"));
+    const QString note = trick.value("notes").toArray().last().toObject().value("message").toString();
+    QVERIFY2(note.startsWith("other answers not searched to the end: the search stopped after 1 ms in "
+                             "moving 3 matches ("),
+             qPrintable(note));
+    const Run text = Check(dir->path(), {"--notes", "--budget", "1", "checker-budget.txt"});
+    QVERIFY2(text.out.contains(": note: trick 1 \"Cut short\": other answers not searched to the end"),
+             qPrintable(text.out));
+    QCOMPARE(Check(dir->path(), {"--budget", "soon", "checker-budget.txt"}).exitCode, 2);
 }
 
 // Other answers are for the author to weigh, not faults: they show only when asked for, and

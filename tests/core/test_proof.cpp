@@ -467,7 +467,9 @@ void TestProof::latticeShapesAreTheFigureShapes()
     const Lattice lattice = BuildLattice(MakeFigure(figure), squares);
     QVERIFY(lattice.complete);
     const int places = lattice.places.size();
-    const QVector<LatticeShape> shapes = squares ? LatticeSquares(lattice, places) : LatticeTriangles(lattice, places);
+    const LatticeShapes all = squares ? LatticeSquares(lattice, places) : LatticeTriangles(lattice, places);
+    QVERIFY(all.complete);
+    const QVector<LatticeShape> &shapes = all.shapes;
     std::mt19937 random(7);
     for (int round = 0; round < 300; ++round) {
         // Sets of places near the figure: most of its own and a few more.

@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -37,23 +38,46 @@ QVarLengthArray<Cluster, 16> Clusters(const Figure &figure)
     return clusters;
 }
 
+// The segments of each shape's strokes at origin (0, 0), per family in the order of GlyphShapes:
+// reading asks for them over and over.
+const QVector<QVector<Segment>> &StrokeSegments(GlyphFamily family)
+{
+    static const auto made = [] {
+        std::array<QVector<QVector<Segment>>, 2> segments;
+        for (const GlyphFamily f : {GlyphFamily::Digits, GlyphFamily::Roman}) {
+            for (const GlyphShape &shape : GlyphShapes(f)) {
+                QVector<Segment> strokes;
+                for (const Placement &stroke : shape.strokes)
+                    strokes.append(PlacementSegment(stroke));
+                segments[f == GlyphFamily::Roman ? 1 : 0].append(strokes);
+            }
+        }
+        return segments;
+    }();
+    return made[family == GlyphFamily::Roman ? 1 : 0];
+}
+
 // The glyph of `family` whose strokes lie on the cluster's matches one to one, operators included
 // when `operators`.
 std::optional<GlyphRead> ReadGlyph(const Figure &figure, const Cluster &cluster, GlyphFamily family,
                                    bool operators)
 {
     const FigureMatch &first = figure[cluster[0]];
-    for (const GlyphShape &shape : GlyphShapes(family)) {
+    const QVector<GlyphShape> &shapes = GlyphShapes(family);
+    const QVector<QVector<Segment>> &segments = StrokeSegments(family);
+    for (qsizetype k = 0; k < shapes.size(); ++k) {
+        const GlyphShape &shape = shapes[k];
         if (shape.strokes.size() != cluster.size() || (!operators && IsOperator(shape.symbol)))
             continue;
-        for (const Placement &stroke : shape.strokes) {
-            if (DirectionClass(stroke.o) != DirectionClass(first.p.o))
+        for (qsizetype j = 0; j < shape.strokes.size(); ++j) {
+            if (DirectionClass(shape.strokes[j].o) != DirectionClass(first.p.o))
                 continue;
-            const QPointF d = first.s.middle() - PlacementSegment(stroke).middle();
+            const QPointF d = first.s.middle() - segments[k][j].middle();
             const QPoint origin(int(std::lround(d.x())), int(std::lround(d.y())));
+            const QPointF at(origin);
             QVarLengthArray<int, 8> used;
-            for (const Placement &s : shape.strokes) {
-                const Segment want = PlacementSegment(StrokeAt(s, origin));
+            for (const Segment &stroke : segments[k]) {
+                const Segment want{stroke.a + at, stroke.b + at};
                 const qsizetype before = used.size();
                 for (int m : cluster) {
                     if (!used.contains(m) && SamePlace(want, figure[m].s)) {

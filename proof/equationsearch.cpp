@@ -121,6 +121,12 @@ public:
             mostPut[i] = mostPut[i + 1] + put;
         }
         choice.resize(n);
+        // The loop of step() reads these plain arrays: the searches of the tools that make tricks
+        // run it millions of times.
+        for (qsizetype i = 0; i < n; ++i) {
+            first.append(options[i]->constData());
+            count.append(int(options[i]->size()));
+        }
         doing = change.kind == ChangeKind::Move       ? QStringLiteral("moving")
                 : change.kind == ChangeKind::TakeAway ? QStringLiteral("taking away")
                                                       : QStringLiteral("adding");
@@ -134,34 +140,37 @@ private:
     // followed it. False when the search must stop.
     bool step(qsizetype i, int taken, int put, const EquationSums &sums, bool numeral, bool gap)
     {
-        if (i == positions.size())
+        if (i == count.size())
             return taken != 0 || put != 0 || finish(sums);
-        if (taken > mostTaken[i] || put > mostPut[i])
+        if (taken > mostTaken.data()[i] || put > mostPut.data()[i])
             return true;
         ++result.tried;
         if ((result.tried & 1023) == 0 && limits.deadline.hasExpired()) {
             result.stoppedIn = doing;
             return false;
         }
-        for (const Filling &f : *options[i]) {
+        const Filling *const begin = first.data()[i];
+        const Filling *const end = begin + count.data()[i];
+        for (const Filling *filling = begin; filling != end; ++filling) {
+            const Filling &f = *filling;
             if (f.taken > taken || f.put > put)
                 continue;
-            choice[i] = &f;
-            const char first = char(f.reads & 0xFF);
-            if (first == 0) {
+            choice.data()[i] = &f;
+            const char one = char(f.reads & 0xFF);
+            if (one == 0) {
                 if (!step(i + 1, taken - f.taken, put - f.put, sums, numeral, numeral))
                     return false;
                 continue;
             }
             // An empty position between two numerals would split a number, or set two numbers
             // side by side.
-            if (gap && numeral && !IsOperator(first))
+            if (gap && numeral && !IsOperator(one))
                 continue;
             EquationSums next = sums;
-            const char second = char(f.reads >> 8);
-            if (!next.add(first) || (second && !next.add(second)))
+            const char two = char(f.reads >> 8);
+            if (!next.add(one) || (two && !next.add(two)))
                 continue;
-            const bool endsNumeral = !IsOperator(second ? second : first);
+            const bool endsNumeral = !IsOperator(two ? two : one);
             if (!step(i + 1, taken - f.taken, put - f.put, next, endsNumeral, false))
                 return false;
         }
@@ -237,6 +246,8 @@ private:
     QVarLengthArray<const QVector<Filling> *, 32> options;
     QVarLengthArray<int, 33> mostTaken, mostPut;
     QVarLengthArray<const Filling *, 32> choice;
+    QVarLengthArray<const Filling *, 32> first; // per position, its fillings
+    QVarLengthArray<int, 32> count;
     QSet<QString> seen;
     QSet<QString> shorterSeen;
     QString doing;

@@ -101,9 +101,14 @@ QStringList FalseEquations(GlyphFamily family)
     QStringList numbers;
     for (int v = first; v <= last; ++v)
         numbers.append(roman ? RomanNumeral(v) : QString::number(v));
+    // A row of Roman letters and signs reaches exactly as far as its rooms (each letter's room is
+    // its own strokes, each sign's the bar every sign has), and stands inside the box's height:
+    // it fits when its rooms, centred, keep the margin.
     auto fits = [family](const QString &text) {
-        const std::optional<QVector<Placement>> figure = LayoutEquation(text, family);
-        return figure && FitsBox(*figure);
+        const int width = int(TrickBoxGeometry.width);
+        const int total = RowWidth(text, family);
+        const int left = (width - total) / 2;
+        return total >= 0 && left >= BoxMargin && left + total <= width - BoxMargin;
     };
     // Numbers narrowest first: a Roman row is the sum of its glyphs' widths, so once c is too
     // wide for "a + b =" every wider c is too. (A digit takes the room of an 8: any row fits.)

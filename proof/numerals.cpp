@@ -1,9 +1,8 @@
 #include "proof/numerals.h"
 
-#include <QHash>
-
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace sparvel {
 
@@ -43,6 +42,49 @@ int RomanText(int value, char *out)
     return n;
 }
 
+// Roman letters read one at a time, as a key of at most LongestRoman letters: the place of their
+// string among all strings of I, V, X and L, shortest first (the empty one is 0, "I" 1, "L" 4,
+// "II" 5, ...).
+constexpr quint32 NoRomanKey = 0xFFFFFFFF;
+constexpr quint32 RomanKeys = ((1u << (2 * (LongestRoman + 1))) - 1) / 3; // strings up to LongestRoman
+
+// The key of the letters of `key` followed by `letter`; NoRomanKey past LongestRoman letters or
+// for a character that is no letter.
+quint32 RomanKey(quint32 key, char letter)
+{
+    const int index = RomanIndex(letter);
+    if (index < 0 || key == NoRomanKey)
+        return NoRomanKey;
+    const quint32 next = 4 * key + 1 + quint32(index);
+    return next < RomanKeys ? next : NoRomanKey;
+}
+
+// Per key: the value of the numeral its letters write in the usual short form (0 for none), and
+// RomanPrefixBit when they begin one. The searches read the same few numbers over and over, and
+// leave a branch as soon as its letters begin no numeral.
+constexpr quint8 RomanValueBits = 0x7F;
+constexpr quint8 RomanPrefixBit = 0x80;
+
+const std::vector<quint8> &RomanTable()
+{
+    static const std::vector<quint8> table = [] {
+        std::vector<quint8> made(RomanKeys, 0);
+        made[0] = RomanPrefixBit;
+        for (int v = 1; v <= LargestRoman; ++v) {
+            char text[LongestRoman];
+            const int n = RomanText(v, text);
+            quint32 key = 0;
+            for (int i = 0; i < n; ++i) {
+                key = RomanKey(key, text[i]);
+                made[key] |= RomanPrefixBit;
+            }
+            made[key] |= quint8(v);
+        }
+        return made;
+    }();
+    return table;
+}
+
 } // namespace
 
 QString RomanNumeral(int value)
@@ -66,33 +108,18 @@ std::optional<qint64> NumeralValue(QByteArrayView number, GlyphFamily family)
         }
         return value;
     }
-    // Every short form, by its letters two bits each: the searches read the same few numbers
-    // over and over.
-    static const QHash<quint32, int> values = [] {
-        QHash<quint32, int> made;
-        for (int v = 1; v <= LargestRoman; ++v) {
-            char text[LongestRoman];
-            const int n = RomanText(v, text);
-            quint32 key = quint32(n);
-            for (int i = 0; i < n; ++i)
-                key = key << 2 | quint32(RomanIndex(text[i]));
-            made.insert(key, v);
-        }
-        return made;
-    }();
     if (number.size() > LongestRoman)
         return std::nullopt;
-    quint32 key = quint32(number.size());
+    quint32 key = 0;
     for (const char c : number) {
-        const int index = RomanIndex(c);
-        if (index < 0)
+        key = RomanKey(key, c);
+        if (key == NoRomanKey)
             return std::nullopt;
-        key = key << 2 | quint32(index);
     }
-    const auto found = values.constFind(key);
-    if (found == values.constEnd())
+    const int value = RomanTable()[key] & RomanValueBits;
+    if (value == 0)
         return std::nullopt;
-    return *found;
+    return value;
 }
 
 bool EquationSums::add(char symbol)
@@ -102,6 +129,16 @@ bool EquationSums::add(char symbol)
     if (!IsOperator(symbol)) {
         if (length == int(number.size()))
             return !(broken = true);
+        // A number that can grow into none is no number: a digit after a leading 0, Roman
+        // letters that begin no short form.
+        if (family == GlyphFamily::Digits) {
+            if ((length == 1 && number[0] == '0') || symbol < '0' || symbol > '9')
+                return !(broken = true);
+        } else {
+            romanKey = RomanKey(romanKey, symbol);
+            if (romanKey == NoRomanKey || !(RomanTable().data()[romanKey] & RomanPrefixBit))
+                return !(broken = true);
+        }
         number[size_t(length++)] = symbol;
         return true;
     }
@@ -122,8 +159,16 @@ bool EquationSums::add(char symbol)
 
 bool EquationSums::closeNumber()
 {
-    const std::optional<qint64> value = NumeralValue(QByteArrayView(number.data(), length), family);
+    std::optional<qint64> value;
+    if (family == GlyphFamily::Roman) {
+        const int v = length > 0 ? RomanTable().data()[romanKey] & RomanValueBits : 0;
+        if (v > 0)
+            value = v;
+    } else {
+        value = NumeralValue(QByteArrayView(number.data(), length), family);
+    }
     length = 0;
+    romanKey = 0;
     if (!value)
         return !(broken = true);
     sum += sign * *value;

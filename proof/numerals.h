@@ -37,7 +37,7 @@ public:
     explicit EquationSums(GlyphFamily family) : family(family) {}
 
     // Reads one more symbol; false when no text that begins so is an equation (a sign with no
-    // number before it, a number longer than any the family writes).
+    // number before it, a number that can grow into no number the family writes).
     bool add(char symbol);
 
     // Whether the text read so far is an equation, and whether it holds.
@@ -54,6 +54,7 @@ private:
     bool broken = false;
     std::array<char, 16> number{};
     int length = 0;         // of the number being read
+    quint32 romanKey = 0;   // a Roman number's letters so far (numerals.cpp)
 };
 
 // Whether a text is an equation and, if so, whether it holds: one "=" between two sums and

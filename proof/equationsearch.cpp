@@ -127,10 +127,7 @@ public:
             first.append(options[i]->constData());
             count.append(int(options[i]->size()));
         }
-        doing = change.kind == ChangeKind::Move       ? QStringLiteral("moving")
-                : change.kind == ChangeKind::TakeAway ? QStringLiteral("taking away")
-                                                      : QStringLiteral("adding");
-        doing += change.count == 1 ? QStringLiteral(" 1 match") : QStringLiteral(" %1 matches").arg(change.count);
+        doing = ChangeText(change);
         result.complete = step(0, change.taken(), change.put(), EquationSums(family), false, false);
     }
 

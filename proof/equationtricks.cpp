@@ -5,14 +5,9 @@
 #include "proof/equationlayout.h"
 #include "proof/figure.h"
 #include "proof/numerals.h"
-#include "proof/moves.h"
 #include "proof/search.h"
 
-#include <QVarLengthArray>
-#include <QtAlgorithms>
-
 #include <algorithm>
-#include <array>
 #include <climits>
 
 namespace sparvel {

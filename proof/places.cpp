@@ -118,29 +118,12 @@ bool PlaceSet::isSubsetOf(const PlaceSet &other) const
     return true;
 }
 
-bool PlaceSet::intersects(const PlaceSet &other) const
-{
-    const qsizetype n = std::min(words.size(), other.words.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        if (words[i] & other.words[i])
-            return true;
-    }
-    return false;
-}
-
 PlaceSet &PlaceSet::operator|=(const PlaceSet &other)
 {
     if (other.words.size() > words.size())
         words.resize(other.words.size(), 0);
     for (qsizetype i = 0; i < other.words.size(); ++i)
         words[i] |= other.words[i];
-    return *this;
-}
-
-PlaceSet &PlaceSet::operator-=(const PlaceSet &other)
-{
-    for (qsizetype i = 0; i < words.size(); ++i)
-        words[i] &= ~other.word(i);
     return *this;
 }
 
@@ -284,7 +267,6 @@ Lattice BuildLattice(const Figure &trick, bool axisOnly, const BoxGeometry &box)
         place.s = trick[i].s;
         place.a = ends.endNode[2 * i];
         place.b = ends.endNode[2 * i + 1];
-        place.group = stepOf[i];
         const int before = lattice.places.size();
         const int id = lattice.places.add(place);
         lattice.duplicate = lattice.duplicate || id < before;
@@ -352,7 +334,6 @@ Lattice BuildLattice(const Figure &trick, bool axisOnly, const BoxGeometry &box)
                     continue;
                 place.a = tailFirst ? n : t;
                 place.b = tailFirst ? t : n;
-                place.group = g;
                 if (lattice.places.size() >= MostPlaces) {
                     lattice.complete = false;
                     continue;

@@ -23,9 +23,7 @@ public:
     // The places of this set that `other` lacks, counted.
     int countNotIn(const PlaceSet &other) const;
     bool isSubsetOf(const PlaceSet &other) const;
-    bool intersects(const PlaceSet &other) const;
     PlaceSet &operator|=(const PlaceSet &other);
-    PlaceSet &operator-=(const PlaceSet &other);
     QVector<int> members() const;
 
     friend bool operator==(const PlaceSet &a, const PlaceSet &b);
@@ -39,13 +37,12 @@ private:
 };
 
 // One place a match can lie on: where a placement puts it, and for a place of a lattice the
-// nodes at its two ends and the step it makes.
+// nodes at its two ends.
 struct Place {
     Placement p;
     Segment s;
-    int a = -1;     // node at s.a, -1 off the lattice
-    int b = -1;     // node at s.b
-    int group = -1; // the lattice's step, -1 off the lattice
+    int a = -1; // node at s.a, -1 off the lattice
+    int b = -1; // node at s.b
 };
 
 // The places a search meets, each once: two placements whose matches lie on the same place

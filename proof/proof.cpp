@@ -78,15 +78,6 @@ QString ClaimsSay(const Claims &c)
     return parts.join(QStringLiteral(" and "));
 }
 
-// "moving 2 matches", "taking away 1 match", "adding 3 matches".
-QString Doing(const Change &change)
-{
-    const QString what = change.kind == ChangeKind::Move       ? QStringLiteral("moving")
-                         : change.kind == ChangeKind::TakeAway ? QStringLiteral("taking away")
-                                                               : QStringLiteral("adding");
-    return what + u' ' + Matches(change.count);
-}
-
 int FirstLine(std::initializer_list<Claim> claims)
 {
     int line = 0;
@@ -358,8 +349,8 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
         const Answer &a = shorter.first();
         proof.warnings.append({c.instructionLine(claims.move.stated() ? claims.move.line : 1),
                                QStringLiteral("the instructions say %1; %2 already does it: %3")
-                                   .arg(ClaimsSay(claims).isEmpty() ? Doing(*change) : ClaimsSay(claims),
-                                        Doing({ChangeKind::Move, int(a.taken.size())}),
+                                   .arg(ClaimsSay(claims).isEmpty() ? ChangeText(*change) : ClaimsSay(claims),
+                                        ChangeText({ChangeKind::Move, int(a.taken.size())}),
                                         AnswerText(OtherOf(c, a)))});
     }
 
@@ -409,7 +400,7 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
                                       : (others.size() == 1 ? QStringLiteral("another answer")
                                                             : QStringLiteral("%1 other answers").arg(others.size()));
         proof.notes.append({c.load.descriptionLine,
-                            equation ? QStringLiteral("%1 by %2: %3").arg(what, Doing(*change), AnswersText(others, QStringLiteral(", ")))
+                            equation ? QStringLiteral("%1 by %2: %3").arg(what, ChangeText(*change), AnswersText(others, QStringLiteral(", ")))
                                      : QStringLiteral("%1: %2").arg(what, AnswersText(others, QStringLiteral("; ")))});
     }
     if (!report.complete) {
@@ -417,7 +408,7 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
                             QStringLiteral("other answers not searched to the end: the search "
                                            "stopped after %1 ms in %2 (%3 of %4 ways tried)")
                                 .arg(c.scope.searchBudgetMs)
-                                .arg(report.stoppedIn.isEmpty() ? Doing(*change) : report.stoppedIn)
+                                .arg(report.stoppedIn.isEmpty() ? ChangeText(*change) : report.stoppedIn)
                                 .arg(report.tried)
                                 .arg(report.ways, 0, 'f', 0)});
     }

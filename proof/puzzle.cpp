@@ -9,6 +9,14 @@
 
 namespace sparvel {
 
+QString ChangeText(const Change &change)
+{
+    const QString what = change.kind == ChangeKind::Move       ? QStringLiteral("moving")
+                         : change.kind == ChangeKind::TakeAway ? QStringLiteral("taking away")
+                                                               : QStringLiteral("adding");
+    return what + (change.count == 1 ? QStringLiteral(" 1 match") : QStringLiteral(" %1 matches").arg(change.count));
+}
+
 std::optional<Change> ChangeOf(const Pairing &p)
 {
     if (p.moved > 0 && p.added == 0 && p.removed == 0)

@@ -6,6 +6,7 @@
 #include "proof/moves.h"
 #include "proof/symmetry.h"
 
+#include <QString>
 #include <QVector>
 
 #include <memory>
@@ -26,6 +27,10 @@ struct Change {
     friend bool operator==(const Change &a, const Change &b) { return a.kind == b.kind && a.count == b.count; }
     friend bool operator!=(const Change &a, const Change &b) { return !(a == b); }
 };
+
+// The change in words, as the reports say it: "moving 2 matches", "taking away 1 match",
+// "adding 3 matches".
+QString ChangeText(const Change &change);
 
 // The change a pairing of trick and answer shows, when it is of one kind: nothing when it both
 // moves and adds, say, or changes nothing.

@@ -175,15 +175,6 @@ private:
     QSet<PlaceSet> rejected;
 };
 
-QString Doing(const Change &change)
-{
-    const QString what = change.kind == ChangeKind::Move       ? QStringLiteral("moving")
-                         : change.kind == ChangeKind::TakeAway ? QStringLiteral("taking away")
-                                                               : QStringLiteral("adding");
-    return QStringLiteral("%1 %2").arg(what).arg(change.count == 1 ? QStringLiteral("1 match")
-                                                                   : QStringLiteral("%1 matches").arg(change.count));
-}
-
 // Squares and triangles by the shapes they are made of: an answer with no loose match is the
 // union of its shapes, all of them shapes of the lattice, so the search goes through sets of
 // lattice shapes, no more of them than the answer has, whose union is as large as the answer and
@@ -416,7 +407,7 @@ SearchResult SearchAnswers(const Puzzle &puzzle, const Change &change, const QVe
         for (const FigureMatch &m : puzzle.trick())
             trickPlaces.append(places.add(m.p));
         Collector collector(puzzle, change, places, trickPlaces, known, limits, result);
-        collector.doing = Doing(change);
+        collector.doing = ChangeText(change);
         SearchPicture(puzzle, change, places, collector, result);
         result.places = places.size();
         result.complete = result.complete && !collector.halted;
@@ -444,7 +435,7 @@ SearchResult SearchAnswers(const Puzzle &puzzle, const Change &change, const QVe
         return result;
     }
     Collector collector(puzzle, change, lattice.places, lattice.trickPlaces, known, limits, result);
-    collector.doing = Doing(change);
+    collector.doing = ChangeText(change);
     result.places = lattice.places.size();
     result.ways = Choose(n, change.taken()) * Choose(lattice.places.size() - n, change.put());
     if (goal.shapes > 0)

@@ -4,6 +4,7 @@
 
 #include "library/libraryfile.h"
 #include "library/trickreader.h"
+#include "board/boxes.h"
 #include "board/orientation.h"
 #include "proof/equationlayout.h"
 #include "proof/equationreading.h"
@@ -81,11 +82,11 @@ int Bits(int mask) { return qPopulationCount(uint(mask)); }
 
 // Where the glyphs of a + b = c stand when the row is laid out centred in the box: the origins
 // of a, the operator, b, the "=" and c, and those of a new digit before a and after c (rooms of
-// 32 pixels for a digit, 26 for an operator, 4 between them). The box is 190 pixels wide.
+// 32 pixels for a digit, 26 for an operator, 4 between them).
 constexpr std::array<int, 5> Origins{16, 49, 82, 115, 148};
 constexpr int BeforeFirst = -20;
 constexpr int AfterLast = 184;
-constexpr int BoxWidth = 190;
+constexpr int BoxWidth = int(TrickBoxGeometry.width);
 
 // How far a digit's strokes reach left and right of its origin: the upright strokes on the left
 // (e, f) from -3, the flat ones (a, d, g) from 0 to 26, those on the right (b, c) to 29.
@@ -98,7 +99,7 @@ std::pair<int, int> Reach(int segments)
 
 // The most a solution may reach across, to keep clear of the border and a glyph's gap on each
 // side when it is drawn (the tricks the tool writes keep it).
-constexpr int DrawnWidth = BoxWidth - 2 * (4 + 4);
+constexpr int DrawnWidth = BoxWidth - 2 * (BoxBorderWidth + GlyphGap);
 
 // The true equations that moving exactly `moves` matches makes of a sign b = c: x o y = z, and
 // with two matches or more also those that lay a new 1 (two uprights) before the first number
@@ -234,8 +235,8 @@ QStringList FlatAnswers(const QString &trick, GlyphFamily family, int moves)
             left = std::min(left, int(p.x));
             right = std::max(right, p.x + Orientations[size_t(p.o)].width);
         }
-        const int dx = left < 0 ? -left : right > 190 ? 190 - right : 0;
-        if (right - left > 190)
+        const int dx = left < 0 ? -left : right > BoxWidth ? BoxWidth - right : 0;
+        if (right - left > BoxWidth)
             return;
         for (Placement &p : laid)
             p.x = qint16(p.x + dx);
@@ -465,8 +466,9 @@ void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer()
         QVERIFY2(!trick.contains("error") && !trick.contains("warnings") && !trick.contains("notes"),
                  qPrintable(name + ": " + QJsonDocument(trick).toJson(QJsonDocument::Compact)));
         QCOMPARE(trick.value("instructions").toString(), instructions);
-        QVERIFY2(trick.value("trick").toArray().size() <= 31, qPrintable(name));
-        QVERIFY2(trick.value("trick").toArray().size() + trick.value("solution").toArray().size() <= 63,
+        QVERIFY2(trick.value("trick").toArray().size() <= MaxCopyableMatches, qPrintable(name));
+        QVERIFY2(trick.value("trick").toArray().size() + trick.value("solution").toArray().size()
+                     <= LastLayoutSprite,
                  qPrintable(name));
         const QJsonObject proof = trick.value("proof").toObject();
         QCOMPARE(proof.value("moved").toInt(), moves);

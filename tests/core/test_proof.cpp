@@ -396,7 +396,7 @@ void TestProof::aNewGlyphMayShiftTheWholeFigure()
                                       [](const Answer &a) { return a.text == "10-4=6"; });
     QVERIFY(shifted != found.answers.end());
     for (const Placement &p : shifted->figure)
-        QVERIFY(!PictureOverhang(p, 190, 130).any());
+        QVERIFY(!PictureOverhang(p, int(TrickBoxGeometry.width), int(TrickBoxGeometry.height)).any());
     const Pairing pairing = PairFigures(puzzle.trick(), MakeFigure(shifted->figure));
     QCOMPARE(pairing.moved, 2);
     QCOMPARE(pairing.shift.y(), 0);

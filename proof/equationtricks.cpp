@@ -156,18 +156,19 @@ std::optional<EquationPuzzle> MakeEquationPuzzle(const QString &trick, GlyphFami
     if (!puzzle.reading().ok || puzzle.reading().text != trick
         || EvaluateEquation(trick, family).holds)
         return std::nullopt;
-    // No answer with fewer moves, and one answer with these.
+    // One answer with these moves, and none with fewer (looked for last: most equations have
+    // two answers already).
+    SearchLimits two;
+    two.enough = 2;
+    const SearchResult found = SearchAnswers(puzzle, {ChangeKind::Move, moves}, {}, two);
+    if (found.answers.size() != 1 || !found.shorter.isEmpty())
+        return std::nullopt;
     SearchLimits one;
     one.enough = 1;
     for (int fewer = 1; fewer < moves; ++fewer) {
         if (!SearchAnswers(puzzle, {ChangeKind::Move, fewer}, {}, one).answers.isEmpty())
             return std::nullopt;
     }
-    SearchLimits two;
-    two.enough = 2;
-    const SearchResult found = SearchAnswers(puzzle, {ChangeKind::Move, moves}, {}, two);
-    if (found.answers.size() != 1 || !found.shorter.isEmpty())
-        return std::nullopt;
     const Answer &answer = found.answers.first();
     const std::optional<QVector<Placement>> solutionFigure = InsideMargin(answer.figure);
     if (!solutionFigure || trickFigure->size() + solutionFigure->size() > LastLayoutSprite)

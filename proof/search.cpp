@@ -48,15 +48,13 @@ public:
                 set.insert(near >= 0 ? near : places.add(m.p));
             }
             if (!stored.contains(set))
-                stored.insert(set, {-1, int(k)});
+                stored.insert(set, {int(k), false});
         }
         const QVector<Isometry> &all = puzzle.symmetries();
         symmetries = QVector<Isometry>(all.begin() + 1, all.end());
         images.resize(symmetries.size());
         result.symmetries = int(all.size());
     }
-
-    const PlaceSet &trick() const { return trickSet; }
 
     // Counts one way looked at; false once the search must stop.
     bool tick()
@@ -112,7 +110,7 @@ public:
             found.known = same->known;
             same->reported = true;
         } else {
-            stored.insert(answer, {int(result.answers.size()), -1, true});
+            stored.insert(answer, {-1, true});
         }
         result.answers.append(found);
         if (result.answers.size() >= limits.enough)
@@ -121,8 +119,9 @@ public:
     }
 
 private:
+    // An answer found or known: which known answer it is (-1 for one found), and whether the
+    // search has reported it.
     struct Stored {
-        int answer = -1;
         int known = -1;
         bool reported = false;
     };

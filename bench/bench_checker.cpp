@@ -2,6 +2,8 @@
 // against the floor of reading the same bytes and counting the tricks and their matches with the
 // program's reader. Two files: random figures (most tricks then draw warnings) and the starter
 // library's tricks over and over (a library that proves clean, with other answers to search).
+// And what a coach pays to judge one arrangement of a starter trick, as after each move of the
+// player: the puzzle made once when the trick is shown, then one judging per arrangement.
 //   <build>/bench/sparvel-bench-check
 //   <build>/bench/sparvel-bench-check --write-files=DIR   also leaves the two files in DIR
 // (random.txt and starter.txt), for measuring the checker's peak memory with /usr/bin/time.
@@ -9,6 +11,8 @@
 #include "bench/largestlibrary.h"
 #include "library/libraryfile.h"
 #include "library/trickreader.h"
+#include "proof/judge.h"
+#include "proof/proof.h"
 #include "proof/report.h"
 
 #include <QCoreApplication>
@@ -129,6 +133,28 @@ void BM_CheckJson(benchmark::State &state)
     options.json = true;
     Check(state, options);
 }
+
+// Each starter trick's solution judged against its puzzle, one arrangement per iteration.
+void BM_JudgeOneArrangement(benchmark::State &state)
+{
+    const std::optional<QByteArray> starter = ReadWholeFile(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"));
+    const TrickList list = ReadTrickList(*starter);
+    QVector<Puzzle> puzzles;
+    QVector<Figure> arrangements;
+    for (const DescriptionLine &d : list.tricks) {
+        const TrickLoad load = ReadTrickAfter(*starter, d);
+        puzzles.append(PuzzleOf(load));
+        arrangements.append(MakeFigure(load.solution));
+    }
+    qsizetype next = 0;
+    int solved = 0;
+    for (auto _ : state) {
+        const qsizetype i = next++ % puzzles.size();
+        solved += JudgeAnswer(puzzles[i], arrangements[i]).solved() ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(solved);
+}
+BENCHMARK(BM_JudgeOneArrangement)->Unit(benchmark::kMicrosecond);
 
 // Argument 0: random figures; 1: the starter library repeated.
 BENCHMARK(BM_ReadAndCount)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,12 @@
 // What sparvel-make costs: listing every puzzle of one family at one move count (the false
 // equations, the answer search of each, the layout and read-back of each puzzle), against the
-// floor of only making the false equations, and the checker's own answer search over the same
-// digit equations for comparison.
+// floor of only making the false equations, and the search alone, run to the end, over the same
+// digit equations.
 //   <build>/bench/sparvel-bench-make
 
-#include "proof/equation.h"
+#include "proof/equationlayout.h"
 #include "proof/equationtricks.h"
+#include "proof/search.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,17 +35,19 @@ void BM_ListPuzzles(benchmark::State &state)
     state.counters["puzzles"] = double(puzzles);
 }
 
-// The search the checker runs for other answers, over every place of every glyph, on each of
-// the false digit equations.
-void BM_CheckersSearchOverDigitEquations(benchmark::State &state)
+// The search the checker runs for every answer, over every place of every glyph, on each of the
+// false digit equations.
+void BM_SearchOverDigitEquations(benchmark::State &state)
 {
-    QVector<EquationReading> readings;
+    const Change change{ChangeKind::Move, int(state.range(0))};
+    QVector<Puzzle> puzzles;
     for (const QString &text : FalseEquations(GlyphFamily::Digits))
-        readings.append(ReadEquation(*LayoutEquation(text, GlyphFamily::Digits)));
+        puzzles.append(Puzzle(MakeFigure(*LayoutEquation(text, GlyphFamily::Digits)), change,
+                              Goal{GoalKind::Equation}));
     for (auto _ : state) {
         qsizetype answers = 0;
-        for (const EquationReading &reading : readings)
-            answers += EquationAnswers(reading, MatchChange::Move, int(state.range(0))).size();
+        for (const Puzzle &puzzle : puzzles)
+            answers += SearchAnswers(puzzle, change).answers.size();
         benchmark::DoNotOptimize(answers);
     }
 }
@@ -53,7 +56,7 @@ void BM_CheckersSearchOverDigitEquations(benchmark::State &state)
 BENCHMARK(BM_FalseEquations)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListPuzzles)->Args({0, 1})->Args({0, 2})->Args({1, 1})->Args({1, 2})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckersSearchOverDigitEquations)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchOverDigitEquations)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <array>
+#include <initializer_list>
 #include <cstring>
 
 namespace sparvel {
@@ -86,6 +87,21 @@ void Set(Claim &claim, int count, int line)
         claim = {count, line};
 }
 
+void SetLine(int &line, int at)
+{
+    if (line == 0)
+        line = at;
+}
+
+bool IsAny(const Words &words, qsizetype i, std::initializer_list<const char *> texts)
+{
+    for (const char *text : texts) {
+        if (Is(words, i, text))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Claims ReadClaims(const QString &instructions)
@@ -94,29 +110,60 @@ Claims ReadClaims(const QString &instructions)
     const Words words = WordsOf(instructions);
     for (qsizetype i = 0; i < words.size(); ++i) {
         const Word &w = words[i];
-        const int n = NumberOf(w.text);
-        if (claims.trueLine == 0 && (Is(words, i, "true") || Is(words, i, "correct")))
-            claims.trueLine = w.line;
-        if (n == 0)
-            continue;
-        if (Is(words, i - 1, "move"))
-            Set(claims.move, n, words[i - 1].line);
-        if (Is(words, i - 1, "remove"))
-            Set(claims.takeAway, n, words[i - 1].line);
-        if (Is(words, i - 2, "take") && Is(words, i - 1, "away"))
-            Set(claims.takeAway, n, words[i - 2].line);
-        if (Is(words, i - 1, "add"))
-            Set(claims.add, n, words[i - 1].line);
-        if (Is(words, i + 1, "squares") || Is(words, i + 1, "square")) {
-            Set(claims.squares, n, w.line);
-        } else if (Is(words, i + 1, "equal")
-                   && (Is(words, i + 2, "squares") || Is(words, i + 2, "square"))) {
-            if (!claims.squares.stated())
-                claims.equalSquares = true;
-            Set(claims.squares, n, w.line);
+        const int line = w.line;
+        if (claims.trueLine == 0 && IsAny(words, i, {"true", "correct"}))
+            claims.trueLine = line;
+        if (Is(words, i, "not") && Is(words, i + 1, "touching"))
+            SetLine(claims.notTouchingLine, line);
+        if (Is(words, i, "other") && IsAny(words, i + 1, {"way", "direction"})) {
+            claims.turns |= MirrorLeftRight | HalfTurn;
+            SetLine(claims.turnsLine, line);
         }
-        if (Is(words, i + 1, "triangles") || Is(words, i + 1, "triangle"))
-            Set(claims.triangles, n, w.line);
+        if (Is(words, i, "upside") && Is(words, i + 1, "down")) {
+            claims.turns |= MirrorUpDown | HalfTurn;
+            SetLine(claims.turnsLine, line);
+        }
+        if (IsAny(words, i, {"mirror", "mirrored"})) {
+            claims.turns |= MirrorLeftRight;
+            SetLine(claims.turnsLine, line);
+        }
+        if (IsAny(words, i, {"turn", "turned", "turns", "turning"})) {
+            claims.turns |= HalfTurn | QuarterTurn | EighthTurn;
+            SetLine(claims.turnsLine, line);
+        }
+        if (IsAny(words, i, {"stays", "stay"}))
+            SetLine(claims.staysLine, line);
+        if (IsAny(words, i, {"many", "several"}) && IsAny(words, i + 1, {"ways", "answers", "solutions"}))
+            SetLine(claims.manyAnswersLine, line);
+
+        // "no square", "no triangles": a count of none.
+        const bool none = Is(words, i, "no");
+        const int n = none ? 0 : NumberOf(w.text);
+        if (n == 0 && !none)
+            continue;
+        if (!none) {
+            if (Is(words, i - 1, "move") || Is(words, i - 1, "moving"))
+                Set(claims.move, n, words[i - 1].line);
+            if (Is(words, i - 1, "remove"))
+                Set(claims.takeAway, n, words[i - 1].line);
+            if (IsAny(words, i - 2, {"take", "taking"}) && Is(words, i - 1, "away"))
+                Set(claims.takeAway, n, words[i - 2].line);
+            if (Is(words, i - 1, "add") || Is(words, i - 1, "adding"))
+                Set(claims.add, n, words[i - 1].line);
+            if (IsAny(words, i + 1, {"ways", "way", "answers", "answer", "solutions", "solution"}))
+                Set(claims.answers, n, line);
+        }
+        const bool equal = Is(words, i + 1, "equal");
+        const qsizetype noun = equal ? i + 2 : i + 1;
+        if (IsAny(words, noun, {"squares", "square"})) {
+            if (!claims.squares.stated() && equal)
+                claims.equal = true;
+            Set(claims.squares, n, line);
+        } else if (IsAny(words, noun, {"triangles", "triangle"})) {
+            if (!claims.triangles.stated() && equal)
+                claims.equal = true;
+            Set(claims.triangles, n, line);
+        }
     }
     return claims;
 }

@@ -4,25 +4,40 @@
 
 namespace sparvel {
 
-// A count the instructions state, and the instruction line (1-based among the instruction
-// lines) where the claim begins; count 0 means no such claim.
+// A number the instructions state, and the instruction line (1-based among the instruction
+// lines) where the claim begins; line 0 means no such claim. A count may be 0: "no square".
 struct Claim {
     int count = 0;
     int line = 0;
 
-    bool stated() const { return count > 0; }
+    bool stated() const { return line > 0; }
+};
+
+// The images of a picture that its instructions allow, as bits.
+enum PictureTurn : unsigned {
+    MirrorLeftRight = 1, // "the other way", "mirror"
+    MirrorUpDown = 2,    // "upside down"
+    HalfTurn = 4,        // "the other way", "upside down", "turn"
+    QuarterTurn = 8,     // "turn": by 90 degrees either way
+    EighthTurn = 16,     // "turn": by 45 or 135 degrees either way
 };
 
 // What the instructions of a trick say its solution does. The two instruction lines are read as
 // one text, case-insensitive, with numbers as digits or as the words one to twelve.
 struct Claims {
-    Claim move;      // "move N match(es)"
-    Claim takeAway;  // "take away N", "remove N"
-    Claim add;       // "add N"
-    Claim squares;   // "N squares", "N equal squares"
-    bool equalSquares = false;
-    Claim triangles; // "N triangles"
-    int trueLine = 0; // "true" or "correct": the solution is a true equation (0 when not said)
+    Claim move;      // "move N match(es)", "moving N"
+    Claim takeAway;  // "take away N", "taking away N", "remove N"
+    Claim add;       // "add N", "adding N"
+    Claim squares;   // "N squares", "N equal squares", "no square"
+    Claim triangles; // "N triangles", "N equal triangles", "no triangle"
+    bool equal = false;   // "equal" before the shapes' word
+    int notTouchingLine = 0; // "not touching": no two shapes share a corner or a side
+    Claim answers;   // "(two ways)", "two answers", "3 solutions"; "one way"
+    int manyAnswersLine = 0; // "many ways", "several answers": any number above one
+    int trueLine = 0; // "true" or "correct": the solution is a true equation
+    unsigned turns = 0;   // "the other way", "upside down", "mirror", "turn": PictureTurn bits
+    int turnsLine = 0;
+    int staysLine = 0;    // "stays", "stay": a part of a picture stays where it is
 };
 
 // `instructions` as the reader gives them: each line followed by CR LF.

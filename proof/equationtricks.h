@@ -1,23 +1,25 @@
 #pragma once
 
 #include "board/boxes.h"
-#include "proof/equation.h"
+#include "proof/glyphs.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 namespace sparvel {
 
 // Equation tricks made by the program: false equations a + b = c and a - b = c, laid in matches
 // with the checker's glyphs, that moving a stated number of matches makes true in exactly one
-// way, as EquationAnswers counts the ways.
+// way and fewer moves in none, as the checker's search (SearchAnswers) finds the ways.
 
 // How hard a puzzle is, by what its answer changes:
 // - Easy: each digit or letter that changes keeps its number of matches; the matches move
 //   within their glyphs.
 // - Medium: a match travels from one digit or letter to another; the operators stay.
-// - Hard: an operator changes ("+" into "-", "-" into "=", ...) or a glyph is emptied, which
+// - Hard: an operator changes ("+" into "-", ...), a glyph is emptied or a new one filled, which
 //   changes the equation's structure.
 enum class Difficulty { Easy, Medium, Hard };
 
@@ -32,21 +34,19 @@ struct EquationPuzzle {
 };
 
 // The false equations puzzles are made from: a + b = c and a - b = c with single digits (2,000
-// equations less the true ones), or with Roman numerals of I, V, X and L (1 to 89) whose row of
+// equations less the true ones), or with Roman numerals of I, V, X and L (1 to LargestRoman) whose row of
 // glyphs, centred in the box, keeps a glyph gap clear of the 4-pixel border the window draws
 // inside it. In a fixed order: by a, then "+" before "-", then b, then c.
 QStringList FalseEquations(GlyphFamily family);
 
 // Every puzzle of the family at `moves` moves (1 or 2), in the order of FalseEquations: each
-// false equation whose answers by moving exactly `moves` matches are one true equation, whose
-// solution reads back as that equation on the trick's glyph places (and pairs with the trick as
-// moving `moves` matches), and whose trick and solution keep clear of their boxes' borders.
+// false equation that moving fewer matches makes true in no way and moving exactly `moves` in
+// one, and whose trick and solution keep clear of their boxes' borders.
 QVector<EquationPuzzle> ListEquationPuzzles(GlyphFamily family, int moves);
 
-// The true equations that moving exactly `moves` matches (1 or 2) makes of `trick`, found by the
-// rules of EquationAnswers one glyph position at a time; at most `enough` of them are looked for.
-QStringList EquationAnswerTexts(const QString &trick, GlyphFamily family, int moves,
-                                int enough = 1 << 30);
+// The puzzle that one false equation makes at `moves` moves, by the rules of ListEquationPuzzles;
+// nothing when it makes none.
+std::optional<EquationPuzzle> MakeEquationPuzzle(const QString &trick, GlyphFamily family, int moves);
 
 // `count` puzzles of `puzzles` (all of them when there are fewer), chosen and ordered by `seed`
 // alone: the same list and seed give the same choice on every machine.
@@ -57,7 +57,7 @@ QVector<EquationPuzzle> ChoosePuzzles(const QVector<EquationPuzzle> &puzzles, in
 QString PuzzleDescription(const EquationPuzzle &puzzle);
 
 // The instructions of a puzzle, two lines with CR LF between them, each short enough for the
-// window's instructions box: "Move 1 match to make", "the sum true.".
+// window's instructions box: "Move 1 match to make", "the equation true.".
 QString PuzzleInstructions(const EquationPuzzle &puzzle);
 
 // The bytes of a puzzle's trick as the window's add command writes a trick.

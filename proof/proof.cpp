@@ -1,10 +1,14 @@
 #include "proof/proof.h"
 
 #include "proof/claims.h"
-#include "proof/equation.h"
+#include "proof/equationreading.h"
 #include "proof/figure.h"
+#include "proof/judge.h"
+#include "proof/numerals.h"
+#include "proof/search.h"
 #include "proof/shapes.h"
 
+#include <QDeadlineTimer>
 #include <QStringBuilder>
 
 #include <algorithm>
@@ -12,6 +16,9 @@
 namespace sparvel {
 
 namespace {
+
+// A note lists this many other answers, and says how many more there are.
+constexpr int AnswersNamed = 3;
 
 QString Matches(int n)
 {
@@ -28,6 +35,16 @@ QString LinesText(const QVector<qint64> &lines)
         parts.append(QString::number(line));
     const QString last = parts.takeLast();
     return QStringLiteral("lines %1 and %2").arg(parts.join(QStringLiteral(", ")), last);
+}
+
+// "a, b and c"
+QString ListText(const QStringList &items)
+{
+    if (items.size() < 2)
+        return items.value(0);
+    QStringList head = items;
+    const QString last = head.takeLast();
+    return QStringLiteral("%1 and %2").arg(head.join(QStringLiteral(", ")), last);
 }
 
 // What the solution does, in words: "moves 4", "moves 1 and takes away 2", "changes nothing".
@@ -77,6 +94,12 @@ QString NotAnEquation(const EquationReading &r, const Figure &figure)
     if (r.strayMatch >= 0)
         return QStringLiteral("the match at line %1 is part of no digit, numeral or sign")
             .arg(figure[r.strayMatch].line);
+    if (r.offRowMatch >= 0)
+        return QStringLiteral("the glyph of the match at line %1 stands above or below the row")
+            .arg(figure[r.offRowMatch].line);
+    if (r.crowdedMatch >= 0)
+        return QStringLiteral("the glyph of the match at line %1 stands in the room of the one before it")
+            .arg(figure[r.crowdedMatch].line);
     if (!r.text.contains(u'='))
         return QStringLiteral("it reads %1, with no \"=\"").arg(r.text);
     return QStringLiteral("it reads %1, which mixes digits and Roman numerals").arg(r.text);
@@ -88,6 +111,307 @@ QVector<qint64> LinesOf(const Figure &figure, const QVector<int> &indices)
     for (int i : indices)
         lines.append(figure[i].line);
     return lines;
+}
+
+QString PlacementsText(const QVector<Placement> &list)
+{
+    QStringList parts;
+    for (const Placement &p : list)
+        parts.append(QStringLiteral("%1,%2,%3").arg(p.x).arg(p.y).arg(p.o));
+    return ListText(parts);
+}
+
+// One answer in words: the equation it reads, or what it does to the trick's matches.
+QString AnswerText(const OtherAnswer &a)
+{
+    if (!a.text.isEmpty())
+        return a.text;
+    if (a.put.isEmpty())
+        return QStringLiteral("taking away the matches at %1").arg(LinesText(a.taken));
+    if (a.taken.isEmpty())
+        return QStringLiteral("adding matches at %1").arg(PlacementsText(a.put));
+    return QStringLiteral("moving the matches at %1 to %2").arg(LinesText(a.taken), PlacementsText(a.put));
+}
+
+// Answers in words, at most AnswersNamed of them, then how many more: "a, b, c and 4 more".
+QString AnswersText(const QVector<OtherAnswer> &answers, const QString &between)
+{
+    QStringList named;
+    for (qsizetype i = 0; i < answers.size() && i < AnswersNamed; ++i)
+        named.append(AnswerText(answers[i]));
+    if (answers.size() > AnswersNamed)
+        return named.join(between) + QStringLiteral("%1and %2 more").arg(between).arg(answers.size() - AnswersNamed);
+    if (between == QLatin1StringView(", "))
+        return ListText(named);
+    return named.join(between);
+}
+
+QString ShapeWord(GoalKind kind, int count)
+{
+    const QString word = kind == GoalKind::Squares ? QStringLiteral("square") : QStringLiteral("triangle");
+    return count == 1 ? word : word + u's';
+}
+
+// Everything a proof reads and works out once.
+struct Context {
+    const TrickLoad &load;
+    const ProofScope &scope;
+    Figure trick;
+    Figure solution;
+    Figure solutionInTrickBox; // the solution moved back by the pairing's shift
+    Claims claims;
+    EquationReading trickReading;
+    std::optional<Puzzle> puzzle;
+
+    qint64 instructionLine(int claimLine) const { return load.descriptionLine + claimLine; }
+};
+
+void ProveChange(const Context &c, TrickProof &proof)
+{
+    const Claims &claims = c.claims;
+    const Pairing &pairing = proof.pairing;
+    if (!claims.move.stated() && !claims.takeAway.stated() && !claims.add.stated())
+        return;
+    if (pairing.moved != claims.move.count || pairing.removed != claims.takeAway.count
+        || pairing.added != claims.add.count) {
+        proof.warnings.append({c.instructionLine(FirstLine({claims.move, claims.takeAway, claims.add})),
+                               QStringLiteral("the instructions say %1; the solution %2")
+                                   .arg(ClaimsSay(claims), SolutionDoes(pairing))});
+    }
+}
+
+// The squares and triangles the instructions ask for: how many, of one size, not touching, no
+// loose match.
+void ProveShapes(const Context &c, TrickProof &proof)
+{
+    const Claims &claims = c.claims;
+    const bool squaresClaimed = claims.squares.stated();
+    const bool trianglesClaimed = claims.triangles.stated() && !squaresClaimed;
+    const QVector<Shape> solutionSquares =
+        c.scope.counts || squaresClaimed ? FindSquares(c.solution) : QVector<Shape>{};
+    const QVector<Shape> solutionTriangles =
+        c.scope.counts || trianglesClaimed ? FindTriangles(c.solution) : QVector<Shape>{};
+    proof.solutionSquares = int(solutionSquares.size());
+    proof.solutionTriangles = int(solutionTriangles.size());
+    if (c.scope.counts) {
+        proof.trickSquares = int(FindSquares(c.trick).size());
+        proof.trickTriangles = CountTriangles(c.trick);
+    }
+    if (!squaresClaimed && !trianglesClaimed)
+        return;
+    const GoalKind kind = squaresClaimed ? GoalKind::Squares : GoalKind::Triangles;
+    const Claim &claim = squaresClaimed ? claims.squares : claims.triangles;
+    const QVector<Shape> &shapes = squaresClaimed ? solutionSquares : solutionTriangles;
+    const qint64 line = c.instructionLine(claim.line);
+    const QString said = QStringLiteral("the instructions say %1 %2%3")
+                             .arg(claim.count == 0 ? QStringLiteral("no") : QString::number(claim.count),
+                                  claims.equal ? QStringLiteral("equal ") : QString(),
+                                  ShapeWord(kind, claim.count == 0 ? 1 : claim.count));
+    QVector<int> sizes;
+    for (const Shape &s : shapes) {
+        if (!sizes.contains(s.size))
+            sizes.append(s.size);
+    }
+    const QString ofSizes = claims.equal && sizes.size() > 1 ? QStringLiteral(" of %1 sizes").arg(sizes.size())
+                                                             : QString();
+    if (shapes.size() != claim.count) {
+        proof.warnings.append({line, QStringLiteral("%1; the solution has %2%3")
+                                         .arg(said, QString::number(shapes.size()), ofSizes)});
+    } else if (!ofSizes.isEmpty()) {
+        proof.warnings.append({line, QStringLiteral("%1; the solution's %2 are%3")
+                                         .arg(said, ShapeWord(kind, 2), ofSizes)});
+    }
+    if (claims.notTouchingLine > 0 && TouchingShapes(shapes)) {
+        proof.warnings.append({c.instructionLine(claims.notTouchingLine),
+                               QStringLiteral("the instructions say not touching; two of the "
+                                              "solution's %1 touch")
+                                   .arg(ShapeWord(kind, 2))});
+    }
+    if (claim.count == 0)
+        return;
+    for (int loose : LooseMatches(c.solution, shapes)) {
+        proof.warnings.append(
+            {c.solution[loose].line,
+             QStringLiteral("solution match at line %1 is on no side of a %2 (a loose match)")
+                 .arg(c.solution[loose].line)
+                 .arg(ShapeWord(kind, 1))});
+    }
+}
+
+void ProveEquation(Context &c, TrickProof &proof)
+{
+    const Claims &claims = c.claims;
+    c.trickReading = MayReadAsEquation(c.trick) || claims.trueLine > 0 ? ReadEquation(c.trick)
+                                                                       : EquationReading{};
+    const EquationReading &trickReading = c.trickReading;
+    if (!trickReading.ok && claims.trueLine == 0)
+        return;
+    const EquationReading solutionReading = ReadEquation(c.solution);
+    const Evaluation trickValue = EvaluateEquation(trickReading.text, trickReading.family);
+    const Evaluation solutionValue = EvaluateEquation(solutionReading.text, solutionReading.family);
+    if (!trickReading.ok) {
+        proof.warnings.append({c.instructionLine(claims.trueLine),
+                               QStringLiteral("the instructions ask for a true equation, but the "
+                                              "trick does not read as one: %1")
+                                   .arg(NotAnEquation(trickReading, c.trick))});
+    } else if (trickValue.holds) {
+        proof.warnings.append({c.load.countLine, QStringLiteral("the trick reads %1, which is already true")
+                                                     .arg(trickReading.text)});
+    }
+    if (trickReading.ok && !solutionReading.ok) {
+        proof.warnings.append({c.load.solutionCountLine,
+                               QStringLiteral("the solution does not read as an equation: %1")
+                                   .arg(NotAnEquation(solutionReading, c.solution))});
+    } else if (solutionReading.ok && !solutionValue.holds) {
+        proof.warnings.append({c.load.solutionCountLine,
+                               solutionValue.wellFormed || !solutionReading.text.contains(u'=')
+                                   ? QStringLiteral("the solution reads %1, which is not true").arg(solutionReading.text)
+                                   : QStringLiteral("the solution reads %1, which is no equation of one \"=\"")
+                                         .arg(solutionReading.text)});
+    }
+    if (trickReading.ok && solutionReading.ok) {
+        proof.equation = EquationProof{trickReading.text, trickValue.holds, solutionReading.text,
+                                       solutionValue.holds};
+    }
+}
+
+// A picture to turn or mirror: the solution must be the picture so turned, its staying part in
+// place.
+void ProvePicture(const Context &c, TrickProof &proof)
+{
+    const Puzzle &puzzle = *c.puzzle;
+    if (puzzle.goal().kind != GoalKind::Picture)
+        return;
+    Verdict verdict;
+    if (MeetsGoal(puzzle, c.solutionInTrickBox, &verdict))
+        return;
+    const qint64 line = c.instructionLine(c.claims.turnsLine);
+    if (puzzle.images().isEmpty()) {
+        proof.warnings.append({line, QStringLiteral("the instructions ask for the picture turned or "
+                                                    "mirrored, but every such image of it is the "
+                                                    "picture itself")});
+        return;
+    }
+    QString why = QStringLiteral("at most %1 of the picture's %2 matches lie as in one of them")
+                      .arg(verdict.pictureKept)
+                      .arg(puzzle.turning().size());
+    if (verdict.stayingMoved > 0)
+        why = QStringLiteral("%1 of the matches that stay are not in place").arg(verdict.stayingMoved);
+    proof.warnings.append({line, QStringLiteral("the instructions ask for the picture turned or "
+                                                "mirrored; the solution is no such image of it: %1")
+                                     .arg(why)});
+}
+
+OtherAnswer OtherOf(const Context &c, const Answer &a)
+{
+    return {LinesOf(c.trick, a.taken), a.put, a.text};
+}
+
+// The search for answers: other answers are notes, a shorter one and a wrong number of them
+// warnings.
+void SearchOtherAnswers(const Context &c, TrickProof &proof)
+{
+    const Puzzle &puzzle = *c.puzzle;
+    const Claims &claims = c.claims;
+    SearchReport &report = proof.search;
+    report.goal = puzzle.goal().kind;
+    const std::optional<Change> change = puzzle.change() ? puzzle.change() : ChangeOf(proof.pairing);
+    report.change = change;
+    auto notSearched = [&](const QString &why) {
+        report.why = why;
+        proof.notes.append({c.load.descriptionLine, QStringLiteral("other answers not searched: %1").arg(why)});
+    };
+    if (puzzle.goal().kind == GoalKind::None) {
+        notSearched(QStringLiteral("the instructions ask for no squares, triangles, turned picture "
+                                   "or true equation"));
+        return;
+    }
+    if (!change) {
+        notSearched(QStringLiteral("the instructions state no change, and the solution makes more "
+                                   "than one kind"));
+        return;
+    }
+    const QDeadlineTimer deadline(c.scope.searchBudgetMs);
+
+    // A move trick that fewer moves solve.
+    QVector<Answer> shorter;
+    if (change->kind == ChangeKind::Move) {
+        for (int fewer = 1; fewer < change->count && shorter.isEmpty(); ++fewer) {
+            const SearchResult r = SearchAnswers(puzzle, {ChangeKind::Move, fewer}, {}, {deadline, 1});
+            shorter = r.answers;
+        }
+    }
+
+    const SearchResult found = SearchAnswers(puzzle, *change, {c.solutionInTrickBox}, {deadline});
+    if (shorter.isEmpty() && change->kind == ChangeKind::Move)
+        shorter = found.shorter;
+    if (!shorter.isEmpty()) {
+        const Answer &a = shorter.first();
+        proof.warnings.append({c.instructionLine(claims.move.stated() ? claims.move.line : 1),
+                               QStringLiteral("the instructions say %1; %2 already does it: %3")
+                                   .arg(ClaimsSay(claims).isEmpty() ? ChangeText(*change) : ClaimsSay(claims),
+                                        ChangeText({ChangeKind::Move, int(a.taken.size())}),
+                                        AnswerText(OtherOf(c, a)))});
+    }
+
+    report.searched = found.searched;
+    report.why = found.why;
+    report.complete = found.searched && found.complete;
+    report.stoppedIn = found.stoppedIn;
+    report.ways = found.ways;
+    report.tried = found.tried;
+    report.places = found.places;
+    report.symmetries = found.symmetries;
+    proof.searchComplete = report.complete;
+    if (!found.searched) {
+        notSearched(found.why);
+        return;
+    }
+    bool solutionFound = false;
+    for (const Answer &a : found.answers) {
+        if (a.known >= 0)
+            solutionFound = true;
+        else
+            proof.otherAnswers.append(OtherOf(c, a));
+    }
+    const bool solutionIsAnswer =
+        solutionFound || (ChangeOf(proof.pairing) == change && MeetsGoal(puzzle, c.solutionInTrickBox));
+    report.answers = int(proof.otherAnswers.size()) + (solutionIsAnswer ? 1 : 0);
+
+    // A number of answers stated: it must be the number found.
+    const int stated = claims.answers.stated() ? claims.answers.count : 0;
+    if (stated > 0 && (report.answers > stated || (report.complete && report.answers != stated))) {
+        proof.warnings.append({c.instructionLine(claims.answers.line),
+                               QStringLiteral("the instructions say %1; there %2")
+                                   .arg(stated == 1 ? QStringLiteral("1 answer") : QStringLiteral("%1 answers").arg(stated),
+                                        report.answers == 1 ? QStringLiteral("is 1")
+                                                            : QStringLiteral("are %1").arg(report.answers))});
+    } else if (claims.manyAnswersLine > 0 && report.complete && report.answers < 2) {
+        proof.warnings.append({c.instructionLine(claims.manyAnswersLine),
+                               QStringLiteral("the instructions say there are many answers; there %1")
+                                   .arg(report.answers == 1 ? QStringLiteral("is 1") : QStringLiteral("are none"))});
+    }
+
+    const QVector<OtherAnswer> &others = proof.otherAnswers;
+    if (!others.isEmpty()) {
+        const bool equation = puzzle.goal().kind == GoalKind::Equation;
+        const QString what = equation ? (others.size() == 1 ? QStringLiteral("another true equation")
+                                                            : QStringLiteral("%1 other true equations").arg(others.size()))
+                                      : (others.size() == 1 ? QStringLiteral("another answer")
+                                                            : QStringLiteral("%1 other answers").arg(others.size()));
+        proof.notes.append({c.load.descriptionLine,
+                            equation ? QStringLiteral("%1 by %2: %3").arg(what, ChangeText(*change), AnswersText(others, QStringLiteral(", ")))
+                                     : QStringLiteral("%1: %2").arg(what, AnswersText(others, QStringLiteral("; ")))});
+    }
+    if (!report.complete) {
+        proof.notes.append({c.load.descriptionLine,
+                            QStringLiteral("other answers not searched to the end: the search "
+                                           "stopped after %1 ms in %2 (%3 of %4 ways tried)")
+                                .arg(c.scope.searchBudgetMs)
+                                .arg(report.stoppedIn.isEmpty() ? ChangeText(*change) : report.stoppedIn)
+                                .arg(report.tried)
+                                .arg(report.ways, 0, 'f', 0)});
+    }
 }
 
 void LayoutWarnings(const Figure &figure, const QString &what, const QString &box,
@@ -126,192 +450,59 @@ void LayoutWarnings(const Figure &figure, const QString &what, const QString &bo
     }
 }
 
+void ProveLayout(const Context &c, TrickProof &proof)
+{
+    LayoutWarnings(c.trick, QStringLiteral("trick"), QStringLiteral("TRICK"), proof.warnings);
+    LayoutWarnings(c.solution, QStringLiteral("solution"), QStringLiteral("SOLUTION"), proof.warnings);
+    if (c.trick.size() > MaxCopyableMatches) {
+        proof.warnings.append({c.load.countLine,
+                               QStringLiteral("%1 trick matches; \"Copy Trick to Solution\" can copy at "
+                                              "most %2 (the trick and its copy need sprites 1 to 63)")
+                                   .arg(c.trick.size())
+                                   .arg(MaxCopyableMatches)});
+    }
+}
+
+Figure Shifted(const Figure &figure, const QPoint &back)
+{
+    QVector<Placement> placements;
+    QVector<NumberLines> lines;
+    for (const FigureMatch &m : figure)
+        placements.append({qint16(m.p.x - back.x()), qint16(m.p.y - back.y()), m.p.o});
+    Figure moved = MakeFigure(placements);
+    for (qsizetype i = 0; i < moved.size(); ++i)
+        moved[i].line = figure[i].line;
+    return moved;
+}
+
 } // namespace
+
+Puzzle PuzzleOf(const TrickLoad &load)
+{
+    const Figure trick = MakeFigure(load.trick, load.trickLines);
+    const Claims claims = ReadClaims(load.instructions);
+    const bool equation = (MayReadAsEquation(trick) || claims.trueLine > 0) && ReadEquation(trick).ok;
+    std::optional<Change> change = StatedChange(claims);
+    if (!change)
+        change = ChangeOf(PairFigures(trick, MakeFigure(load.solution)));
+    return Puzzle(trick, change, GoalOf(claims, equation));
+}
 
 TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
 {
     TrickProof proof;
-    const Figure trick = MakeFigure(load.trick, load.trickLines);
-    const Figure solution = MakeFigure(load.solution, load.solutionLines);
-    const Claims claims = ReadClaims(load.instructions);
-    auto instructionLine = [&](int claimLine) { return load.descriptionLine + claimLine; };
+    Context c{load, scope, MakeFigure(load.trick, load.trickLines),
+              MakeFigure(load.solution, load.solutionLines), {}, ReadClaims(load.instructions), {}, {}};
+    proof.pairing = PairFigures(c.trick, c.solution);
+    c.solutionInTrickBox = Shifted(c.solution, proof.pairing.shift);
 
-    // Moves.
-    proof.pairing = PairFigures(trick, solution);
-    const Pairing &pairing = proof.pairing;
-    if (claims.move.stated() || claims.takeAway.stated() || claims.add.stated()) {
-        if (pairing.moved != claims.move.count || pairing.removed != claims.takeAway.count
-            || pairing.added != claims.add.count) {
-            proof.warnings.append(
-                {instructionLine(FirstLine({claims.move, claims.takeAway, claims.add})),
-                 QStringLiteral("the instructions say %1; the solution %2")
-                     .arg(ClaimsSay(claims), SolutionDoes(pairing))});
-        }
-    }
-
-    // Squares and triangles.
-    const QVector<Square> solutionSquares =
-        scope.counts || claims.squares.stated() ? FindSquares(solution) : QVector<Square>{};
-    proof.solutionSquares = int(solutionSquares.size());
-    const bool takeAwaySquares = claims.takeAway.stated() && claims.squares.stated()
-                                 && !claims.move.stated() && !claims.add.stated();
-    const QVector<Square> trickSquares = scope.counts || (scope.otherAnswers && takeAwaySquares)
-                                             ? FindSquares(trick)
-                                             : QVector<Square>{};
-    if (scope.counts) {
-        proof.trickSquares = int(trickSquares.size());
-        proof.trickTriangles = CountTriangles(trick);
-    }
-    if (scope.counts || claims.triangles.stated())
-        proof.solutionTriangles = CountTriangles(solution);
-    if (claims.squares.stated()) {
-        const QString said = QStringLiteral("the instructions say %1 %2%3")
-                                 .arg(claims.squares.count)
-                                 .arg(claims.equalSquares ? QStringLiteral("equal ") : QString())
-                                 .arg(claims.squares.count == 1 ? QStringLiteral("square")
-                                                                : QStringLiteral("squares"));
-        QVector<int> sizes;
-        for (const Square &s : solutionSquares) {
-            if (!sizes.contains(s.side))
-                sizes.append(s.side);
-        }
-        const QString ofSizes = claims.equalSquares && sizes.size() > 1
-                                    ? QStringLiteral(" of %1 sizes").arg(sizes.size())
-                                    : QString();
-        if (proof.solutionSquares != claims.squares.count) {
-            proof.warnings.append({instructionLine(claims.squares.line),
-                                   QStringLiteral("%1; the solution has %2%3")
-                                       .arg(said, QString::number(proof.solutionSquares), ofSizes)});
-        } else if (!ofSizes.isEmpty()) {
-            proof.warnings.append({instructionLine(claims.squares.line),
-                                   QStringLiteral("%1; the solution's squares are%2").arg(said, ofSizes)});
-        }
-        for (int loose : LooseMatches(solution, solutionSquares)) {
-            proof.warnings.append(
-                {solution[loose].line,
-                 QStringLiteral("solution match at line %1 is on no side of a square (a loose match)")
-                     .arg(solution[loose].line)});
-        }
-    }
-    if (claims.triangles.stated() && proof.solutionTriangles != claims.triangles.count) {
-        proof.warnings.append({instructionLine(claims.triangles.line),
-                               QStringLiteral("the instructions say %1 %2; the solution has %3")
-                                   .arg(claims.triangles.count)
-                                   .arg(claims.triangles.count == 1 ? QStringLiteral("triangle")
-                                                                    : QStringLiteral("triangles"))
-                                   .arg(proof.solutionTriangles)});
-    }
-
-    // Equations.
-    const EquationReading trickReading = MayReadAsEquation(trick) || claims.trueLine > 0
-                                              ? ReadEquation(trick)
-                                              : EquationReading{};
-    const bool equationTrick = trickReading.ok || claims.trueLine > 0;
-    if (equationTrick) {
-        const EquationReading solutionReading = ReadEquation(solution);
-        const Evaluation trickValue = EvaluateEquation(trickReading.text, trickReading.family);
-        const Evaluation solutionValue = EvaluateEquation(solutionReading.text, solutionReading.family);
-        if (!trickReading.ok) {
-            proof.warnings.append({instructionLine(claims.trueLine),
-                                   QStringLiteral("the instructions ask for a true equation, but the "
-                                                  "trick does not read as one: %1")
-                                       .arg(NotAnEquation(trickReading, trick))});
-        } else if (trickValue.holds) {
-            proof.warnings.append({load.countLine, QStringLiteral("the trick reads %1, which is already true")
-                                                       .arg(trickReading.text)});
-        }
-        if (trickReading.ok && !solutionReading.ok) {
-            proof.warnings.append({load.solutionCountLine,
-                                   QStringLiteral("the solution does not read as an equation: %1")
-                                       .arg(NotAnEquation(solutionReading, solution))});
-        } else if (solutionReading.ok && !solutionValue.holds) {
-            proof.warnings.append({load.solutionCountLine,
-                                   QStringLiteral("the solution reads %1, which is not true")
-                                       .arg(solutionReading.text)});
-        }
-        if (trickReading.ok && solutionReading.ok) {
-            proof.equation = EquationProof{trickReading.text, trickValue.holds, solutionReading.text,
-                                           solutionValue.holds};
-        }
-        if (trickReading.ok && scope.otherAnswers) {
-            std::optional<MatchChange> change;
-            int count = 0;
-            if (pairing.moved > 0 && pairing.added == 0 && pairing.removed == 0) {
-                change = MatchChange::Move;
-                count = pairing.moved;
-            } else if (pairing.moved == 0 && pairing.added > 0) {
-                change = MatchChange::Add;
-                count = pairing.added;
-            } else if (pairing.moved == 0 && pairing.removed > 0) {
-                change = MatchChange::TakeAway;
-                count = pairing.removed;
-            }
-            if (change && count <= 2) {
-                for (const EquationAnswer &a : EquationAnswers(trickReading, *change, count)) {
-                    if (!solutionReading.ok || a.text != solutionReading.text)
-                        proof.otherEquations.append(a.text);
-                }
-            }
-            if (!proof.otherEquations.isEmpty()) {
-                const QString how = *change == MatchChange::Move ? QStringLiteral("moving")
-                                    : *change == MatchChange::Add ? QStringLiteral("adding")
-                                                                  : QStringLiteral("taking away");
-                proof.notes.append(
-                    {load.descriptionLine,
-                     QStringLiteral("%1 by %2 %3: %4")
-                         .arg(proof.otherEquations.size() == 1
-                                  ? QStringLiteral("another true equation")
-                                  : QStringLiteral("%1 other true equations").arg(proof.otherEquations.size()),
-                              how, Matches(count), proof.otherEquations.join(QStringLiteral(", ")))});
-            }
-        }
-    }
-
-    // Other answers of a take-away square trick.
-    if (scope.otherAnswers && takeAwaySquares) {
-        QVector<int> taken;
-        if (pairing.moved == 0 && pairing.added == 0) {
-            for (int i = 0; i < trick.size(); ++i) {
-                if (pairing.solutionOf[i] < 0)
-                    taken.append(i);
-            }
-        }
-        const RemovalSearch search = FindRemovals(trick, trickSquares, claims.takeAway.count,
-                                                  claims.squares.count,
-                                                  claims.equalSquares, taken, scope.searchBudgetMs);
-        proof.searchComplete = search.complete;
-        for (const QVector<int> &answer : search.answers)
-            proof.otherRemovals.append(LinesOf(trick, answer));
-        if (!proof.otherRemovals.isEmpty()) {
-            QStringList sets;
-            for (const QVector<qint64> &lines : proof.otherRemovals)
-                sets.append(LinesText(lines));
-            proof.notes.append(
-                {load.descriptionLine,
-                 QStringLiteral("%1 the trick matches at %2")
-                     .arg(proof.otherRemovals.size() == 1
-                              ? QStringLiteral("another answer takes away")
-                              : QStringLiteral("%1 other answers take away").arg(proof.otherRemovals.size()),
-                          sets.join(QStringLiteral("; or ")))});
-        }
-        if (!search.complete) {
-            proof.notes.append({load.descriptionLine,
-                                QStringLiteral("other answers not searched to the end: the search "
-                                               "stopped after %1 ms")
-                                    .arg(scope.searchBudgetMs)});
-        }
-    }
-
-    // Layout.
-    LayoutWarnings(trick, QStringLiteral("trick"), QStringLiteral("TRICK"), proof.warnings);
-    LayoutWarnings(solution, QStringLiteral("solution"), QStringLiteral("SOLUTION"), proof.warnings);
-    if (trick.size() > MaxCopyableMatches) {
-        proof.warnings.append({load.countLine,
-                               QStringLiteral("%1 trick matches; \"Copy Trick to Solution\" can copy at "
-                                              "most %2 (the trick and its copy need sprites 1 to 63)")
-                                   .arg(trick.size())
-                                   .arg(MaxCopyableMatches)});
-    }
+    ProveChange(c, proof);
+    ProveShapes(c, proof);
+    ProveEquation(c, proof);
+    c.puzzle.emplace(c.trick, StatedChange(c.claims), GoalOf(c.claims, c.trickReading.ok));
+    ProvePicture(c, proof);
+    SearchOtherAnswers(c, proof);
+    ProveLayout(c, proof);
     std::stable_sort(proof.warnings.begin(), proof.warnings.end(),
                      [](const Problem &a, const Problem &b) { return a.line < b.line; });
     return proof;

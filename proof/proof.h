@@ -3,6 +3,7 @@
 #include "library/trickcheck.h"
 #include "library/trickreader.h"
 #include "proof/moves.h"
+#include "proof/puzzle.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,7 @@
 
 namespace sparvel {
 
-// How long the search for other answers of one take-away trick may take, in milliseconds.
+// How long the search for the answers of one trick may take, in milliseconds.
 inline constexpr qint64 SearchBudgetMs = 1000;
 
 struct EquationProof {
@@ -20,6 +21,29 @@ struct EquationProof {
     bool trickTrue = false;
     QString solution;
     bool solutionTrue = false;
+};
+
+// An answer besides the solution: the trick matches it takes away or moves (as the lines that
+// hold their x) and the placements it puts matches on, or for an equation its text.
+struct OtherAnswer {
+    QVector<qint64> taken;
+    QVector<Placement> put;
+    QString text;
+};
+
+// What the search for answers did: what it searched for, how far it got and what it found.
+struct SearchReport {
+    GoalKind goal = GoalKind::None;
+    std::optional<Change> change;
+    bool searched = false;
+    QString why;            // why there was no search
+    bool complete = false;
+    QString stoppedIn;      // where the budget stopped it
+    double ways = 0;        // ways of making the change on the places
+    qint64 tried = 0;
+    int places = 0;
+    int symmetries = 1;
+    int answers = 0;        // distinct answers, the solution among them when it is one
 };
 
 // What the checker proves about a trick that reads and whose solution can be laid out.
@@ -30,22 +54,26 @@ struct TrickProof {
     int trickTriangles = 0;
     int solutionTriangles = 0;
     std::optional<EquationProof> equation;        // where both figures read as equations
-    QStringList otherEquations;                   // other true equations at the same change
-    QVector<QVector<qint64>> otherRemovals;       // other sets taken away, as file lines
-    bool searchComplete = true;
+    QVector<OtherAnswer> otherAnswers;            // answers besides the solution, all of them
+    bool searchComplete = false;                  // every way was tried
+    SearchReport search;
     QVector<Problem> warnings;                    // claims contradicted, layout faults
     QVector<Problem> notes;                       // other answers, an unfinished search
 };
 
-// What a proof works out beyond the warnings: the counts of squares and triangles of both
-// figures (without them only the counts that a claim needs), and the other answers with their
-// notes. A report that shows neither saves their time.
+// What a proof works out beyond what its warnings need: the counts of squares and triangles
+// of both figures (without them only the counts that a claim needs). The search for answers
+// runs in every proof, since a stated number of answers and a shorter answer are warnings;
+// `searchBudgetMs` bounds it.
 struct ProofScope {
     bool counts = true;
-    bool otherAnswers = true;
     qint64 searchBudgetMs = SearchBudgetMs;
 };
 
 TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope = {});
+
+// The puzzle a trick poses, as its instructions state it (the change its solution makes where
+// they state none): the trick for a coach or a search to judge arrangements against.
+Puzzle PuzzleOf(const TrickLoad &load);
 
 } // namespace sparvel

@@ -101,12 +101,21 @@ public:
 
     void raw(const char *text) { out += text; }
 
-    // A JSON string: quotes, backslashes and control characters escaped, the rest in UTF-8.
+    // A JSON string: quotes, backslashes and control characters escaped, the rest of the Basic
+    // Multilingual Plane in UTF-8. A character beyond it (an emoji in a file name) is held in
+    // UTF-16 as two surrogates, which are escaped one by one, as JSON writes such a character; a
+    // surrogate without its partner, which no UTF-8 can carry, is escaped alike.
     static void Quote(QByteArray &out, const QString &text)
     {
         out += '"';
         for (const QChar ch : text) {
             const char16_t c = ch.unicode();
+            if (ch.isSurrogate()) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(c));
+                out += escape;
+                continue;
+            }
             if (c == u'"' || c == u'\\') {
                 out += '\\';
                 out += char(c);
@@ -140,6 +149,61 @@ private:
     int depth;
     bool first = true;
 };
+
+const char *GoalName(GoalKind goal)
+{
+    switch (goal) {
+    case GoalKind::None: return "none";
+    case GoalKind::Squares: return "squares";
+    case GoalKind::Triangles: return "triangles";
+    case GoalKind::Picture: return "picture";
+    case GoalKind::Equation: return "equation";
+    }
+    return "none";
+}
+
+// What the search did, on one line: {"goal": "squares", "change": {"move": 3}, "complete":
+// true, ...}.
+void WriteSearch(JsonWriter &w, const SearchReport &s)
+{
+    w.raw("{\"goal\": \"");
+    w.raw(GoalName(s.goal));
+    w.raw("\"");
+    if (s.change) {
+        w.raw(s.change->kind == ChangeKind::Move       ? ", \"change\": {\"move\": "
+              : s.change->kind == ChangeKind::TakeAway ? ", \"change\": {\"takeAway\": "
+                                                       : ", \"change\": {\"add\": ");
+        w.number(s.change->count);
+        w.raw("}");
+    }
+    w.raw(", \"searched\": ");
+    w.boolean(s.searched);
+    if (!s.why.isEmpty()) {
+        w.raw(", \"why\": ");
+        w.string(s.why);
+    }
+    if (s.searched) {
+        w.raw(", \"complete\": ");
+        w.boolean(s.complete);
+        if (!s.complete) {
+            w.raw(", \"stoppedIn\": ");
+            w.string(s.stoppedIn);
+        }
+        w.raw(", \"places\": ");
+        w.number(s.places);
+        w.raw(", \"ways\": ");
+        char ways[32];
+        const int n = std::snprintf(ways, sizeof ways, "%.17g", s.ways);
+        w.raw(QByteArray(ways, n).constData());
+        w.raw(", \"tried\": ");
+        w.number(s.tried);
+        w.raw(", \"symmetries\": ");
+        w.number(s.symmetries);
+        w.raw(", \"answers\": ");
+        w.number(s.answers);
+    }
+    w.raw("}");
+}
 
 void WriteProof(JsonWriter &w, const TrickProof &proof)
 {
@@ -176,24 +240,28 @@ void WriteProof(JsonWriter &w, const TrickProof &proof)
     w.key("otherAnswers");
     w.raw("[");
     bool first = true;
-    for (const QString &text : proof.otherEquations) {
+    for (const OtherAnswer &a : proof.otherAnswers) {
         w.raw(first ? "" : ", ");
         first = false;
-        w.string(text);
-    }
-    for (const QVector<qint64> &lines : proof.otherRemovals) {
-        w.raw(first ? "[" : ", [");
-        first = false;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!a.text.isEmpty()) {
+            w.string(a.text);
+            continue;
+        }
+        w.raw("{\"taken\": [");
+        for (qsizetype i = 0; i < a.taken.size(); ++i) {
             if (i > 0)
                 w.raw(", ");
-            w.number(lines[i]);
+            w.number(a.taken[i]);
         }
-        w.raw("]");
+        w.raw("], \"put\": ");
+        w.placements(a.put);
+        w.raw("}");
     }
     w.raw("]");
     w.key("searchComplete");
     w.boolean(proof.searchComplete);
+    w.key("search");
+    WriteSearch(w, proof.search);
     w.close();
 }
 
@@ -292,8 +360,8 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
                     % QLatin1Char('\n'))
                        .toUtf8());
     }
-    // Text shows no counts, and other answers only as notes.
-    const ProofScope scope{options.json, options.json || options.notes};
+    // Text shows no counts.
+    const ProofScope scope{options.json, options.searchBudgetMs};
     const QByteArray fileName = EscapedForTerminal(file).toUtf8();
     QByteArray text;
     for (qsizetype i = 0; i < list.tricks.size(); ++i) {

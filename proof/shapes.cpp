@@ -1,10 +1,8 @@
 #include "proof/shapes.h"
 
-#include <QElapsedTimer>
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
 
 namespace sparvel {
@@ -19,24 +17,19 @@ struct Graph {
         int to;
         int match;
     };
-    QVarLengthArray<QPointF, 128> nodes;
-    QVarLengthArray<int, 128> endNode; // per match: node of end a, then node of end b
+    EndNodes ends;
     QVarLengthArray<int, 129> first;   // per node, where its edges begin in `edges`; one more
     QVarLengthArray<Edge, 128> edges;  // grouped by the node they leave (each match both ways)
 
-    explicit Graph(const Figure &figure)
+    explicit Graph(const Figure &figure) : ends(FindEndNodes(figure))
     {
-        for (const FigureMatch &m : figure) {
-            endNode.append(nodeAt(m.s.a));
-            endNode.append(nodeAt(m.s.b));
-        }
-        const int n = int(nodes.size());
+        const int n = int(ends.nodes.size());
         first.resize(n + 1);
         std::fill(first.begin(), first.end(), 0);
         for (int i = 0; i < figure.size(); ++i) {
-            if (endNode[2 * i] != endNode[2 * i + 1]) {
-                ++first[endNode[2 * i] + 1];
-                ++first[endNode[2 * i + 1] + 1];
+            if (endNode(2 * i) != endNode(2 * i + 1)) {
+                ++first[endNode(2 * i) + 1];
+                ++first[endNode(2 * i + 1) + 1];
             }
         }
         for (int k = 0; k < n; ++k)
@@ -44,8 +37,8 @@ struct Graph {
         edges.resize(first[n]);
         QVarLengthArray<int, 128> fill(first.begin(), first.end() - 1);
         for (int i = 0; i < figure.size(); ++i) {
-            const int a = endNode[2 * i];
-            const int b = endNode[2 * i + 1];
+            const int a = endNode(2 * i);
+            const int b = endNode(2 * i + 1);
             if (a == b)
                 continue;
             edges[fill[a]++] = {b, i};
@@ -53,21 +46,27 @@ struct Graph {
         }
     }
 
+    int endNode(int end) const { return ends.endNode[end]; }
+    const QPointF &node(int k) const { return ends.nodes[k]; }
+    int nodeCount() const { return int(ends.nodes.size()); }
     int degree(int node) const { return first[node + 1] - first[node]; }
     const Edge *begin(int node) const { return edges.data() + first[node]; }
     const Edge *end(int node) const { return edges.data() + first[node + 1]; }
-
-    int nodeAt(const QPointF &p)
-    {
-        for (int i = 0; i < nodes.size(); ++i) {
-            const QPointF d = nodes[i] - p;
-            if (d.x() * d.x() + d.y() * d.y() <= MeetTolerance * MeetTolerance + 1e-6)
-                return i;
-        }
-        nodes.append(p);
-        return int(nodes.size() - 1);
-    }
 };
+
+// The nodes at the ends of a shape's matches, ascending.
+QVector<int> NodesOf(const Graph &g, const QVector<int> &matches)
+{
+    QVector<int> nodes;
+    for (int m : matches) {
+        for (int end : {2 * m, 2 * m + 1}) {
+            if (!nodes.contains(g.endNode(end)))
+                nodes.append(g.endNode(end));
+        }
+    }
+    std::sort(nodes.begin(), nodes.end());
+    return nodes;
+}
 
 // The node one match east (dx = 1) or south (dy = 1) of `node` along the axis, with the matches
 // that lie there; -1 when there is none.
@@ -80,7 +79,7 @@ int Step(const Graph &g, const Figure &figure, int node, bool east, MatchList *m
         const int code = figure[e->match].p.o;
         if (DirectionClass(code) != (east ? 4 : 0))
             continue;
-        const QPointF d = g.nodes[e->to] - g.nodes[node];
+        const QPointF d = g.node(e->to) - g.node(node);
         if ((east ? d.x() : d.y()) <= 0)
             continue;
         if (next < 0)
@@ -91,32 +90,48 @@ int Step(const Graph &g, const Figure &figure, int node, bool east, MatchList *m
     return next;
 }
 
-// How many ways there are to choose k of n things (at most k when `upTo`), capped far above
-// anything a search could go through.
-double WaysToChoose(int n, int k, bool upTo)
-{
-    double total = 0;
-    double ways = 1; // n choose 0
-    for (int j = 0; j <= k && j <= n; ++j) {
-        if (upTo || j == k)
-            total += ways;
-        ways = ways * (n - j) / (j + 1);
-    }
-    return std::min(total, 1e18);
-}
-
 } // namespace
 
-QVector<Square> FindSquares(const Figure &figure)
+EndNodes FindEndNodes(const Figure &figure)
 {
-    QVector<Square> squares;
+    EndNodes ends;
+    auto nodeAt = [&ends](const QPointF &p) {
+        for (int i = 0; i < ends.nodes.size(); ++i) {
+            const QPointF d = ends.nodes[i] - p;
+            if (d.x() * d.x() + d.y() * d.y() <= MeetTolerance * MeetTolerance + 1e-6)
+                return i;
+        }
+        ends.nodes.append(p);
+        return int(ends.nodes.size() - 1);
+    };
+    for (const FigureMatch &m : figure) {
+        ends.endNode.append(nodeAt(m.s.a));
+        ends.endNode.append(nodeAt(m.s.b));
+    }
+    // Each node where its end points lie on the whole, not where the first of them lies.
+    QVarLengthArray<QPointF, 128> sum(ends.nodes.size(), QPointF());
+    QVarLengthArray<int, 128> count(ends.nodes.size(), 0);
+    for (int i = 0; i < figure.size(); ++i) {
+        sum[ends.endNode[2 * i]] += figure[i].s.a;
+        sum[ends.endNode[2 * i + 1]] += figure[i].s.b;
+        ++count[ends.endNode[2 * i]];
+        ++count[ends.endNode[2 * i + 1]];
+    }
+    for (qsizetype k = 0; k < ends.nodes.size(); ++k)
+        ends.nodes[k] = sum[k] / count[k];
+    return ends;
+}
+
+QVector<Shape> FindSquares(const Figure &figure)
+{
+    QVector<Shape> squares;
     bool anyAxis = false;
     for (const FigureMatch &m : figure)
         anyAxis = anyAxis || DirectionClass(m.p.o) % 4 == 0;
     if (!anyAxis)
         return squares;
     const Graph g(figure);
-    for (int corner = 0; corner < g.nodes.size(); ++corner) {
+    for (int corner = 0; corner < g.nodeCount(); ++corner) {
         if (g.degree(corner) < 2 || Step(g, figure, corner, true, nullptr) < 0
             || Step(g, figure, corner, false, nullptr) < 0)
             continue;
@@ -137,30 +152,52 @@ QVector<Square> FindSquares(const Figure &figure)
             }
             if (c1 < 0 || c1 != c2)
                 continue;
-            Square square;
-            square.side = side;
+            Shape square;
+            square.size = side;
             square.matches.reserve(top.size() + left.size() + right.size() + bottom.size());
             for (const MatchList *sideMatches : {&top, &left, &right, &bottom}) {
                 for (int m : *sideMatches)
                     square.matches.append(m);
             }
             std::sort(square.matches.begin(), square.matches.end());
+            square.nodes = NodesOf(g, square.matches);
             squares.append(square);
         }
     }
     return squares;
 }
 
-bool AllOneSize(const QVector<Square> &squares)
+bool AllOneSize(const QVector<Shape> &shapes)
 {
-    return std::all_of(squares.begin(), squares.end(),
-                       [&](const Square &s) { return s.side == squares.front().side; });
+    return std::all_of(shapes.begin(), shapes.end(),
+                       [&](const Shape &s) { return s.size == shapes.front().size; });
 }
 
-QVector<int> LooseMatches(const Figure &figure, const QVector<Square> &squares)
+std::optional<std::pair<int, int>> TouchingShapes(const QVector<Shape> &shapes)
+{
+    for (int i = 0; i < shapes.size(); ++i) {
+        for (int j = i + 1; j < shapes.size(); ++j) {
+            const QVector<int> &a = shapes[i].nodes;
+            const QVector<int> &b = shapes[j].nodes;
+            auto x = a.begin();
+            auto y = b.begin();
+            while (x != a.end() && y != b.end()) {
+                if (*x == *y)
+                    return std::make_pair(i, j);
+                if (*x < *y)
+                    ++x;
+                else
+                    ++y;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+QVector<int> LooseMatches(const Figure &figure, const QVector<Shape> &squares)
 {
     QVector<bool> used(figure.size(), false);
-    for (const Square &s : squares) {
+    for (const Shape &s : squares) {
         for (int m : s.matches)
             used[m] = true;
     }
@@ -172,44 +209,52 @@ QVector<int> LooseMatches(const Figure &figure, const QVector<Square> &squares)
     return loose;
 }
 
-int CountTriangles(const Figure &figure)
+QVector<Shape> FindTriangles(const Figure &figure)
 {
+    QVector<Shape> triangles;
     if (figure.size() < 3)
-        return 0;
+        return triangles;
     const Graph g(figure);
-    const int n = int(g.nodes.size());
+    const int n = g.nodeCount();
     // A corner of a triangle is a node where two matches meet.
     int corners = 0;
     for (int k = 0; k < n; ++k)
         corners += g.degree(k) >= 2 ? 1 : 0;
     if (corners < 3)
-        return 0;
+        return triangles;
     // For each node, the nodes that a straight run of matches from it leads to, with the run's
-    // direction: reach[first[k]] up to reach[first[k + 1]].
+    // direction and its matches: reach[first[k]] up to reach[first[k + 1]], each run's matches
+    // runMatches[from] up to runMatches[from + length].
     struct Reach {
         int node;
         int direction;
+        int from;
+        int length;
     };
     QVarLengthArray<Reach, 512> reach;
     QVarLengthArray<int, 129> first;
+    QVarLengthArray<int, 1024> runMatches;
     for (int start = 0; start < n; ++start) {
         first.append(int(reach.size()));
         for (const Graph::Edge *e = g.begin(start); e != g.end(start); ++e) {
             const int direction = DirectionClass(figure[e->match].p.o);
-            const QPointF along = g.nodes[e->to] - g.nodes[start];
+            const QPointF along = g.node(e->to) - g.node(start);
             int at = e->to;
+            const int from = int(runMatches.size());
+            runMatches.append(e->match);
             for (int steps = 0; steps <= figure.size(); ++steps) {
                 bool known = false;
                 for (int k = first.back(); k < reach.size() && !known; ++k)
                     known = reach[k].node == at;
                 if (!known)
-                    reach.append({at, direction});
+                    reach.append({at, direction, from, int(runMatches.size()) - from});
                 int next = -1;
                 for (const Graph::Edge *f = g.begin(at); f != g.end(at); ++f) {
-                    const QPointF d = g.nodes[f->to] - g.nodes[at];
+                    const QPointF d = g.node(f->to) - g.node(at);
                     if (DirectionClass(figure[f->match].p.o) == direction
                         && d.x() * along.x() + d.y() * along.y() > 0) {
                         next = f->to;
+                        runMatches.append(f->match);
                         break;
                     }
                 }
@@ -220,14 +265,13 @@ int CountTriangles(const Figure &figure)
         }
     }
     first.append(int(reach.size()));
-    auto direction = [&](int a, int b) {
+    auto run = [&](int a, int b) -> const Reach * {
         for (int k = first[a]; k < first[a + 1]; ++k) {
             if (reach[k].node == b)
-                return reach[k].direction;
+                return &reach[k];
         }
-        return -1;
+        return nullptr;
     };
-    int triangles = 0;
     for (int a = 0; a < n; ++a) {
         for (int i = first[a]; i < first[a + 1]; ++i) {
             const Reach &b = reach[i];
@@ -237,158 +281,24 @@ int CountTriangles(const Figure &figure)
                 const Reach &c = reach[j];
                 if (c.node <= b.node || b.direction == c.direction)
                     continue;
-                const int bc = direction(b.node, c.node);
-                if (bc >= 0 && bc != b.direction && bc != c.direction)
-                    ++triangles;
+                const Reach *bc = run(b.node, c.node);
+                if (!bc || bc->direction == b.direction || bc->direction == c.direction)
+                    continue;
+                Shape triangle;
+                triangle.size = ShapeSize(b.length, c.length, bc->length);
+                for (const Reach *side : {&b, &c, bc}) {
+                    for (int k = side->from; k < side->from + side->length; ++k)
+                        triangle.matches.append(runMatches[k]);
+                }
+                std::sort(triangle.matches.begin(), triangle.matches.end());
+                triangle.matches.erase(std::unique(triangle.matches.begin(), triangle.matches.end()),
+                                       triangle.matches.end());
+                triangle.nodes = NodesOf(g, triangle.matches);
+                triangles.append(triangle);
             }
         }
     }
     return triangles;
-}
-
-RemovalSearch FindRemovals(const Figure &figure, int count, int squares, bool equal,
-                           const QVector<int> &except, qint64 budgetMs)
-{
-    return FindRemovals(figure, FindSquares(figure), count, squares, equal, except, budgetMs);
-}
-
-RemovalSearch FindRemovals(const Figure &figure, const QVector<Square> &all, int count, int squares,
-                           bool equal, const QVector<int> &except, qint64 budgetMs)
-{
-    RemovalSearch search;
-    const int n = int(figure.size());
-    if (count <= 0 || count >= n || n > 64)
-        return search;
-    struct Mask {
-        quint64 bits;
-        int side;
-    };
-    QVector<Mask> masks;
-    quint64 inSomeSquare = 0;
-    for (const Square &s : all) {
-        quint64 bits = 0;
-        for (int m : s.matches)
-            bits |= quint64(1) << m;
-        masks.append({bits, s.side});
-        inSomeSquare |= bits;
-    }
-    const quint64 everything = n == 64 ? ~quint64(0) : (quint64(1) << n) - 1;
-    // A match on no square would be left loose, so it must be among those taken away.
-    const quint64 forced = everything & ~inSomeSquare;
-    const int forcedCount = qPopulationCount(forced);
-    if (forcedCount > count)
-        return search;
-    QVector<int> free;
-    for (int i = 0; i < n; ++i) {
-        if (inSomeSquare & (quint64(1) << i))
-            free.append(i);
-    }
-    const int choose = count - forcedCount;
-    if (choose > free.size())
-        return search;
-    quint64 exceptBits = 0;
-    for (int m : except)
-        exceptBits |= quint64(1) << m;
-
-    QElapsedTimer clock;
-    clock.start();
-    auto answerOf = [&](quint64 removed) {
-        QVector<int> answer;
-        for (int i = 0; i < n; ++i) {
-            if (removed & (quint64(1) << i))
-                answer.append(i);
-        }
-        return answer;
-    };
-
-    // What is left is exactly the union of the squares left, since no match may be loose; so
-    // where there are fewer ways to choose those squares than to choose the matches taken away,
-    // the squares are chosen: every set of at most `squares` of them whose union leaves exactly
-    // `squares` squares whole.
-    if (WaysToChoose(int(masks.size()), squares, true) < WaysToChoose(int(free.size()), choose, false)) {
-        QVector<quint64> found;
-        QVector<int> pick;
-        quint64 tried = 0;
-        // Depth-first over the squares in order, each taken or left.
-        std::function<bool(int, quint64)> visit = [&](int next, quint64 left) -> bool {
-            if (left != 0) {
-                const quint64 removed = everything & ~left;
-                if (int(qPopulationCount(removed)) == count && removed != exceptBits
-                    && !found.contains(left)) {
-                    int whole = 0;
-                    int side = -1;
-                    bool oneSize = true;
-                    for (const Mask &m : masks) {
-                        if ((m.bits & left) == m.bits) {
-                            ++whole;
-                            oneSize = oneSize && (side < 0 || m.side == side);
-                            side = m.side;
-                        }
-                    }
-                    if (whole == squares && (oneSize || !equal)) {
-                        found.append(left);
-                        search.answers.append(answerOf(removed));
-                    }
-                }
-            }
-            if ((++tried & 1023) == 0 && clock.elapsed() >= budgetMs)
-                return false;
-            if (pick.size() == squares)
-                return true;
-            for (int k = next; k < masks.size(); ++k) {
-                pick.append(k);
-                const bool go = visit(k + 1, left | masks[k].bits);
-                pick.removeLast();
-                if (!go)
-                    return false;
-            }
-            return true;
-        };
-        search.complete = visit(0, 0);
-        std::sort(search.answers.begin(), search.answers.end());
-        return search;
-    }
-
-    QVector<int> pick(choose);
-    for (int i = 0; i < choose; ++i)
-        pick[i] = i;
-    quint64 tried = 0;
-    for (;;) {
-        quint64 removed = forced;
-        for (int i : pick)
-            removed |= quint64(1) << free[i];
-        const quint64 left = everything & ~removed;
-        int found = 0;
-        int side = -1;
-        bool oneSize = true;
-        quint64 covered = 0;
-        for (const Mask &m : masks) {
-            if ((m.bits & removed) == 0) {
-                ++found;
-                covered |= m.bits;
-                if (side >= 0 && m.side != side)
-                    oneSize = false;
-                side = m.side;
-            }
-        }
-        if (found == squares && covered == left && (oneSize || !equal) && removed != exceptBits)
-            search.answers.append(answerOf(removed));
-        if ((++tried & 1023) == 0 && clock.elapsed() >= budgetMs) {
-            search.complete = false;
-            return search;
-        }
-        // The next combination of `choose` out of free.size(), in lexicographic order.
-        int i = choose - 1;
-        while (i >= 0 && pick[i] == int(free.size()) - choose + i)
-            --i;
-        if (i < 0)
-            break;
-        ++pick[i];
-        for (int j = i + 1; j < choose; ++j)
-            pick[j] = pick[j - 1] + 1;
-    }
-    std::sort(search.answers.begin(), search.answers.end());
-    return search;
 }
 
 } // namespace sparvel

@@ -18,9 +18,9 @@ using namespace sparvel;
 namespace {
 
 const char Usage[] =
-    "Usage: sparvel-check [FILE]\n"
-    "       sparvel-check --notes [FILE]\n"
-    "       sparvel-check --json [FILE]\n"
+    "Usage: sparvel-check [--budget MS] [FILE]\n"
+    "       sparvel-check --notes [--budget MS] [FILE]\n"
+    "       sparvel-check --json [--budget MS] [FILE]\n"
     "       sparvel-check --version\n"
     "\n"
     "Reads a Sparvel library file (FILE, by default Sparvel.txt in the working directory) the\n"
@@ -29,11 +29,15 @@ const char Usage[] =
     "\"Show Solution\" could not lay out (a warning). Then it proves each trick that can be\n"
     "shown: how many matches the solution moves, adds and takes away (under the shift of the\n"
     "solution figure that keeps the most matches in place), the squares and triangles of both\n"
-    "figures, the equations they read as; a count or a true equation that the instructions\n"
-    "state and the solution contradicts is a warning, and so are a square trick's loose\n"
-    "matches, two matches on one place, a match sticking out of its box and a trick too large\n"
-    "to copy. Other answers (equations at the same number of moves, other sets of matches to\n"
-    "take away) are notes, printed with --notes:\n"
+    "figures, the equations they read as, a picture turned or mirrored; a claim of the\n"
+    "instructions that the solution contradicts is a warning (a count, equal squares, not\n"
+    "touching, a true equation, a picture turned), and so are a square trick's loose matches,\n"
+    "two matches on one place, a match sticking out of its box and a trick too large to copy.\n"
+    "Then it searches every way of making the stated change on the places the trick offers:\n"
+    "other answers are notes, printed with --notes; a stated number of answers (\"two ways\")\n"
+    "that the search does not find, and an answer with fewer moves than stated, are warnings.\n"
+    "Answers that a turn or a mirror image of the trick maps onto each other count once. The\n"
+    "search of one trick stops after MS milliseconds (--budget, 1000 by default) and says so:\n"
     "\n"
     "  FILE:LINE: error: trick N \"DESCRIPTION\": WHAT\n"
     "  FILE:LINE: warning: trick N \"DESCRIPTION\": WHAT\n"
@@ -46,11 +50,16 @@ const char Usage[] =
     "and \"notes\", or \"error\". The proof holds \"moved\", \"added\", \"removed\", \"shift\"\n"
     "([dx, dy]: where the solution figure lies relative to the trick), \"squares\" and\n"
     "\"triangles\" ({\"trick\": T, \"solution\": S}), \"equation\" (where both figures read as\n"
-    "equations), \"otherAnswers\" (equations as text, or for squares the file lines of the\n"
-    "matches taken away) and \"searchComplete\".\n"
+    "equations), \"otherAnswers\" (equations as text, other answers as {\"taken\": [file lines],\n"
+    "\"put\": [[x, y, o], ...]}), \"searchComplete\" and \"search\" (what was searched and\n"
+    "how far: \"goal\", \"change\", \"complete\", \"stoppedIn\", \"places\", \"ways\",\n"
+    "\"tried\", \"symmetries\", \"answers\").\n"
     "\n"
     "Exit status: 0 without errors, 1 with any error, 2 when the file cannot be read or the\n"
     "report cannot be written.\n";
+
+// The longest search of one trick --budget allows: an hour.
+constexpr qint64 MostBudgetMs = 3600000;
 
 } // namespace
 
@@ -69,6 +78,18 @@ int main(int argc, char *argv[])
             check.json = true;
         } else if (options && arg == QLatin1StringView("--notes")) {
             check.notes = true;
+        } else if (options && arg == QLatin1StringView("--budget")) {
+            bool ok = false;
+            const QString value = i + 1 < argc ? QString::fromLocal8Bit(argv[++i]) : QString();
+            const qint64 ms = value.toLongLong(&ok);
+            if (!ok || ms < 0 || ms > MostBudgetMs || value.startsWith(u'+')) {
+                Print(stderr, QStringLiteral("sparvel-check: --budget takes milliseconds from 0 to %1, not %2\n")
+                                  .arg(MostBudgetMs)
+                                  .arg(value));
+                Print(stderr, QString::fromLatin1(Usage).section(u'\n', 0, 1) + u'\n');
+                return 2;
+            }
+            check.searchBudgetMs = ms;
         } else if (options && arg == QLatin1StringView("--")) {
             options = false;
         } else if (options && arg.startsWith(u'-') && arg.size() > 1) {

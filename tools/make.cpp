@@ -1,6 +1,7 @@
 // sparvel-make: writes equation tricks in the library format, each a false equation in matches
-// that moving the stated number of matches makes true in exactly one way, with its solution; to
-// standard output, or appended to a library file as the window's add command appends a trick.
+// that moving the stated number of matches makes true in exactly one way and fewer in none, with
+// its solution; to standard output, or appended to a library file as the window's add command
+// appends a trick.
 
 #include "library/editnotice.h"
 #include "library/libraryedit.h"
@@ -31,9 +32,13 @@ const char Usage[] =
     "\n"
     "Writes equation tricks in the Sparvel library format: false equations\n"
     "a + b = c and a - b = c laid in matches, each of which moving the stated\n"
-    "number of matches makes true in exactly one way (as sparvel-check counts\n"
-    "the ways), with that answer as its solution. The \"=\" is never crossed\n"
-    "out, and no number has a leading zero.\n"
+    "number of matches makes true in exactly one way and moving fewer in none\n"
+    "(as sparvel-check's search finds the ways), with that answer as its\n"
+    "solution. A match may move between any places of the glyphs, and to a new\n"
+    "digit's or letter's place before the first number or after the last;\n"
+    "laying one arm of a V across the other makes an X in one move. An answer\n"
+    "has one \"=\", which is never taken apart, a sign is a bar on the middle\n"
+    "line, and no number has a leading zero.\n"
     "\n"
     "Options:\n"
     "  --moves N          matches to move: 1 (the default) or 2\n"
@@ -59,10 +64,11 @@ const char Usage[] =
     "          6 + 2 = 8)\n"
     "  medium  a match travels from one digit or letter to another, and the\n"
     "          operators stay (0 + 3 = 8 becomes 0 + 9 = 9)\n"
-    "  hard    an operator changes, or a glyph is left empty: the structure of\n"
-    "          the equation changes (0 - 5 = 6 becomes 0 + 5 = 5)\n"
-    "A Roman letter cannot pass a single match to another, so Roman tricks are\n"
-    "easy or hard.\n"
+    "  hard    an operator changes, a glyph is left empty, a new one is laid or\n"
+    "          one turns into two: the structure of the equation changes\n"
+    "          (0 - 5 = 6 becomes 0 + 5 = 5)\n"
+    "A Roman letter cannot pass a single match to another and stay a letter,\n"
+    "so Roman tricks of one match are easy or hard.\n"
     "\n"
     "Exit status: 0 when the tricks were written, 1 when no trick has the\n"
     "settings asked for, 2 for a bad command line, 3 when FILE cannot be read\n"

@@ -44,14 +44,18 @@ QJsonArray Triples(std::initializer_list<std::array<int, 3>> triples)
     return array;
 }
 
+const QString NothingToSearch =
+    QStringLiteral("the instructions ask for no squares, triangles, turned picture or true equation");
+
 QJsonObject Problem(int line, const QString &message)
 {
     return {{QStringLiteral("line"), line}, {QStringLiteral("message"), message}};
 }
 
-// A proof object without an equation and with no other answers.
+// A proof object without an equation and with no other answers, of a trick whose instructions
+// ask for nothing the search can look for.
 QJsonObject Proof(int moved, int added, int removed, std::array<int, 2> shift,
-                  std::array<int, 2> squares, std::array<int, 2> triangles)
+                  std::array<int, 2> squares, std::array<int, 2> triangles, const QJsonObject &change)
 {
     return {{"moved", moved},
             {"added", added},
@@ -60,7 +64,8 @@ QJsonObject Proof(int moved, int added, int removed, std::array<int, 2> shift,
             {"squares", QJsonObject{{"trick", squares[0]}, {"solution", squares[1]}}},
             {"triangles", QJsonObject{{"trick", triangles[0]}, {"solution", triangles[1]}}},
             {"otherAnswers", QJsonArray{}},
-            {"searchComplete", true}};
+            {"searchComplete", false},
+            {"search", QJsonObject{{"goal", "none"}, {"change", change}, {"searched", false}, {"why", NothingToSearch}}}};
 }
 
 const QString CodeSixteen = QStringLiteral("trick match 2 has orientation code 16; codes run from 0 to 15");
@@ -78,6 +83,7 @@ private slots:
     void jsonHoldsWhatTheWindowWouldRead();
     void jsonGivesErrorInPlaceOfTheTrick();
     void jsonListsSolutionWarnings();
+    void jsonKeepsCharactersBeyondTheBasicPlane();
     void fileDefaultsToSparvelTxtInWorkingFolder();
     void unreadableFileExitsWith2_data();
     void unreadableFileExitsWith2();
@@ -89,6 +95,9 @@ private slots:
     void proofShowsEachRule_data();
     void proofShowsEachRule();
     void proofWarningsNameTheirLines();
+    void answerSearchShowsEachRule_data();
+    void answerSearchShowsEachRule();
+    void searchCutByItsBudgetSaysSo();
     void notesOnlyWithTheNotesOption();
     void byteOrderMarkHidingTheFirstTrickIsWarned_data();
     void byteOrderMarkHidingTheFirstTrickIsWarned();
@@ -186,9 +195,10 @@ void TestChecker::jsonHoldsWhatTheWindowWouldRead()
         {"instructions", "Take away +7 matches\r\n7\r\n"},
         {"trick", Triples({{40, 20, 0}, {40, 46, 4}})},
         {"solution", Triples({{40, 20, 8}})},
-        {"proof", Proof(0, 0, 1, {0, 0}, {0, 0}, {0, 0})},
+        {"proof", Proof(0, 0, 1, {0, 0}, {0, 0}, {0, 0}, {{"takeAway", 7}})},
         {"warnings",
          QJsonArray{Problem(4, "the instructions say 7 matches are taken away; the solution takes away 1")}},
+        {"notes", QJsonArray{Problem(3, "other answers not searched: " + NothingToSearch)}},
     };
     QCOMPARE(tricks[0].toObject(), expected);
     const QJsonObject empty{
@@ -198,9 +208,10 @@ void TestChecker::jsonHoldsWhatTheWindowWouldRead()
         {"instructions", ""},
         {"trick", Triples({{0, 0, 15}})},
         {"solution", Triples({{189, 129, 0}})},
-        {"proof", Proof(1, 0, 0, {0, 0}, {0, 0}, {0, 0})},
+        {"proof", Proof(1, 0, 0, {0, 0}, {0, 0}, {0, 0}, {{"move", 1}})},
         {"warnings", QJsonArray{Problem(17, "solution match at line 17 sticks out of the SOLUTION box "
                                             "by 5 px at the right and 25 px at the bottom")}},
+        {"notes", QJsonArray{Problem(13, "other answers not searched: " + NothingToSearch)}},
     };
     QCOMPARE(tricks[1].toObject(), empty);
     QCOMPARE(tricks[2].toObject().value("instructions").toString(), QStringLiteral("\r\n"));
@@ -235,6 +246,23 @@ void TestChecker::jsonListsSolutionWarnings()
     QCOMPARE(farDown.value("warnings").toArray(),
              QJsonArray{Problem(19, "solution match 1 at y 32600 lies outside the 16-bit screen range")});
     QVERIFY(!farDown.contains("error"));
+}
+
+// A file name may hold an emoji, which UTF-16 holds as two surrogates: the JSON escapes them as
+// such, and a reader gets the name back.
+void TestChecker::jsonKeepsCharactersBeyondTheBasicPlane()
+{
+    const QString name = QStringLiteral(u"lib\U0001F600.txt");
+    QFile file(dir->filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("*Fish\r\n+Move 1 match\r\n+ \r\n 1\r\n 40,20,0\r\n 1\r\n 80,20,0\r\n");
+    file.close();
+    const Run run = Check(dir->path(), {"--json", name});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("\\ud83d\\ude00"), qPrintable(run.out));
+    const QJsonObject json = JsonOf(run);
+    QCOMPARE(json.value("file").toString(), name);
+    QCOMPARE(json.value("tricks").toArray().size(), 1);
 }
 
 void TestChecker::fileDefaultsToSparvelTxtInWorkingFolder()
@@ -272,8 +300,8 @@ void TestChecker::helpShowsBothForms()
 {
     const Run run = Check(dir->path(), {"--help"});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY(run.out.contains("sparvel-check [FILE]"));
-    QVERIFY(run.out.contains("sparvel-check --json [FILE]"));
+    QVERIFY(run.out.contains("sparvel-check [--budget MS] [FILE]"));
+    QVERIFY(run.out.contains("sparvel-check --json [--budget MS] [FILE]"));
 }
 
 void TestChecker::unknownOptionIsRefused()
@@ -428,12 +456,16 @@ void TestChecker::proofWarningsNameTheirLines()
     const Run run = Check(dir->path(), {"--notes", "checker-proofs.txt"});
     QCOMPARE(run.exitCode, 0);
     const QString f = QStringLiteral("checker-proofs.txt:");
+    const QString none = QStringLiteral(": other answers not searched: ") + NothingToSearch;
     QCOMPARE(run.lines(),
              (QStringList{
                  f + "3: warning: trick 1 \"Move count disagrees\": the instructions say 2 matches "
                      "move; the solution moves 1",
+                 f + "2: note: trick 1 \"Move count disagrees\"" + none,
                  f + "16: warning: trick 2 \"Take-away count disagrees\": the instructions say 2 "
                      "matches are taken away; the solution takes away 1",
+                 f + "15: note: trick 2 \"Take-away count disagrees\"" + none,
+                 f + "25: note: trick 3 \"Shifted solution\"" + none,
                  f + "38: warning: trick 4 \"Wrong number of squares\": the instructions say 3 "
                      "squares; the solution has 2",
                  f + "71: warning: trick 5 \"Loose match\": solution match at line 71 is on no side "
@@ -450,11 +482,113 @@ void TestChecker::proofWarningsNameTheirLines()
                      "V+IV=IX",
                  f + "256: warning: trick 11 \"Duplicate\": trick matches at lines 255 and 256 lie on "
                      "the same place (one hides the other)",
+                 f + "251: note: trick 11 \"Duplicate\"" + none,
                  f + "268: warning: trick 12 \"Sticking out\": solution match at line 268 sticks out "
                      "of the SOLUTION box by 16 px at the right",
+                 f + "262: note: trick 12 \"Sticking out\"" + none,
                  f + "272: warning: trick 13 \"Too many to copy\": 32 trick matches; \"Copy Trick to "
                      "Solution\" can copy at most 31 (the trick and its copy need sprites 1 to 63)",
+                 f + "269: note: trick 13 \"Too many to copy\"" + none,
                  "13 tricks, 0 errors, 9 warnings"}));
+}
+
+// checker-answers.txt holds one small trick per rule of the search for answers; each row names
+// the trick, the members of its proof and of the proof's search that the row checks, and the
+// warnings and notes its JSON must hold.
+void TestChecker::answerSearchShowsEachRule_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QJsonObject>("numbers");
+    QTest::addColumn<QJsonObject>("search");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("notes");
+
+    // The corner taken from a window is one answer, whichever corner: the grid's turns and
+    // mirrors map the others onto it.
+    QTest::newRow("a mirrored answer is no other answer")
+        << 1 << QJsonObject{{"otherAnswers", QJsonArray{}}}
+        << QJsonObject{{"answers", 1}, {"symmetries", 8}, {"complete", true}} << QStringList{}
+        << QStringList{};
+    QTest::newRow("not touching: one answer")
+        << 2 << QJsonObject{{"otherAnswers", QJsonArray{}}}
+        << QJsonObject{{"answers", 1}, {"complete", true}} << QStringList{} << QStringList{};
+    QTest::newRow("the same trick without the words has many")
+        << 3 << QJsonObject{} << QJsonObject{{"answers", 20}} << QStringList{}
+        << QStringList{"19 other answers: taking away the matches at lines 86, 89, 91, 94, 97, 98, 100 "
+                       "and 101; taking away the matches at lines 86, 89, 91, 94, 95, 98, 99 and 101; "
+                       "taking away the matches at lines 80, 84, 86, 89, 95, 98, 99 and 101; and 16 more"};
+    QTest::newRow("a second answer by moving")
+        << 4
+        << QJsonObject{{"otherAnswers", QJsonArray{QJsonObject{{"taken", QJsonArray{135}},
+                                                               {"put", QJsonArray{QJsonArray{118, 52, 0}}}}}}}
+        << QJsonObject{{"change", QJsonObject{{"move", 1}}}, {"answers", 2}} << QStringList{}
+        << QStringList{"another answer: moving the matches at line 135 to 118,52,0"};
+    QTest::newRow("a picture answer that is not the mirror")
+        << 5 << QJsonObject{} << QJsonObject{{"goal", "picture"}}
+        << QStringList{"the instructions ask for the picture turned or mirrored; the solution is no "
+                       "such image of it: at most 4 of the picture's 6 matches lie as in one of them"}
+        << QStringList{};
+    QTest::newRow("a wrong (two ways)")
+        << 6 << QJsonObject{} << QJsonObject{{"answers", 1}, {"complete", true}}
+        << QStringList{"the instructions say 2 answers; there is 1"} << QStringList{};
+    QTest::newRow("fewer moves than stated")
+        << 7 << QJsonObject{} << QJsonObject{}
+        << QStringList{"the instructions say 2 matches move; moving 1 match already does it: 2+7=9"}
+        << QStringList{};
+    // XI+I=X drawn at the box's left edge: IX+I=X has no room unless the whole figure shifts,
+    // and the solution drawn so moves one match.
+    QTest::newRow("a Roman answer that shifts the figure")
+        << 8 << QJsonObject{{"moved", 1}, {"shift", QJsonArray{31, 0}}, {"otherAnswers", QJsonArray{"X+I=XI"}}}
+        << QJsonObject{{"answers", 2}, {"complete", true}} << QStringList{}
+        << QStringList{"another true equation by moving 1 match: X+I=XI"};
+}
+
+void TestChecker::answerSearchShowsEachRule()
+{
+    QFETCH(int, number);
+    QFETCH(QJsonObject, numbers);
+    QFETCH(QJsonObject, search);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, notes);
+    copyFixture(QStringLiteral("checker-answers.txt"));
+    const Run run = Check(dir->path(), {"--json", "checker-answers.txt"});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject trick = JsonOf(run).value("tricks").toArray().at(number - 1).toObject();
+    const QJsonObject proof = trick.value("proof").toObject();
+    for (auto it = numbers.begin(); it != numbers.end(); ++it)
+        QCOMPARE(proof.value(it.key()), it.value());
+    for (auto it = search.begin(); it != search.end(); ++it)
+        QCOMPARE(proof.value("search").toObject().value(it.key()), it.value());
+    auto messages = [&](const char *key) {
+        QStringList list;
+        for (const QJsonValue &v : trick.value(key).toArray())
+            list.append(v.toObject().value("message").toString());
+        return list;
+    };
+    QCOMPARE(messages("warnings"), warnings);
+    QCOMPARE(messages("notes"), notes);
+}
+
+// A search that the budget cuts says so, in the note and in the JSON: it is no promise that the
+// trick has no other answer.
+void TestChecker::searchCutByItsBudgetSaysSo()
+{
+    copyFixture(QStringLiteral("checker-budget.txt"));
+    const Run run = Check(dir->path(), {"--json", "--budget", "1", "checker-budget.txt"});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject trick = JsonOf(run).value("tricks").toArray().at(0).toObject();
+    const QJsonObject proof = trick.value("proof").toObject();
+    QCOMPARE(proof.value("searchComplete"), QJsonValue(false));
+    QCOMPARE(proof.value("search").toObject().value("complete"), QJsonValue(false));
+    QCOMPARE(proof.value("search").toObject().value("stoppedIn"), QJsonValue("moving 3 matches"));
+    const QString note = trick.value("notes").toArray().last().toObject().value("message").toString();
+    QVERIFY2(note.startsWith("other answers not searched to the end: the search stopped after 1 ms in "
+                             "moving 3 matches ("),
+             qPrintable(note));
+    const Run text = Check(dir->path(), {"--notes", "--budget", "1", "checker-budget.txt"});
+    QVERIFY2(text.out.contains(": note: trick 1 \"Cut short\": other answers not searched to the end"),
+             qPrintable(text.out));
+    QCOMPARE(Check(dir->path(), {"--budget", "soon", "checker-budget.txt"}).exitCode, 2);
 }
 
 // Other answers are for the author to weigh, not faults: they show only when asked for, and

@@ -5,8 +5,15 @@
 #include "library/libraryfile.h"
 #include "library/librarylock.h"
 #include "library/trickreader.h"
-#include "proof/equation.h"
+#include "board/boxes.h"
+#include "board/orientation.h"
+#include "proof/equationlayout.h"
+#include "proof/equationreading.h"
 #include "proof/equationtricks.h"
+#include "proof/glyphslots.h"
+#include "proof/judge.h"
+#include "proof/numerals.h"
+#include "proof/search.h"
 #include "programrun.h"
 
 #include <QDir>
@@ -23,6 +30,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 using namespace sparvel;
 
@@ -61,81 +69,111 @@ QStringList Descriptions(const QByteArray &bytes)
 
 // A brute force over the equations a + b = c and a - b = c of single digits, with a table of
 // its own: the seven segments of each digit as bits (a top, b upper right, c lower right,
-// d bottom, e lower left, f upper left, g middle), and the four places of an operator.
+// d bottom, e lower left, f upper left, g middle), and the places of an operator.
 constexpr std::array<int, 10> DigitSegments{
     0b0111111, 0b0000110, 0b1011011, 0b1001111, 0b1100110,
     0b1101101, 0b1111101, 0b0000111, 0b1111111, 0b1101111};
-// Operator places: 1 the middle bar, 2 the upright, 4 and 8 the bars of an "=". A bar alone
-// reads as "-" at any of the three heights.
-constexpr std::array<std::pair<int, char>, 5> OperatorPlaces{
-    {{0b0011, '+'}, {0b0001, '-'}, {0b0100, '-'}, {0b1000, '-'}, {0b1100, '='}}};
+// Operator places: 1 the middle bar, 2 the upright, 4 and 8 the bars of an "=". Only a bar at
+// the operators' height is a sign, so a "+" or a "-" is all that the operator between a and b
+// can become in an answer: a second "=" would make a chain such as 1=1=1, which is no
+// equation. The "=" is never taken apart.
+constexpr std::array<std::pair<int, char>, 2> OperatorPlaces{{{0b0011, '+'}, {0b0001, '-'}}};
 
 int Bits(int mask) { return qPopulationCount(uint(mask)); }
 
-// Whether x o1 y o2 z holds: one "=" between a sum or difference and a number, or two that
-// make three equal numbers.
-bool Holds(int x, char o1, int y, char o2, int z)
+// Where the glyphs of a + b = c stand when the row is laid out centred in the box: the origins
+// of a, the operator, b, the "=" and c, and those of a new digit before a and after c (rooms of
+// 32 pixels for a digit, 26 for an operator, 4 between them).
+constexpr std::array<int, 5> Origins{16, 49, 82, 115, 148};
+constexpr int BeforeFirst = -20;
+constexpr int AfterLast = 184;
+constexpr int BoxWidth = int(TrickBoxGeometry.width);
+
+// How far a digit's strokes reach left and right of its origin: the upright strokes on the left
+// (e, f) from -3, the flat ones (a, d, g) from 0 to 26, those on the right (b, c) to 29.
+std::pair<int, int> Reach(int segments)
 {
-    const auto apply = [](int p, char o, int q) { return o == '+' ? p + q : p - q; };
-    if (o1 == '=' && o2 == '=')
-        return x == y && y == z;
-    if (o1 == '=')
-        return o2 != '=' && x == apply(y, o2, z);
-    if (o2 == '=')
-        return apply(x, o1, y) == z;
-    return false;
+    const int left = segments & 0b0110000 ? -3 : segments & 0b1001001 ? 0 : 23;
+    const int right = segments & 0b0000110 ? 29 : segments & 0b1001001 ? 26 : 3;
+    return {left, right};
 }
 
-// For every false equation that moving exactly `moves` matches makes true in exactly one way:
-// the trick's text and that answer's. A glyph left empty can never make a true equation here:
-// it leaves a sign at either end, two signs together, or two numbers side by side; so every
-// answer has five glyphs.
-QMap<QString, QString> BruteForcePuzzles(int moves)
+// The most a solution may reach across, to keep clear of the border and a glyph's gap on each
+// side when it is drawn (the tricks the tool writes keep it).
+constexpr int DrawnWidth = BoxWidth - 2 * (BoxBorderWidth + GlyphGap);
+
+// The true equations that moving exactly `moves` matches makes of a sign b = c: x o y = z, and
+// with two matches or more also those that lay a new 1 (two uprights) before the first number
+// or after the last, as far as the row then fits the box. A glyph left empty, or a digit
+// left as its middle stroke (a "-"), can never make a true equation here: either leaves a sign
+// at an end, two signs together or two numbers side by side; and there is no room for a new
+// digit between a number and a sign.
+QMap<QString, int> BruteForceAnswers(int a, int op, int b, int c, int moves)
 {
     // Matches taken from and put into a glyph that turns from one shape into another.
     const auto taken = [](int from, int to) { return Bits(from & ~to); };
     const auto put = [](int from, int to) { return Bits(to & ~from); };
+    const int one = DigitSegments[1];
+    QMap<QString, int> answers; // each with the width it reaches across
+    for (int x = 0; x <= 9; ++x) {
+        for (const auto &[o, sign] : OperatorPlaces) {
+            for (int y = 0; y <= 9; ++y) {
+                for (int z = 0; z <= 9; ++z) {
+                    const int t = taken(DigitSegments[a], DigitSegments[x]) + taken(op, o)
+                                  + taken(DigitSegments[b], DigitSegments[y])
+                                  + taken(DigitSegments[c], DigitSegments[z]);
+                    const int p = put(DigitSegments[a], DigitSegments[x]) + put(op, o)
+                                  + put(DigitSegments[b], DigitSegments[y])
+                                  + put(DigitSegments[c], DigitSegments[z]);
+                    // No new digit, a new 1 before x, or one after z.
+                    for (const int added : {0, 1, 2}) {
+                        const int newPut = added == 0 ? 0 : Bits(one);
+                        if (t != moves || p + newPut != moves)
+                            continue;
+                        const QString first = (added == 1 ? QStringLiteral("1") : QString()) + QString::number(x);
+                        const QString last = QString::number(z) + (added == 2 ? QStringLiteral("1") : QString());
+                        if ((first.size() > 1 && first[0] == u'0') || (last.size() > 1 && last[0] == u'0'))
+                            continue;
+                        if ((sign == '+' ? first.toInt() + y : first.toInt() - y) != last.toInt())
+                            continue;
+                        // The row's reach: from the first glyph's left to the last one's right.
+                        int left = Origins[0] + Reach(DigitSegments[x]).first;
+                        int right = Origins[4] + Reach(DigitSegments[z]).second;
+                        if (added == 1)
+                            left = BeforeFirst + Reach(one).first;
+                        if (added == 2)
+                            right = AfterLast + Reach(one).second;
+                        if (right - left > BoxWidth)
+                            continue;
+                        answers.insert(QStringLiteral("%1%2%3=%4").arg(first).arg(QLatin1Char(sign)).arg(y).arg(last),
+                                       right - left);
+                    }
+                }
+            }
+        }
+    }
+    return answers;
+}
+
+// For every false equation that moving exactly `moves` matches makes true in exactly one way
+// and fewer moves in none, and whose solution can be drawn clear of the border: the trick's text
+// and that answer's.
+QMap<QString, QString> BruteForcePuzzles(int moves)
+{
     QMap<QString, QString> puzzles;
-    const int plus = OperatorPlaces[0].first;
-    const int minus = OperatorPlaces[1].first;
-    const int equals = OperatorPlaces[4].first;
     for (int a = 0; a <= 9; ++a) {
-        for (const int op : {plus, minus}) {
-            const char sign = op == plus ? '+' : '-';
+        for (const auto &[op, sign] : OperatorPlaces) {
             for (int b = 0; b <= 9; ++b) {
                 for (int c = 0; c <= 9; ++c) {
-                    if (Holds(a, sign, b, '=', c))
+                    if ((sign == '+' ? a + b : a - b) == c)
                         continue;
-                    QSet<QString> answers;
-                    QString answer;
-                    for (int x = 0; x <= 9; ++x) {
-                        const int t1 = taken(DigitSegments[a], DigitSegments[x]);
-                        const int p1 = put(DigitSegments[a], DigitSegments[x]);
-                        for (const auto &[o1, s1] : OperatorPlaces) {
-                            const int t2 = t1 + taken(op, o1), p2 = p1 + put(op, o1);
-                            for (int y = 0; y <= 9; ++y) {
-                                const int t3 = t2 + taken(DigitSegments[b], DigitSegments[y]);
-                                const int p3 = p2 + put(DigitSegments[b], DigitSegments[y]);
-                                if (t3 > moves || p3 > moves)
-                                    continue;
-                                for (const auto &[o2, s2] : OperatorPlaces) {
-                                    const int t4 = t3 + taken(equals, o2), p4 = p3 + put(equals, o2);
-                                    for (int z = 0; z <= 9; ++z) {
-                                        if (t4 + taken(DigitSegments[c], DigitSegments[z]) != moves
-                                            || p4 + put(DigitSegments[c], DigitSegments[z]) != moves
-                                            || !Holds(x, s1, y, s2, z))
-                                            continue;
-                                        answer = QStringLiteral("%1%2%3%4%5").arg(x).arg(QLatin1Char(s1))
-                                                     .arg(y).arg(QLatin1Char(s2)).arg(z);
-                                        answers.insert(answer);
-                                    }
-                                }
-                            }
-                        }
-                    }
-                    if (answers.size() == 1)
+                    const QMap<QString, int> answers = BruteForceAnswers(a, op, b, c, moves);
+                    bool shorter = false;
+                    for (int fewer = 1; fewer < moves; ++fewer)
+                        shorter = shorter || !BruteForceAnswers(a, op, b, c, fewer).isEmpty();
+                    if (answers.size() == 1 && !shorter && answers.first() <= DrawnWidth)
                         puzzles.insert(QStringLiteral("%1%2%3=%4").arg(a).arg(QLatin1Char(sign)).arg(b).arg(c),
-                                       answer);
+                                       answers.firstKey());
                 }
             }
         }
@@ -143,12 +181,84 @@ QMap<QString, QString> BruteForcePuzzles(int moves)
     return puzzles;
 }
 
-QStringList CheckersAnswers(const QString &trick, GlyphFamily family, int moves)
+Puzzle EquationPuzzleOf(const QString &trick, GlyphFamily family, int moves)
 {
-    const EquationReading reading = ReadEquation(*LayoutEquation(trick, family));
+    return Puzzle(MakeFigure(*LayoutEquation(trick, family)), Change{ChangeKind::Move, moves},
+                  Goal{GoalKind::Equation});
+}
+
+QStringList SearchedAnswers(const QString &trick, GlyphFamily family, int moves)
+{
     QStringList texts;
-    for (const EquationAnswer &answer : EquationAnswers(reading, MatchChange::Move, moves))
+    for (const Answer &answer : SearchAnswers(EquationPuzzleOf(trick, family, moves),
+                                              {ChangeKind::Move, moves}).answers)
         texts.append(answer.text);
+    texts.sort();
+    return texts;
+}
+
+// The same by brute force over the glyph positions' places: every choice of `moves` filled
+// places to empty and `moves` empty ones to fill (the "=" left alone), each position read from
+// its table, laid out, moved inside the box when it sticks out, and judged as the checker judges
+// the solution it reads.
+QStringList FlatAnswers(const QString &trick, GlyphFamily family, int moves)
+{
+    const Puzzle puzzle = EquationPuzzleOf(trick, family, moves);
+    const QVector<GlyphSlot> positions = SlotsOf(puzzle.reading());
+    QVector<QPair<int, int>> filled, empty; // (position, bit)
+    QVector<int> masks;
+    for (int i = 0; i < positions.size(); ++i) {
+        masks.append(positions[i].mask);
+        if (positions[i].kind == SlotKind::Equals)
+            continue;
+        for (int k = 0; k < positions[i].table->places.size(); ++k)
+            ((positions[i].mask >> k) & 1 ? filled : empty).append({i, 1 << k});
+    }
+    QSet<QString> found;
+    auto judge = [&] {
+        QString text;
+        for (int i = 0; i < positions.size(); ++i) {
+            const quint16 reads = positions[i].table->readsOfMask[masks[i]];
+            if (reads == SlotTable::NoGlyph)
+                return;
+            for (const char c : {char(reads & 0xFF), char(reads >> 8)}) {
+                if (c)
+                    text += QLatin1Char(c);
+            }
+        }
+        if (!EvaluateEquation(text, family).holds)
+            return;
+        QVector<Placement> laid;
+        for (int i = 0; i < positions.size(); ++i)
+            AppendFilledPlaces(laid, positions[i], masks[i]);
+        int left = 1000, right = -1000;
+        for (const Placement &p : laid) {
+            left = std::min(left, int(p.x));
+            right = std::max(right, p.x + Orientations[size_t(p.o)].width);
+        }
+        const int dx = left < 0 ? -left : right > BoxWidth ? BoxWidth - right : 0;
+        if (right - left > BoxWidth)
+            return;
+        for (Placement &p : laid)
+            p.x = qint16(p.x + dx);
+        if (JudgeAnswer(puzzle, MakeFigure(laid)).solved())
+            found.insert(text);
+    };
+    auto flip = [&](const QPair<int, int> &place) { masks[place.first] ^= place.second; };
+    std::function<void(const QVector<QPair<int, int>> &, int, int, const std::function<void()> &)> choose =
+        [&](const QVector<QPair<int, int>> &from, int at, int left, const std::function<void()> &next) {
+            if (left == 0) {
+                next();
+                return;
+            }
+            for (int i = at; i + left <= from.size(); ++i) {
+                flip(from[i]);
+                choose(from, i + 1, left - 1, next);
+                flip(from[i]);
+            }
+        };
+    choose(filled, 0, moves, [&] { choose(empty, 0, moves, judge); });
+    QStringList texts(found.begin(), found.end());
     texts.sort();
     return texts;
 }
@@ -171,8 +281,8 @@ private slots:
     void digitPuzzlesAreThoseABruteForceFinds();
     void romanPuzzleCountsStayAsTheyAre_data();
     void romanPuzzleCountsStayAsTheyAre();
-    void answerSearchFindsWhatTheCheckerFinds_data();
-    void answerSearchFindsWhatTheCheckerFinds();
+    void answerSearchFindsWhatABruteForceFinds_data();
+    void answerSearchFindsWhatABruteForceFinds();
     void difficultyFollowsWhatTheAnswerChanges_data();
     void difficultyFollowsWhatTheAnswerChanges();
 
@@ -205,11 +315,11 @@ void TestMake::digitPuzzlesAreThoseABruteForceFinds_data()
     QTest::addColumn<int>("moves");
     QTest::addColumn<int>("count");
     QTest::newRow("1 match") << 1 << 483;
-    QTest::newRow("2 matches") << 2 << 553;
+    QTest::newRow("2 matches") << 2 << 381;
 }
 
 // The count is pinned, so that a change to the glyphs or the rules shows; the brute force says
-// which puzzles they must be, with which answers.
+// which puzzles they must be, with which answers. A two-move puzzle has no one-move answer.
 void TestMake::digitPuzzlesAreThoseABruteForceFinds()
 {
     QFETCH(int, moves);
@@ -231,13 +341,13 @@ void TestMake::romanPuzzleCountsStayAsTheyAre_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("firstSolution");
-    QTest::newRow("1 match") << 1 << 93 << "I-I=III" << "I+I=II";
-    QTest::newRow("2 matches") << 2 << 440 << "I+I=I" << "I=I=I";
+    QTest::newRow("1 match") << 1 << 413 << "I+I=I" << "II-I=I";
+    QTest::newRow("2 matches") << 2 << 1074 << "I+I=III" << "III-I=II";
 }
 
-// 8,934 false Roman equations fit inside the box's border. Few have one answer; of the two-move
-// ones, only those whose answer reads on the trick's places are kept (a letter that grows in its
-// place runs into its neighbour), and those the checker pairs as moving that many matches.
+// 8,934 false Roman equations fit inside the box's border. Few have one answer: one whose glyphs,
+// laid out, read as it on the board (a letter that grows in its place may run into its
+// neighbour), and that the pairing of trick and answer shows to move that many matches.
 void TestMake::romanPuzzleCountsStayAsTheyAre()
 {
     QFETCH(int, moves);
@@ -256,20 +366,20 @@ void TestMake::romanPuzzleCountsStayAsTheyAre()
     QCOMPARE(tricks.size(), puzzles.size());
 }
 
-void TestMake::answerSearchFindsWhatTheCheckerFinds_data()
+void TestMake::answerSearchFindsWhatABruteForceFinds_data()
 {
     QTest::addColumn<GlyphFamily>("family");
     QTest::addColumn<int>("moves");
     QTest::addColumn<int>("step"); // every step-th false equation, to keep the test quick
-    QTest::newRow("digits, 1 match") << GlyphFamily::Digits << 1 << 1;
-    QTest::newRow("digits, 2 matches") << GlyphFamily::Digits << 2 << 4;
-    QTest::newRow("roman, 1 match") << GlyphFamily::Roman << 1 << 10;
-    QTest::newRow("roman, 2 matches") << GlyphFamily::Roman << 2 << 400;
+    QTest::newRow("digits, 1 match") << GlyphFamily::Digits << 1 << 7;
+    QTest::newRow("digits, 2 matches") << GlyphFamily::Digits << 2 << 41;
+    QTest::newRow("roman, 1 match") << GlyphFamily::Roman << 1 << 47;
+    QTest::newRow("roman, 2 matches") << GlyphFamily::Roman << 2 << 997;
 }
 
-// The listing searches one glyph position at a time; it must find the very answers that the
-// checker's search over every place finds.
-void TestMake::answerSearchFindsWhatTheCheckerFinds()
+// The search goes one glyph position at a time and leaves a branch as soon as its numbers can
+// make no equation; it must find the very answers that trying every set of places finds.
+void TestMake::answerSearchFindsWhatABruteForceFinds()
 {
     QFETCH(GlyphFamily, family);
     QFETCH(int, moves);
@@ -277,9 +387,8 @@ void TestMake::answerSearchFindsWhatTheCheckerFinds()
     const QStringList equations = FalseEquations(family);
     int answers = 0;
     for (qsizetype i = 0; i < equations.size(); i += step) {
-        QStringList found = EquationAnswerTexts(equations[i], family, moves);
-        found.sort();
-        QCOMPARE(found, CheckersAnswers(equations[i], family, moves));
+        const QStringList found = SearchedAnswers(equations[i], family, moves);
+        QCOMPARE(found, FlatAnswers(equations[i], family, moves));
         answers += int(found.size());
     }
     QVERIFY(answers > 0);
@@ -296,12 +405,14 @@ void TestMake::difficultyFollowsWhatTheAnswerChanges_data()
     const GlyphFamily roman = GlyphFamily::Roman;
     QTest::newRow("0 into 6") << digits << 1 << "0+2=8" << "6+2=8" << Difficulty::Easy;
     QTest::newRow("0 into 9 and 3 into 2") << digits << 2 << "0-3=7" << "9-2=7" << Difficulty::Easy;
-    QTest::newRow("X into V") << roman << 2 << "I+III=IX" << "I+III=IV" << Difficulty::Easy;
+    QTest::newRow("an arm of the V across the other") << roman << 1 << "I+IV=X" << "I+IX=X" << Difficulty::Easy;
+    QTest::newRow("L into V") << roman << 2 << "I+V=LI" << "I+V=VI" << Difficulty::Easy;
     QTest::newRow("from the 8 to the 3") << digits << 1 << "0+3=8" << "0+9=9" << Difficulty::Medium;
     QTest::newRow("two from the 4 to the 1") << digits << 2 << "0+1=4" << "0+7=7" << Difficulty::Medium;
+    QTest::newRow("from the L to the I") << roman << 2 << "I+I=XL" << "X+I=XI" << Difficulty::Medium;
     QTest::newRow("minus into plus") << digits << 1 << "0-5=6" << "0+5=5" << Difficulty::Hard;
-    QTest::newRow("the = moves") << digits << 2 << "0-1=1" << "0=1-1" << Difficulty::Hard;
-    QTest::newRow("a letter emptied") << roman << 1 << "I-I=III" << "I+I=II" << Difficulty::Hard;
+    QTest::newRow("a new 1 before the first number") << digits << 2 << "0+4=8" << "10-4=6" << Difficulty::Hard;
+    QTest::newRow("a letter emptied") << roman << 1 << "I+II=I" << "I+I=II" << Difficulty::Hard;
 }
 
 void TestMake::difficultyFollowsWhatTheAnswerChanges()
@@ -309,14 +420,10 @@ void TestMake::difficultyFollowsWhatTheAnswerChanges()
     QFETCH(GlyphFamily, family);
     QFETCH(int, moves);
     QFETCH(QString, trick);
-    for (const EquationPuzzle &puzzle : ListEquationPuzzles(family, moves)) {
-        if (puzzle.trick != trick)
-            continue;
-        QTEST(puzzle.solution, "solution");
-        QTEST(puzzle.difficulty, "difficulty");
-        return;
-    }
-    QFAIL("not a puzzle");
+    const std::optional<EquationPuzzle> puzzle = MakeEquationPuzzle(trick, family, moves);
+    QVERIFY2(puzzle, "not a puzzle");
+    QTEST(puzzle->solution, "solution");
+    QTEST(puzzle->difficulty, "difficulty");
 }
 
 void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer_data()
@@ -326,10 +433,10 @@ void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer_data()
     QTest::addColumn<int>("count"); // tricks asked for
     QTest::addColumn<int>("written");
     QTest::newRow("digits, 1 match") << "digits" << 1 << 1000 << 483;
-    QTest::newRow("digits, 2 matches") << "digits" << 2 << 1000 << 553;
-    QTest::newRow("roman, 1 match") << "roman" << 1 << 1000 << 93;
-    // The checker's search for other answers takes its time over two moves of long Roman rows.
-    QTest::newRow("roman, 2 matches") << "roman" << 2 << 80 << 80;
+    QTest::newRow("digits, 2 matches") << "digits" << 2 << 1000 << 381;
+    QTest::newRow("roman, 1 match") << "roman" << 1 << 1000 << 413;
+    // Of the 1,074 two-move Roman tricks a sample: proving a thousand adds nothing but time.
+    QTest::newRow("roman, 2 matches") << "roman" << 2 << 150 << 150;
 }
 
 // What the author of a trick relies on: the checker reads the trick and its solution as the
@@ -352,16 +459,17 @@ void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer()
     const QJsonArray tricks = QJsonDocument::fromJson(checked.out).object().value("tricks").toArray();
     QCOMPARE(int(tricks.size()), written);
     const GlyphFamily family = kind == "roman" ? GlyphFamily::Roman : GlyphFamily::Digits;
-    const QString instructions = moves == 1 ? "Move 1 match to make\r\nthe sum true.\r\n"
-                                            : "Move 2 matches to make\r\nthe sum true.\r\n";
+    const QString instructions = moves == 1 ? "Move 1 match to make\r\nthe equation true.\r\n"
+                                            : "Move 2 matches to make\r\nthe equation true.\r\n";
     for (const QJsonValue &value : tricks) {
         const QJsonObject trick = value.toObject();
         const QString name = trick.value("description").toString();
         QVERIFY2(!trick.contains("error") && !trick.contains("warnings") && !trick.contains("notes"),
                  qPrintable(name + ": " + QJsonDocument(trick).toJson(QJsonDocument::Compact)));
         QCOMPARE(trick.value("instructions").toString(), instructions);
-        QVERIFY2(trick.value("trick").toArray().size() <= 31, qPrintable(name));
-        QVERIFY2(trick.value("trick").toArray().size() + trick.value("solution").toArray().size() <= 63,
+        QVERIFY2(trick.value("trick").toArray().size() <= MaxCopyableMatches, qPrintable(name));
+        QVERIFY2(trick.value("trick").toArray().size() + trick.value("solution").toArray().size()
+                     <= LastLayoutSprite,
                  qPrintable(name));
         const QJsonObject proof = trick.value("proof").toObject();
         QCOMPARE(proof.value("moved").toInt(), moves);
@@ -373,17 +481,18 @@ void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer()
         QCOMPARE(text, QString(name).remove(u' '));
         QVERIFY2(!equation.value("trickTrue").toBool(true), qPrintable(name));
         QVERIFY2(equation.value("solutionTrue").toBool(), qPrintable(name));
-        QCOMPARE(CheckersAnswers(text, family, moves), QStringList{equation.value("solution").toString()});
+        QCOMPARE(SearchedAnswers(text, family, moves), QStringList{equation.value("solution").toString()});
     }
 }
 
 // Pinned tricks: the choice must not change from one build or machine to the next.
 void TestMake::theSameSeedWritesTheSameBytes()
 {
-    const QStringList both{"equations", "--kind", "both", "--count", "30"};
-    const Run first = Make(dir->path(), both + QStringList{"--seed", "42"});
-    const Run again = Make(dir->path(), both + QStringList{"--seed", "42"});
-    const Run other = Make(dir->path(), both + QStringList{"--seed", "43"});
+    // The digits alone: the choice is the same for every kind, and listing them costs least.
+    const QStringList digits{"equations", "--kind", "digits", "--count", "30"};
+    const Run first = Make(dir->path(), digits + QStringList{"--seed", "42"});
+    const Run again = Make(dir->path(), digits + QStringList{"--seed", "42"});
+    const Run other = Make(dir->path(), digits + QStringList{"--seed", "43"});
     QCOMPARE(first.exitCode, 0);
     QCOMPARE(Descriptions(first.out).size(), 30);
     QCOMPARE(again.out, first.out);
@@ -394,11 +503,11 @@ void TestMake::theSameSeedWritesTheSameBytes()
     QCOMPARE(Descriptions(pinned.out), QStringList({"5 - 0 = 9", "3 + 8 = 9", "8 + 7 = 1"}));
 
     // Without a seed one is drawn, and named so that the same tricks can be made again.
-    const Run drawn = Make(dir->path(), {"equations", "--count", "4"});
+    const Run drawn = Make(dir->path(), {"equations", "--kind", "digits", "--count", "4"});
     QCOMPARE(drawn.exitCode, 0);
     QVERIFY2(drawn.err.startsWith("sparvel-make: seed "), qPrintable(drawn.err));
     const QString seed = drawn.err.trimmed().section(u' ', 2);
-    QCOMPARE(Make(dir->path(), {"equations", "--count", "4", "--seed", seed}).out, drawn.out);
+    QCOMPARE(Make(dir->path(), {"equations", "--kind", "digits", "--count", "4", "--seed", seed}).out, drawn.out);
 }
 
 void TestMake::appendingAfterALastLineWithoutLineEndWritesOneFirst()
@@ -480,7 +589,7 @@ void TestMake::appendingWhileAnotherWriterKeepsTheLockWritesNothing()
     QVERIFY(window.acquire());
     // A short wait: what is tested is that sparvel-make gives up and says so.
     qputenv("SPARVEL_LOCK_WAIT_MS", "300");
-    const Run appended = Make(dir->path(), {"equations", "--count", "2", "--seed", "3", "--append", file});
+    const Run appended = Make(dir->path(), {"equations", "--kind", "digits", "--count", "2", "--seed", "3", "--append", file});
     qunsetenv("SPARVEL_LOCK_WAIT_MS");
     QCOMPARE(appended.exitCode, 3);
     QVERIFY(appended.out.isEmpty());

@@ -1,18 +1,26 @@
-// The rules behind the checker's proofs, over plain placements: where a match lies, squares,
-// equations and their answers.
+// The rules behind the checker's proofs, over plain placements: where a match lies, squares and
+// triangles, equations, the turns of a figure, the judging of one arrangement and the search for
+// answers.
 
 #include "board/segment.h"
 #include "library/libraryfile.h"
 #include "library/trickreader.h"
-#include "proof/equation.h"
+#include "proof/equationlayout.h"
+#include "proof/equationreading.h"
 #include "proof/figure.h"
+#include "proof/judge.h"
 #include "proof/moves.h"
+#include "proof/numerals.h"
+#include "proof/places.h"
+#include "proof/search.h"
 #include "proof/shapes.h"
+#include "proof/symmetry.h"
 
 #include <QLineF>
 #include <QTest>
 
 #include <algorithm>
+#include <random>
 
 using namespace sparvel;
 
@@ -43,13 +51,42 @@ QVector<Placement> Layout(const QString &text, GlyphFamily family = GlyphFamily:
     return placements.value_or(QVector<Placement>{});
 }
 
-QStringList Texts(const QVector<EquationAnswer> &answers)
+// The texts of the answers that `change` makes of an equation laid out as `text`.
+QStringList Answers(const QString &text, const Change &change, GlyphFamily family = GlyphFamily::Digits)
 {
+    const Puzzle puzzle(MakeFigure(Layout(text, family)), change, Goal{GoalKind::Equation});
+    const SearchResult result = SearchAnswers(puzzle, change);
+    if (!result.complete)
+        qWarning("the search of %s did not finish", qPrintable(text));
     QStringList texts;
-    for (const EquationAnswer &a : answers)
+    for (const Answer &a : result.answers)
         texts.append(a.text);
     texts.sort();
     return texts;
+}
+
+Change Move(int count) { return {ChangeKind::Move, count}; }
+
+// The starter library's trick of this description.
+TrickLoad StarterTrick(const QString &description)
+{
+    const std::optional<QByteArray> bytes = ReadWholeFile(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"));
+    const TrickList list = ReadTrickList(*bytes);
+    for (const DescriptionLine &d : list.tricks) {
+        if (d.text == description)
+            return ReadTrickAfter(*bytes, d);
+    }
+    qWarning("no trick %s", qPrintable(description));
+    return {};
+}
+
+QVector<Placement> Moved(QVector<Placement> placements, int dx, int dy)
+{
+    for (Placement &p : placements) {
+        p.x = qint16(p.x + dx);
+        p.y = qint16(p.y + dy);
+    }
+    return placements;
 }
 
 } // namespace
@@ -74,7 +111,19 @@ private slots:
     void equationsHoldOnlyWhenWellFormedAndEqual();
     void oneMoveEquationHasBothAnswers();
     void romanEquationReadsAndFindsItsAnswers();
-    void removalSearchStopsAtItsBudget();
+    void readingKeepsGlyphsOnTheirRowAndRoom_data();
+    void readingKeepsGlyphsOnTheirRowAndRoom();
+    void equationAnswersFollowTheRules_data();
+    void equationAnswersFollowTheRules();
+    void aNewGlyphMayShiftTheWholeFigure();
+    void romanNumeralsAreWrittenOnlyForTheirValues_data();
+    void romanNumeralsAreWrittenOnlyForTheirValues();
+    void symmetriesMapTheFigureOntoItself_data();
+    void symmetriesMapTheFigureOntoItself();
+    void latticeShapesAreTheFigureShapes_data();
+    void latticeShapesAreTheFigureShapes();
+    void judgeTellsWhetherOneArrangementSolvesIt();
+    void searchStopsAtItsDeadlineAndSaysSo();
 };
 
 void TestProof::matchesOnTheSamePlaceCoincideInEitherDirection_data()
@@ -215,7 +264,7 @@ void TestProof::equationsHoldOnlyWhenWellFormedAndEqual_data()
     QTest::addColumn<bool>("holds");
     QTest::newRow("true sum") << "6+4=10" << false << true << true;
     QTest::newRow("false sum") << "6+4=4" << false << true << false;
-    QTest::newRow("three equal sides") << "2=1+1=3-1" << false << true << true;
+    QTest::newRow("a chain of equalities") << "2=1+1=3-1" << false << false << false;
     QTest::newRow("no equals sign") << "6+4" << false << false << false;
     QTest::newRow("leading zero") << "05=5" << false << false << false;
     QTest::newRow("sign in front") << "-1+1=0" << false << false << false;
@@ -241,18 +290,23 @@ void TestProof::equationsHoldOnlyWhenWellFormedAndEqual()
 
 void TestProof::oneMoveEquationHasBothAnswers()
 {
-    const EquationReading reading = ReadEquation(Layout("6+4=4"));
-    QVERIFY(reading.ok);
-    const QVector<EquationAnswer> answers = EquationAnswers(reading, MatchChange::Move, 1);
-    QCOMPARE(Texts(answers), (QStringList{"0+4=4", "8-4=4"}));
+    const Puzzle puzzle(MakeFigure(Layout("6+4=4")), Move(1), Goal{GoalKind::Equation});
+    const SearchResult found = SearchAnswers(puzzle, Move(1));
+    QVERIFY(found.complete);
+    QStringList texts;
+    for (const Answer &a : found.answers)
+        texts.append(a.text);
+    texts.sort();
+    QCOMPARE(texts, (QStringList{"0+4=4", "8-4=4"}));
     // An answer's figure reads as its text and is one move from the trick.
-    for (const EquationAnswer &a : answers) {
+    for (const Answer &a : found.answers) {
         QCOMPARE(ReadEquation(a.figure).text, a.text);
-        QCOMPARE(PairFigures(MakeFigure(Layout("6+4=4")), MakeFigure(a.figure)).moved, 1);
+        QCOMPARE(PairFigures(puzzle.trick(), MakeFigure(a.figure)).moved, 1);
+        QCOMPARE(a.taken.size(), 1);
+        QCOMPARE(a.put.size(), 1);
     }
-    // Taking one away: 6+4=4 has none, adding one: 6-4=2 does not arise, 8 is full.
-    QCOMPARE(Texts(EquationAnswers(reading, MatchChange::TakeAway, 1)), QStringList{});
-    QVERIFY(EquationAnswers(reading, MatchChange::Move, 3).isEmpty());
+    // Taking one away makes no true equation of it.
+    QCOMPARE(Answers("6+4=4", {ChangeKind::TakeAway, 1}), QStringList{});
 }
 
 void TestProof::romanEquationReadsAndFindsItsAnswers()
@@ -261,8 +315,7 @@ void TestProof::romanEquationReadsAndFindsItsAnswers()
     QVERIFY(reading.ok);
     QCOMPARE(reading.family, GlyphFamily::Roman);
     QCOMPARE(reading.text, QStringLiteral("VI-IV=IX"));
-    QCOMPARE(Texts(EquationAnswers(reading, MatchChange::Move, 1)),
-             (QStringList{"V+IV=IX", "VI+IV=X"}));
+    QCOMPARE(Answers("VI-IV=IX", Move(1), GlyphFamily::Roman), (QStringList{"V+IV=IX", "VI+IV=X"}));
     for (const char *text : {"L-XL=X", "XL+X=L"}) {
         const EquationReading r = ReadEquation(Layout(text, GlyphFamily::Roman));
         QCOMPARE(r.text, QLatin1StringView(text));
@@ -270,20 +323,214 @@ void TestProof::romanEquationReadsAndFindsItsAnswers()
     }
 }
 
-// Sixteen squares (thirty of all sizes) have far more ways to try than fit in no time at all: the
-// search says it did not finish. Nine squares less eight matches finishes and finds the four
-// equal squares in the corners among its answers.
-void TestProof::removalSearchStopsAtItsBudget()
+void TestProof::readingKeepsGlyphsOnTheirRowAndRoom_data()
 {
-    const RemovalSearch cut = FindRemovals(MakeFigure(Grid(4)), 20, 5, false, {}, 0);
+    QTest::addColumn<QVector<Placement>>("figure");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("text");
+    const QVector<Placement> minus = Layout("6-4=2");
+    QVector<Placement> raised = minus;
+    // The "-" is the sixth placement laid (after the 6's six strokes).
+    raised[6].y = qint16(raised[6].y - 5);
+    QTest::newRow("a bar on the middle line is a minus") << minus << true << "6-4=2";
+    QTest::newRow("a bar above the middle line is no minus") << raised << false << "6";
+    // A 4 whose middle stroke is laid down the left side: two 1s in one digit's room.
+    QVector<Placement> four = Layout("4=11");
+    const QVector<Placement> crowded{four[0], four[2], four[3], {qint16(four[0].x), qint16(four[0].y + 26), 0}};
+    QTest::newRow("two 1s in one digit's room are no 11") << (crowded + four.mid(4)) << false << "1";
+    // A V with one arm laid across the other is an X, as with real matches.
+    const QVector<Placement> v = Layout("V=V", GlyphFamily::Roman);
+    QVector<Placement> crossed = v;
+    crossed[4].x = qint16(crossed[5].x);
+    QTest::newRow("a V's arm across the other is an X") << crossed << true << "V=X";
+}
+
+void TestProof::readingKeepsGlyphsOnTheirRowAndRoom()
+{
+    QFETCH(QVector<Placement>, figure);
+    const EquationReading reading = ReadEquation(figure);
+    QTEST(reading.ok, "ok");
+    QTEST(reading.text, "text");
+}
+
+void TestProof::equationAnswersFollowTheRules_data()
+{
+    QTest::addColumn<QString>("trick");
+    QTest::addColumn<bool>("roman");
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("found");
+    // The I moves in front of the X, where a new numeral's place opens, or behind the last X.
+    QTest::newRow("a new glyph before a number") << "XI+I=X" << true << 1 << "IX+I=X" << true;
+    QTest::newRow("a new glyph after a number") << "XI+I=X" << true << 1 << "X+I=XI" << true;
+    QTest::newRow("a V laid into an X is one move") << "V+V=V" << true << 1 << "V+V=X" << true;
+    QTest::newRow("a chain of equalities is no answer") << "1+1=1" << false << 2 << "1=1=1" << false;
+    QTest::newRow("the = is never taken apart") << "0-1=1" << false << 2 << "0=1-1" << false;
+    QTest::newRow("a new 1 before a number") << "0+4=8" << false << 2 << "10-4=6" << true;
+}
+
+void TestProof::equationAnswersFollowTheRules()
+{
+    QFETCH(QString, trick);
+    QFETCH(bool, roman);
+    QFETCH(int, moves);
+    QFETCH(QString, answer);
+    QFETCH(bool, found);
+    const QStringList answers = Answers(trick, Move(moves), roman ? GlyphFamily::Roman : GlyphFamily::Digits);
+    QVERIFY2(answers.contains(answer) == found, qPrintable(answers.join(u' ')));
+}
+
+// A row that starts at the box's left edge has no room for a new digit before its first number
+// unless the whole figure shifts: the answer is laid out shifted to fit, and the pairing finds the
+// shift and the two moves.
+void TestProof::aNewGlyphMayShiftTheWholeFigure()
+{
+    const QVector<Placement> laid = Layout("0+4=8");
+    int left = 1000;
+    for (const Placement &p : laid)
+        left = std::min(left, int(p.x));
+    const QVector<Placement> atEdge = Moved(laid, -left, 0);
+    const Puzzle puzzle(MakeFigure(atEdge), Move(2), Goal{GoalKind::Equation});
+    const SearchResult found = SearchAnswers(puzzle, Move(2));
+    const auto shifted = std::find_if(found.answers.begin(), found.answers.end(),
+                                      [](const Answer &a) { return a.text == "10-4=6"; });
+    QVERIFY(shifted != found.answers.end());
+    for (const Placement &p : shifted->figure)
+        QVERIFY(!PictureOverhang(p, int(TrickBoxGeometry.width), int(TrickBoxGeometry.height)).any());
+    const Pairing pairing = PairFigures(puzzle.trick(), MakeFigure(shifted->figure));
+    QCOMPARE(pairing.moved, 2);
+    QCOMPARE(pairing.shift.y(), 0);
+    QVERIFY(pairing.shift.x() > int(SamePlaceTolerance));
+}
+
+void TestProof::romanNumeralsAreWrittenOnlyForTheirValues_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("numeral");
+    QTest::newRow("1") << 1 << "I";
+    QTest::newRow("4") << 4 << "IV";
+    QTest::newRow("88, the longest") << 88 << "LXXXVIII";
+    QTest::newRow("89, the largest") << LargestRoman << "LXXXIX";
+    QTest::newRow("0") << 0 << "";
+    QTest::newRow("90") << 90 << "";
+    // Once written past its buffer.
+    QTest::newRow("790") << 790 << "";
+    QTest::newRow("-5") << -5 << "";
+}
+
+void TestProof::romanNumeralsAreWrittenOnlyForTheirValues()
+{
+    QFETCH(int, value);
+    QTEST(RomanNumeral(value), "numeral");
+    if (!RomanNumeral(value).isEmpty())
+        QCOMPARE(NumeralValue(RomanNumeral(value).toLatin1(), GlyphFamily::Roman), std::optional<qint64>(value));
+}
+
+void TestProof::symmetriesMapTheFigureOntoItself_data()
+{
+    QTest::addColumn<QVector<Placement>>("figure");
+    QTest::addColumn<int>("symmetries");
+    QTest::newRow("a 2 x 2 grid: every turn and mirror") << Grid(2) << 8;
+    QTest::newRow("a row of two squares") << QVector<Placement>{H(20, 10), H(46, 10), H(20, 36), H(46, 36),
+                                                                V(20, 10), V(46, 10), V(72, 10)}
+                                          << 4;
+    QTest::newRow("an L of three squares: one mirror")
+        << QVector<Placement>{H(20, 10), H(20, 36), H(46, 36), H(20, 62), H(46, 62), V(20, 10),
+                              V(46, 10), V(20, 36), V(46, 36), V(72, 36)}
+        << 2;
+    QTest::newRow("a fish: mirrored up and down") << StarterTrick("Picture 1: Fish").trick << 2;
+    QTest::newRow("an axe: none") << StarterTrick("Picture 4: Axe").trick << 1;
+}
+
+void TestProof::symmetriesMapTheFigureOntoItself()
+{
+    QFETCH(QVector<Placement>, figure);
+    const QVector<Isometry> symmetries = Symmetries(MakeFigure(figure));
+    QTEST(int(symmetries.size()), "symmetries");
+    QVERIFY(symmetries.first().identity());
+}
+
+// The search counts squares on the lattice's places; the proofs count them on the matches. Both
+// must agree on every arrangement the search can make.
+void TestProof::latticeShapesAreTheFigureShapes_data()
+{
+    QTest::addColumn<QVector<Placement>>("figure");
+    QTest::addColumn<bool>("squares");
+    QTest::newRow("squares of a 3 x 3 grid") << Grid(3) << true;
+    QTest::newRow("triangles of a strip") << StarterTrick("Triangle 2: Strip").trick << false;
+}
+
+void TestProof::latticeShapesAreTheFigureShapes()
+{
+    QFETCH(QVector<Placement>, figure);
+    QFETCH(bool, squares);
+    const Lattice lattice = BuildLattice(MakeFigure(figure), squares);
+    QVERIFY(lattice.complete);
+    const int places = lattice.places.size();
+    const LatticeShapes all = squares ? LatticeSquares(lattice, places) : LatticeTriangles(lattice, places);
+    QVERIFY(all.complete);
+    const QVector<LatticeShape> &shapes = all.shapes;
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        // Sets of places near the figure: most of its own and a few more.
+        PlaceSet set;
+        for (int p = 0; p < places; ++p) {
+            const bool own = lattice.trick.contains(p);
+            if (std::uniform_int_distribution<int>(0, 99)(random) < (own ? 80 : 6))
+                set.insert(p);
+        }
+        int within = 0;
+        for (const LatticeShape &s : shapes)
+            within += s.places.isSubsetOf(set) ? 1 : 0;
+        const Figure arrangement = MakeFigure(lattice.places.placementsOf(set));
+        const int counted = int(squares ? FindSquares(arrangement).size() : FindTriangles(arrangement).size());
+        QCOMPARE(within, counted);
+    }
+}
+
+// A coach asks after each move whether the player's arrangement is an answer: the judge of one
+// arrangement says it, and why not.
+void TestProof::judgeTellsWhetherOneArrangementSolvesIt()
+{
+    const TrickLoad load = StarterTrick("Grid 1: Window");
+    const Puzzle puzzle(MakeFigure(load.trick), Change{ChangeKind::TakeAway, 2},
+                        Goal{GoalKind::Squares, 3});
+    const Verdict solved = JudgeAnswer(puzzle, MakeFigure(load.solution));
+    QVERIFY(solved.solved());
+    QCOMPARE(solved.shapes.size(), 3);
+    const Verdict untouched = JudgeAnswer(puzzle, puzzle.trick());
+    QVERIFY(!untouched.changeMet);
+    QVERIFY(!untouched.goalMet);
+    QCOMPARE(untouched.shapes.size(), 5);
+    QVector<Placement> oneTaken = load.trick;
+    oneTaken.removeLast();
+    const Verdict short1 = JudgeAnswer(puzzle, MakeFigure(oneTaken));
+    QCOMPARE(short1.pairing.removed, 1);
+    QVERIFY(!short1.changeMet);
+}
+
+// A 4 x 4 grid leaves far more ways to take 20 matches away than a search tries before a deadline
+// that has passed: it says so, and where it stopped. Nine squares less eight matches finishes.
+void TestProof::searchStopsAtItsDeadlineAndSaysSo()
+{
+    const Change twenty{ChangeKind::TakeAway, 20};
+    const Puzzle big(MakeFigure(Grid(4)), twenty, Goal{GoalKind::Squares, 5});
+    SearchLimits passed;
+    passed.deadline = QDeadlineTimer(0);
+    const SearchResult cut = SearchAnswers(big, twenty, {}, passed);
+    QVERIFY(cut.searched);
     QVERIFY(!cut.complete);
-    const Figure grid = MakeFigure(Grid(3));
-    const RemovalSearch full = FindRemovals(grid, 8, 4, true, {}, 60000);
+    QCOMPARE(cut.stoppedIn, QStringLiteral("taking away 20 matches"));
+    const Change eight{ChangeKind::TakeAway, 8};
+    const Puzzle small(MakeFigure(Grid(3)), eight, Goal{GoalKind::Squares, 4, true});
+    const SearchResult full = SearchAnswers(small, eight);
     QVERIFY(full.complete);
     QVERIFY(!full.answers.isEmpty());
-    for (const QVector<int> &answer : full.answers)
-        QCOMPARE(answer.size(), 8);
-    QVERIFY(std::is_sorted(full.answers.begin(), full.answers.end()));
+    QCOMPARE(full.symmetries, 8);
+    for (const Answer &answer : full.answers) {
+        QCOMPARE(answer.taken.size(), 8);
+        QVERIFY(answer.put.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProof)

@@ -249,8 +249,16 @@ void TestToolOutput::checkerNotesATrickWrittenTwice()
     QVERIFY(!plain.out.contains(QStringLiteral("the same as trick")));
     QCOMPARE(plain.lines().constLast(), notes.lines().constLast());
     const QJsonArray tricks = QJsonDocument::fromJson(json.out).object().value("tricks").toArray();
-    QCOMPARE(tricks.at(1).toObject().value("notes").toArray().at(0).toObject().value("line").toInt(), 10);
-    QVERIFY(!tricks.at(0).toObject().contains("notes"));
+    const auto repeatNotes = [&](int i) {
+        QVector<int> lines;
+        for (const QJsonValue &n : tricks.at(i).toObject().value("notes").toArray()) {
+            if (n.toObject().value("message").toString().contains(QStringLiteral("the same as trick")))
+                lines.append(n.toObject().value("line").toInt());
+        }
+        return lines;
+    };
+    QCOMPARE(repeatNotes(1), QVector<int>{10});
+    QCOMPARE(repeatNotes(0), QVector<int>{});
     QVERIFY(!other.out.contains(QStringLiteral("the same as trick")));
 }
 

@@ -9,7 +9,10 @@
 #include "library/libraryfile.h"
 #include "board/orientation.h"
 #include "library/trickreader.h"
-#include "proof/equation.h"
+#include "proof/equationlayout.h"
+#include "proof/equationreading.h"
+#include "proof/glyphslots.h"
+#include "proof/numerals.h"
 #include "proof/equationtricks.h"
 #include "programrun.h"
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "board/boxes.h"
+#include "proof/glyphs.h"
+
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+namespace sparvel {
+
+// The height of a row of glyphs: a digit's, from its top stroke's box to its bottom one's.
+inline constexpr int RowHeight = 58;
+
+// How wide the row of `text` is laid out: its glyphs' rooms and GlyphGap between them; -1 when
+// the text holds a symbol the family does not have.
+int RowWidth(QStringView text, GlyphFamily family);
+
+// The placements of `text` (symbols of the family, no spaces) laid out left to right with
+// GlyphGap between the glyphs' rooms, the row centred in a box of `width` x `height`. Nothing
+// when the text holds a symbol the family does not have.
+std::optional<QVector<Placement>> LayoutEquation(const QString &text, GlyphFamily family,
+                                                 int width = int(TrickBoxGeometry.width),
+                                                 int height = int(TrickBoxGeometry.height));
+
+} // namespace sparvel

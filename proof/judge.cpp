@@ -1,0 +1,114 @@
+#include "proof/judge.h"
+
+#include <QVarLengthArray>
+
+namespace sparvel {
+
+namespace {
+
+bool MeetsShapes(const Goal &goal, const Figure &candidate, Verdict &v)
+{
+    v.shapes = goal.kind == GoalKind::Squares ? FindSquares(candidate) : FindTriangles(candidate);
+    v.loose = LooseMatches(candidate, v.shapes);
+    v.touching = TouchingShapes(v.shapes);
+    if (v.shapes.size() != goal.shapes)
+        return false;
+    // A figure of no shapes is all loose matches; one of some has none.
+    if (goal.shapes > 0 && !v.loose.isEmpty())
+        return false;
+    if (goal.equal && !AllOneSize(v.shapes))
+        return false;
+    return !(goal.notTouching && v.touching);
+}
+
+bool MeetsPicture(const Puzzle &puzzle, const Figure &candidate, Verdict &v)
+{
+    const Figure &trick = puzzle.trick();
+    // The staying parts, each where it was; the rest must be one of the images, moved as a whole.
+    QVarLengthArray<bool, 64> taken(candidate.size(), false);
+    v.stayingMoved = 0;
+    for (int i : puzzle.staying()) {
+        bool found = false;
+        for (int c = 0; c < candidate.size() && !found; ++c) {
+            if (!taken[c] && SamePlace(trick[i].s, candidate[c].s))
+                taken[c] = found = true;
+        }
+        v.stayingMoved += found ? 0 : 1;
+    }
+    Figure rest;
+    for (int c = 0; c < candidate.size(); ++c) {
+        if (!taken[c])
+            rest.append(candidate[c]);
+    }
+    bool met = false;
+    v.pictureKept = 0;
+    for (const PictureImage &image : puzzle.images()) {
+        const Pairing p = PairFigures(image.figure, rest);
+        v.pictureKept = std::max(v.pictureKept, p.kept);
+        met = met || (p.kept == image.figure.size() && rest.size() == image.figure.size());
+    }
+    return met && v.stayingMoved == 0;
+}
+
+// Whether the answer leaves one of the trick's glyph positions empty between two numerals, so
+// that they read as one number across a gap, or as two numbers side by side: no answer may.
+bool SplitsANumber(const EquationReading &trick, const EquationReading &answer)
+{
+    auto centre = [](const EquationReading &r, const GlyphRead &g) {
+        const GlyphExtent room = GlyphRoom(r.family, g.symbol);
+        return g.origin.x() + (room.left + room.right) / 2;
+    };
+    auto right = [](const EquationReading &r, const GlyphRead &g) {
+        return g.origin.x() + GlyphRoom(r.family, g.symbol).right;
+    };
+    auto left = [](const EquationReading &r, const GlyphRead &g) {
+        return g.origin.x() + GlyphRoom(r.family, g.symbol).left;
+    };
+    for (qsizetype i = 0; i + 1 < answer.glyphs.size(); ++i) {
+        const GlyphRead &a = answer.glyphs[i];
+        const GlyphRead &b = answer.glyphs[i + 1];
+        if (IsOperator(a.symbol) || IsOperator(b.symbol))
+            continue;
+        for (const GlyphRead &t : trick.glyphs) {
+            const int c = centre(trick, t);
+            if (c > right(answer, a) && c < left(answer, b))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool MeetsGoal(const Puzzle &puzzle, const Figure &candidate, Verdict *verdict)
+{
+    Verdict local;
+    Verdict &v = verdict ? *verdict : local;
+    const Goal &goal = puzzle.goal();
+    switch (goal.kind) {
+    case GoalKind::None:
+        return false;
+    case GoalKind::Squares:
+    case GoalKind::Triangles:
+        return MeetsShapes(goal, candidate, v);
+    case GoalKind::Picture:
+        return MeetsPicture(puzzle, candidate, v);
+    case GoalKind::Equation:
+        v.reading = ReadEquation(candidate);
+        v.value = v.reading.ok ? EvaluateEquation(v.reading.text, v.reading.family) : Evaluation{};
+        v.splitsNumber = v.reading.ok && puzzle.reading().ok && SplitsANumber(puzzle.reading(), v.reading);
+        return v.reading.ok && v.value.holds && !v.splitsNumber;
+    }
+    return false;
+}
+
+Verdict JudgeAnswer(const Puzzle &puzzle, const Figure &candidate)
+{
+    Verdict v;
+    v.pairing = PairFigures(puzzle.trick(), candidate);
+    v.changeMet = !puzzle.change() || ChangeOf(v.pairing) == puzzle.change();
+    v.goalMet = MeetsGoal(puzzle, candidate, &v);
+    return v;
+}
+
+} // namespace sparvel

@@ -1,0 +1,202 @@
+#include "proof/puzzle.h"
+
+#include "proof/shapes.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sparvel {
+
+QString ChangeText(const Change &change)
+{
+    const QString what = change.kind == ChangeKind::Move       ? QStringLiteral("moving")
+                         : change.kind == ChangeKind::TakeAway ? QStringLiteral("taking away")
+                                                               : QStringLiteral("adding");
+    return what + (change.count == 1 ? QStringLiteral(" 1 match") : QStringLiteral(" %1 matches").arg(change.count));
+}
+
+std::optional<Change> ChangeOf(const Pairing &p)
+{
+    if (p.moved > 0 && p.added == 0 && p.removed == 0)
+        return Change{ChangeKind::Move, p.moved};
+    if (p.moved == 0 && p.added > 0)
+        return Change{ChangeKind::Add, p.added};
+    if (p.moved == 0 && p.removed > 0)
+        return Change{ChangeKind::TakeAway, p.removed};
+    return std::nullopt;
+}
+
+std::optional<Change> StatedChange(const Claims &claims)
+{
+    const int stated = (claims.move.stated() ? 1 : 0) + (claims.takeAway.stated() ? 1 : 0)
+                       + (claims.add.stated() ? 1 : 0);
+    if (stated != 1)
+        return std::nullopt;
+    if (claims.move.stated())
+        return Change{ChangeKind::Move, claims.move.count};
+    if (claims.takeAway.stated())
+        return Change{ChangeKind::TakeAway, claims.takeAway.count};
+    return Change{ChangeKind::Add, claims.add.count};
+}
+
+Goal GoalOf(const Claims &claims, bool readsAsEquation)
+{
+    Goal goal;
+    if (readsAsEquation || claims.trueLine > 0) {
+        goal.kind = GoalKind::Equation;
+    } else if (claims.squares.stated() || claims.triangles.stated()) {
+        goal.kind = claims.squares.stated() ? GoalKind::Squares : GoalKind::Triangles;
+        goal.shapes = claims.squares.stated() ? claims.squares.count : claims.triangles.count;
+        goal.equal = claims.equal;
+        goal.notTouching = claims.notTouchingLine > 0;
+    } else if (claims.turns != 0) {
+        goal.kind = GoalKind::Picture;
+        goal.turns = claims.turns;
+        goal.partsStay = claims.staysLine > 0;
+    }
+    return goal;
+}
+
+struct Puzzle::Derived {
+    std::optional<EquationReading> reading;
+    std::optional<QVector<Isometry>> symmetries;
+    bool pictureMade = false;
+    QVector<int> turning;
+    QVector<int> staying;
+    QVector<PictureImage> images;
+};
+
+Puzzle::Puzzle(Figure trick, std::optional<Change> change, Goal goal)
+    : trickFigure(std::move(trick)), stated(change), aim(goal), cache(std::make_shared<Derived>())
+{
+}
+
+Puzzle::Derived &Puzzle::derived() const { return *cache; }
+
+const EquationReading &Puzzle::reading() const
+{
+    Derived &d = derived();
+    if (!d.reading)
+        d.reading = ReadEquation(trickFigure);
+    return *d.reading;
+}
+
+const QVector<Isometry> &Puzzle::symmetries() const
+{
+    Derived &d = derived();
+    if (!d.symmetries)
+        d.symmetries = Symmetries(trickFigure);
+    return *d.symmetries;
+}
+
+namespace {
+
+// The pieces of a figure: matches that touch (their segments come within MeetTolerance of each
+// other, crossing or meeting) lie in one piece. Each piece ascending, the largest first.
+QVector<QVector<int>> Pieces(const Figure &figure)
+{
+    auto distance = [](const QPointF &p, const Segment &s) {
+        const QPointF d = s.b - s.a;
+        const double length = QPointF::dotProduct(d, d);
+        double t = length > 0 ? QPointF::dotProduct(p - s.a, d) / length : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        const QPointF e = p - (s.a + t * d);
+        return std::sqrt(QPointF::dotProduct(e, e));
+    };
+    auto cross = [](const QPointF &a, const QPointF &b, const QPointF &c) {
+        return (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x());
+    };
+    auto touch = [&](const Segment &s, const Segment &t) {
+        const double d1 = cross(s.a, s.b, t.a), d2 = cross(s.a, s.b, t.b);
+        const double d3 = cross(t.a, t.b, s.a), d4 = cross(t.a, t.b, s.b);
+        if (((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)))
+            return true;
+        return std::min({distance(s.a, t), distance(s.b, t), distance(t.a, s), distance(t.b, s)})
+               <= MeetTolerance;
+    };
+    const int n = int(figure.size());
+    QVarLengthArray<int, 64> piece(n, -1);
+    QVector<QVector<int>> pieces;
+    for (int i = 0; i < n; ++i) {
+        if (piece[i] >= 0)
+            continue;
+        QVector<int> members{i};
+        piece[i] = int(pieces.size());
+        for (qsizetype k = 0; k < members.size(); ++k) {
+            for (int j = 0; j < n; ++j) {
+                if (piece[j] < 0 && touch(figure[members[k]].s, figure[j].s)) {
+                    piece[j] = piece[i];
+                    members.append(j);
+                }
+            }
+        }
+        std::sort(members.begin(), members.end());
+        pieces.append(members);
+    }
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const QVector<int> &a, const QVector<int> &b) { return a.size() > b.size(); });
+    return pieces;
+}
+
+} // namespace
+
+const QVector<int> &Puzzle::turning() const
+{
+    images();
+    return derived().turning;
+}
+
+const QVector<int> &Puzzle::staying() const
+{
+    images();
+    return derived().staying;
+}
+
+const QVector<PictureImage> &Puzzle::images() const
+{
+    Derived &d = derived();
+    if (d.pictureMade)
+        return d.images;
+    d.pictureMade = true;
+    const QVector<QVector<int>> pieces = Pieces(trickFigure);
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        if (k == 0 || !aim.partsStay)
+            d.turning += pieces[k];
+        else
+            d.staying += pieces[k];
+    }
+    std::sort(d.turning.begin(), d.turning.end());
+    std::sort(d.staying.begin(), d.staying.end());
+    Figure part;
+    for (int i : d.turning)
+        part.append(trickFigure[i]);
+    struct Kind {
+        PictureTurn turn;
+        int eighths;
+        bool mirror;
+    };
+    static const Kind kinds[] = {
+        {MirrorLeftRight, 0, true}, {MirrorUpDown, 4, true}, {HalfTurn, 4, false},
+        {QuarterTurn, 2, false},    {QuarterTurn, 6, false}, {EighthTurn, 1, false},
+        {EighthTurn, 3, false},     {EighthTurn, 5, false},  {EighthTurn, 7, false},
+    };
+    for (const Kind &kind : kinds) {
+        if (!(aim.turns & kind.turn))
+            continue;
+        const Isometry how{kind.eighths, kind.mirror, QPointF()};
+        QVector<Placement> placements;
+        for (const FigureMatch &m : part) {
+            placements.append(how.apply(m.p));
+        }
+        // A turn that gives the part back as it was, moved as a whole, is no turn of it.
+        const Pairing back = PairFigures(part, MakeFigure(placements));
+        if (back.kept == part.size())
+            continue;
+        d.images.append({kind.turn, how, MakeFigure(placements)});
+    }
+    return d.images;
+}
+
+} // namespace sparvel

@@ -302,6 +302,14 @@ void ProvePicture(const Context &c, TrickProof &proof)
                                      .arg(why)});
 }
 
+// The trick's difficulty from its search; the solution counts among the answers where it is one
+// that the search did not reach.
+void MeasureTrick(const Context &c, const SearchResult &found, bool solutionAlso, TrickProof &proof)
+{
+    proof.difficulty = MeasureDifficulty(*c.puzzle, found,
+                                         solutionAlso ? QVector<Figure>{c.solutionInTrickBox} : QVector<Figure>{});
+}
+
 OtherAnswer OtherOf(const Context &c, const Answer &a)
 {
     return {LinesOf(c.trick, a.taken), a.put, a.text};
@@ -377,6 +385,7 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
     const bool solutionIsAnswer =
         solutionFound || (ChangeOf(proof.pairing) == change && MeetsGoal(puzzle, c.solutionInTrickBox));
     report.answers = int(proof.otherAnswers.size()) + (solutionIsAnswer ? 1 : 0);
+    MeasureTrick(c, found, solutionIsAnswer && !solutionFound, proof);
 
     // A number of answers stated: it must be the number found.
     const int stated = claims.answers.stated() ? claims.answers.count : 0;

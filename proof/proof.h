@@ -2,6 +2,7 @@
 
 #include "library/trickcheck.h"
 #include "library/trickreader.h"
+#include "proof/difficulty.h"
 #include "proof/moves.h"
 #include "proof/puzzle.h"
 
@@ -57,6 +58,7 @@ struct TrickProof {
     QVector<OtherAnswer> otherAnswers;            // answers besides the solution, all of them
     bool searchComplete = false;                  // every way was tried
     SearchReport search;
+    std::optional<DifficultyMeasure> difficulty;  // where the answers were searched
     QVector<Problem> warnings;                    // claims contradicted, layout faults
     QVector<Problem> notes;                       // other answers, an unfinished search
 };

@@ -205,6 +205,29 @@ void WriteSearch(JsonWriter &w, const SearchReport &s)
     w.raw("}");
 }
 
+// The measured difficulty, where the answers were searched: "difficulty": 26, "grade": "easy".
+void WriteDifficulty(JsonWriter &w, const TrickProof &proof)
+{
+    if (!proof.difficulty)
+        return;
+    w.key("difficulty");
+    w.number(proof.difficulty->score);
+    w.key("grade");
+    w.raw("\"");
+    w.raw(DifficultyName(proof.difficulty->grade));
+    w.raw("\"");
+}
+
+// The difficulty as a note of the text report, after the trick's other notes.
+void AppendDifficulty(QByteArray &text, QByteArrayView file, QByteArrayView trick,
+                      const TrickReport &report, const TrickProof &proof)
+{
+    if (!proof.difficulty || !proof.search.change)
+        return;
+    AppendDiagnostic(text, file, "note", trick,
+                     {report.description.line, DifficultyText(*proof.difficulty, ChangeText(*proof.search.change))});
+}
+
 void WriteProof(JsonWriter &w, const TrickProof &proof)
 {
     const Pairing &p = proof.pairing;
@@ -262,6 +285,7 @@ void WriteProof(JsonWriter &w, const TrickProof &proof)
     w.boolean(proof.searchComplete);
     w.key("search");
     WriteSearch(w, proof.search);
+    WriteDifficulty(w, proof);
     w.close();
 }
 
@@ -393,6 +417,7 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
             if (options.notes) {
                 for (const Problem &note : proof->notes)
                     AppendDiagnostic(text, fileName, "note", trick, note);
+                AppendDifficulty(text, fileName, trick, report, *proof);
             }
         }
         Write(out, text);

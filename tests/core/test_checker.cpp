@@ -98,6 +98,8 @@ private slots:
     void answerSearchShowsEachRule_data();
     void answerSearchShowsEachRule();
     void searchCutByItsBudgetSaysSo();
+    void difficultyFollowsThePlainOrderOfTheFixture_data();
+    void difficultyFollowsThePlainOrderOfTheFixture();
     void notesOnlyWithTheNotesOption();
     void byteOrderMarkHidingTheFirstTrickIsWarned_data();
     void byteOrderMarkHidingTheFirstTrickIsWarned();
@@ -468,18 +470,35 @@ void TestChecker::proofWarningsNameTheirLines()
                  f + "25: note: trick 3 \"Shifted solution\"" + none,
                  f + "38: warning: trick 4 \"Wrong number of squares\": the instructions say 3 "
                      "squares; the solution has 2",
+                 f + "36: note: trick 4 \"Wrong number of squares\": difficulty 9 (easy): 1 of the "
+                     "8 ways of taking away 1 match solves it",
                  f + "71: warning: trick 5 \"Loose match\": solution match at line 71 is on no side "
                      "of a square (a loose match)",
+                 f + "56: note: trick 5 \"Loose match\": difficulty 8 (easy): 1 of the 6 ways of "
+                     "taking away 1 match solves it",
+                 f + "72: note: trick 6 \"Nested squares\": difficulty 27 (easy): 1 of the 552 ways "
+                     "of moving 1 match solves it",
                  f + "122: warning: trick 7 \"False solution\": the solution reads 5+1=9, which is "
                      "not true",
                  f + "101: note: trick 7 \"False solution\": another true equation by moving 1 "
                      "match: 5+1=6",
+                 f + "101: note: trick 7 \"False solution\": difficulty 31 (medium): 1 of the 360 "
+                     "ways of moving 1 match solves it; the easiest answer moves a match from one "
+                     "glyph to another (+5)",
                  f + "143: warning: trick 8 \"Already true\": the trick reads 8-4=4, which is "
                      "already true",
+                 f + "140: note: trick 8 \"Already true\": difficulty 41 (hard): 1 of the 368 ways "
+                     "of moving 1 match solves it; the easiest answer changes a sign and moves a "
+                     "match from one glyph to another (+15)",
                  f + "181: note: trick 9 \"Two answers\": another true equation by moving 1 match: "
                      "8-4=4",
+                 f + "181: note: trick 9 \"Two answers\": difficulty 23 (easy): 2 of the 368 ways "
+                     "of moving 1 match solve it",
                  f + "222: note: trick 10 \"Roman\": another true equation by moving 1 match: "
                      "V+IV=IX",
+                 f + "222: note: trick 10 \"Roman\": difficulty 50 (hard): 2 of the 610 ways of "
+                     "moving 1 match solve it; the easiest answer changes a sign, empties, adds or "
+                     "splits a glyph and moves a match from one glyph to another (+25)",
                  f + "256: warning: trick 11 \"Duplicate\": trick matches at lines 255 and 256 lie on "
                      "the same place (one hides the other)",
                  f + "251: note: trick 11 \"Duplicate\"" + none,
@@ -589,6 +608,56 @@ void TestChecker::searchCutByItsBudgetSaysSo()
     QVERIFY2(text.out.contains(": note: trick 1 \"Cut short\": other answers not searched to the end"),
              qPrintable(text.out));
     QCOMPARE(Check(dir->path(), {"--budget", "soon", "checker-budget.txt"}).exitCode, 2);
+}
+
+// checker-difficulty.txt holds tricks whose order of difficulty is plain, easiest first: a trick
+// of many answers, one of few; an equation changed within a digit, then from digit to digit, then
+// with a sign changed; moves among many places; two moves that lay a new digit. Each row names a
+// trick, its grade and the note --notes prints for it.
+void TestChecker::difficultyFollowsThePlainOrderOfTheFixture_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("grade");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("no square left, many ways") << 1 << "easy"
+        << "difficulty 7 (easy): 40 of the 220 ways of taking away 3 matches solve it";
+    QTest::newRow("a corner of a window") << 2 << "easy"
+        << "difficulty 12 (easy): 4 of the 66 ways of taking away 2 matches solve it";
+    QTest::newRow("within a digit") << 3 << "easy"
+        << "difficulty 26 (easy): 1 of the 380 ways of moving 1 match solves it";
+    QTest::newRow("from digit to digit") << 4 << "medium"
+        << "difficulty 31 (medium): 1 of the 380 ways of moving 1 match solves it; the easiest "
+           "answer moves a match from one glyph to another (+5)";
+    QTest::newRow("a sign changes") << 5 << "hard"
+        << "difficulty 41 (hard): 1 of the 378 ways of moving 1 match solves it; the easiest "
+           "answer changes a sign and moves a match from one glyph to another (+15)";
+    QTest::newRow("three moves among many places") << 6 << "hard"
+        << "difficulty 59 (hard): 8 of the 5771700 ways of moving 3 matches solve it";
+    QTest::newRow("two moves and a new digit") << 7 << "hard"
+        << "difficulty 70 (hard): 1 of the 32490 ways of moving 2 matches solves it; the easiest "
+           "answer changes a sign, empties, adds or splits a glyph and moves a match from one "
+           "glyph to another (+25)";
+}
+
+void TestChecker::difficultyFollowsThePlainOrderOfTheFixture()
+{
+    QFETCH(int, number);
+    QFETCH(QString, grade);
+    QFETCH(QString, note);
+    copyFixture(QStringLiteral("checker-difficulty.txt"));
+    const Run run = Check(dir->path(), {"--json", "checker-difficulty.txt"});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonArray tricks = JsonOf(run).value("tricks").toArray();
+    const QJsonObject proof = tricks.at(number - 1).toObject().value("proof").toObject();
+    QCOMPARE(proof.value("grade").toString(), grade);
+    if (number > 1) {
+        const int before = tricks.at(number - 2).toObject().value("proof").toObject().value("difficulty").toInt();
+        QVERIFY2(proof.value("difficulty").toInt() > before, qPrintable(QString::number(before)));
+    }
+    const Run text = Check(dir->path(), {"--notes", "checker-difficulty.txt"});
+    const QString description = tricks.at(number - 1).toObject().value("description").toString();
+    QVERIFY2(text.out.contains(QStringLiteral(": note: trick %1 \"%2\": %3\n").arg(number).arg(description, note)),
+             qPrintable(text.out));
 }
 
 // Other answers are for the author to weigh, not faults: they show only when asked for, and

@@ -283,8 +283,10 @@ private slots:
     void romanPuzzleCountsStayAsTheyAre();
     void answerSearchFindsWhatABruteForceFinds_data();
     void answerSearchFindsWhatABruteForceFinds();
-    void difficultyFollowsWhatTheAnswerChanges_data();
-    void difficultyFollowsWhatTheAnswerChanges();
+    void difficultyIsTheCheckersMeasure_data();
+    void difficultyIsTheCheckersMeasure();
+    void eachDifficultyWritesTricksTheCheckerGradesSo_data();
+    void eachDifficultyWritesTricksTheCheckerGradesSo();
 
     void everyTrickWrittenIsProvenWithItsOneAnswer_data();
     void everyTrickWrittenIsProvenWithItsOneAnswer();
@@ -394,28 +396,32 @@ void TestMake::answerSearchFindsWhatABruteForceFinds()
     QVERIFY(answers > 0);
 }
 
-void TestMake::difficultyFollowsWhatTheAnswerChanges_data()
+// The generator grades by the checker's measure: about the same odds for every one-move trick of
+// single digits, then a step for a match that goes from one glyph to another, for a sign that
+// changes and for a glyph emptied or laid anew; two moves are many more ways.
+void TestMake::difficultyIsTheCheckersMeasure_data()
 {
     QTest::addColumn<GlyphFamily>("family");
     QTest::addColumn<int>("moves");
     QTest::addColumn<QString>("trick");
     QTest::addColumn<QString>("solution");
+    QTest::addColumn<int>("score");
     QTest::addColumn<Difficulty>("difficulty");
     const GlyphFamily digits = GlyphFamily::Digits;
     const GlyphFamily roman = GlyphFamily::Roman;
-    QTest::newRow("0 into 6") << digits << 1 << "0+2=8" << "6+2=8" << Difficulty::Easy;
-    QTest::newRow("0 into 9 and 3 into 2") << digits << 2 << "0-3=7" << "9-2=7" << Difficulty::Easy;
-    QTest::newRow("an arm of the V across the other") << roman << 1 << "I+IV=X" << "I+IX=X" << Difficulty::Easy;
-    QTest::newRow("L into V") << roman << 2 << "I+V=LI" << "I+V=VI" << Difficulty::Easy;
-    QTest::newRow("from the 8 to the 3") << digits << 1 << "0+3=8" << "0+9=9" << Difficulty::Medium;
-    QTest::newRow("two from the 4 to the 1") << digits << 2 << "0+1=4" << "0+7=7" << Difficulty::Medium;
-    QTest::newRow("from the L to the I") << roman << 2 << "I+I=XL" << "X+I=XI" << Difficulty::Medium;
-    QTest::newRow("minus into plus") << digits << 1 << "0-5=6" << "0+5=5" << Difficulty::Hard;
-    QTest::newRow("a new 1 before the first number") << digits << 2 << "0+4=8" << "10-4=6" << Difficulty::Hard;
-    QTest::newRow("a letter emptied") << roman << 1 << "I+II=I" << "I+I=II" << Difficulty::Hard;
+    QTest::newRow("0 into 6") << digits << 1 << "0+2=8" << "6+2=8" << 26 << Difficulty::Easy;
+    QTest::newRow("an arm of the V across the other") << roman << 1 << "I+IV=X" << "I+IX=X" << 26 << Difficulty::Easy;
+    QTest::newRow("from the 8 to the 3") << digits << 1 << "0+3=8" << "0+9=9" << 31 << Difficulty::Medium;
+    QTest::newRow("a letter emptied") << roman << 1 << "I+II=I" << "I+I=II" << 40 << Difficulty::Hard;
+    QTest::newRow("minus into plus") << digits << 1 << "0-5=6" << "0+5=5" << 41 << Difficulty::Hard;
+    QTest::newRow("L into V") << roman << 2 << "I+V=LI" << "I+V=VI" << 44 << Difficulty::Hard;
+    QTest::newRow("0 into 9 and 3 into 2") << digits << 2 << "0-3=7" << "9-2=7" << 45 << Difficulty::Hard;
+    QTest::newRow("two from the 4 to the 1") << digits << 2 << "0+1=4" << "0+7=7" << 49 << Difficulty::Hard;
+    QTest::newRow("from the L to the I") << roman << 2 << "I+I=XL" << "X+I=XI" << 49 << Difficulty::Hard;
+    QTest::newRow("a new 1 before the first number") << digits << 2 << "0+4=8" << "10-4=6" << 70 << Difficulty::Hard;
 }
 
-void TestMake::difficultyFollowsWhatTheAnswerChanges()
+void TestMake::difficultyIsTheCheckersMeasure()
 {
     QFETCH(GlyphFamily, family);
     QFETCH(int, moves);
@@ -423,7 +429,41 @@ void TestMake::difficultyFollowsWhatTheAnswerChanges()
     const std::optional<EquationPuzzle> puzzle = MakeEquationPuzzle(trick, family, moves);
     QVERIFY2(puzzle, "not a puzzle");
     QTEST(puzzle->solution, "solution");
+    QTEST(puzzle->score, "score");
     QTEST(puzzle->difficulty, "difficulty");
+    QCOMPARE(puzzle->difficulty, GradeOf(puzzle->score));
+}
+
+void TestMake::eachDifficultyWritesTricksTheCheckerGradesSo_data()
+{
+    QTest::addColumn<QString>("difficulty");
+    QTest::addColumn<int>("count");
+    // The 483 one-move digit tricks, split by the measure.
+    QTest::newRow("easy") << "easy" << 195;
+    QTest::newRow("medium") << "medium" << 151;
+    QTest::newRow("hard") << "hard" << 137;
+}
+
+// --difficulty and the checker's grade are one measure: every trick written for a grade is
+// graded so by sparvel-check.
+void TestMake::eachDifficultyWritesTricksTheCheckerGradesSo()
+{
+    QFETCH(QString, difficulty);
+    QFETCH(int, count);
+    const Run made = Make(dir->path(), {"equations", "--kind", "digits", "--difficulty", difficulty,
+                                        "--count", "1000", "--seed", "3"});
+    QCOMPARE(made.exitCode, 0);
+    const QString file = dir->filePath("made.txt");
+    QVERIFY(WriteFile(file, made.out));
+    const Run checked = Program(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"--json", file});
+    QCOMPARE(checked.exitCode, 0);
+    const QJsonArray tricks = QJsonDocument::fromJson(checked.out).object().value("tricks").toArray();
+    QCOMPARE(int(tricks.size()), count);
+    for (const QJsonValue &value : tricks) {
+        const QJsonObject proof = value.toObject().value("proof").toObject();
+        QCOMPARE(proof.value("grade").toString(), difficulty);
+        QCOMPARE(GradeOf(proof.value("difficulty").toInt()), *DifficultyNamed(difficulty));
+    }
 }
 
 void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer_data()
@@ -622,9 +662,9 @@ void TestMake::appendingPassesOverTricksTheFileHolds()
 
 void TestMake::settingsThatNoTrickHasWriteNothing()
 {
-    // No Roman letter can pass one match to another without emptying a letter or changing a sign.
+    // Two moves give tens of thousands of ways for the one answer: no such trick is easy.
     const QString file = dir->filePath("Sparvel.txt");
-    const QStringList args{"equations", "--kind", "roman", "--difficulty", "medium"};
+    const QStringList args{"equations", "--kind", "digits", "--moves", "2", "--difficulty", "easy"};
     const Run written = Make(dir->path(), args);
     QCOMPARE(written.exitCode, 1);
     QVERIFY(written.out.isEmpty());
@@ -669,10 +709,13 @@ void TestMake::helpStatesTheDifficultyRule()
     QCOMPARE(help.exitCode, 0);
     const QStringList lines = QString::fromUtf8(help.out).split(u'\n');
     QVERIFY(lines.first().startsWith("Usage: sparvel-make equations"));
-    for (const char *grade : {"  easy    ", "  medium  ", "  hard    "}) {
+    // The thresholds are the measure's own.
+    for (const QString &grade : {QStringLiteral("  easy    below %1 ").arg(MediumFrom),
+                                 QStringLiteral("  medium  %1 to %2 ").arg(MediumFrom).arg(HardFrom - 1),
+                                 QStringLiteral("  hard    %1 and more ").arg(HardFrom)}) {
         QVERIFY2(std::any_of(lines.begin(), lines.end(),
                              [&](const QString &line) { return line.startsWith(grade); }),
-                 grade);
+                 qPrintable(grade));
     }
     for (const QString &line : lines)
         QVERIFY2(line.size() <= 80, qPrintable(line));

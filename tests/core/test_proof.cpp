@@ -5,6 +5,7 @@
 #include "board/segment.h"
 #include "library/libraryfile.h"
 #include "library/trickreader.h"
+#include "proof/difficulty.h"
 #include "proof/equationlayout.h"
 #include "proof/equationreading.h"
 #include "proof/figure.h"
@@ -521,12 +522,18 @@ void TestProof::searchStopsAtItsDeadlineAndSaysSo()
     QVERIFY(cut.searched);
     QVERIFY(!cut.complete);
     QCOMPARE(cut.stoppedIn, QStringLiteral("taking away 20 matches"));
+    // Answers it did not reach would make the trick easier: its difficulty is an upper bound.
+    const DifficultyMeasure most = MeasureDifficulty(big, cut);
+    QVERIFY(most.atMost);
+    QCOMPARE(most.grade, Difficulty::Hard);
+    QVERIFY(DifficultyText(most, ChangeText(twenty)).startsWith(QStringLiteral("difficulty at most %1 (hard): ").arg(most.score)));
     const Change eight{ChangeKind::TakeAway, 8};
     const Puzzle small(MakeFigure(Grid(3)), eight, Goal{GoalKind::Squares, 4, true});
     const SearchResult full = SearchAnswers(small, eight);
     QVERIFY(full.complete);
     QVERIFY(!full.answers.isEmpty());
     QCOMPARE(full.symmetries, 8);
+    QVERIFY(!MeasureDifficulty(small, full).atMost);
     for (const Answer &answer : full.answers) {
         QCOMPARE(answer.taken.size(), 8);
         QVERIFY(answer.put.isEmpty());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "proof/enclosure.h"
 #include "proof/numerals.h"
 #include "proof/puzzle.h"
 #include "proof/shapes.h"
@@ -27,6 +28,7 @@ struct Verdict {
     bool splitsNumber = false; // an equation: a glyph position of the trick left empty inside a number
     int pictureKept = -1;     // a picture: the most matches that one allowed image pairs with
     int stayingMoved = 0;     // a picture: matches of the staying parts that are not in place
+    Enclosure enclosure;      // an area: what the arrangement's matches enclose
 
     bool solved() const { return changeMet && goalMet; }
 };

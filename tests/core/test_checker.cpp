@@ -646,8 +646,13 @@ void TestChecker::difficultyFollowsThePlainOrderOfTheFixture()
     QFETCH(int, number);
     QFETCH(QString, grade);
     QFETCH(QString, note);
-    copyFixture(QStringLiteral("checker-difficulty.txt"));
-    const Run run = Check(dir->path(), {"--json", "checker-difficulty.txt"});
+    // The checker runs once for all the rows, in JSON and in text.
+    static const std::pair<Run, Run> runs = [this] {
+        copyFixture(QStringLiteral("checker-difficulty.txt"));
+        return std::make_pair(Check(dir->path(), {"--json", "checker-difficulty.txt"}),
+                              Check(dir->path(), {"--notes", "checker-difficulty.txt"}));
+    }();
+    const Run &run = runs.first;
     QCOMPARE(run.exitCode, 0);
     const QJsonArray tricks = JsonOf(run).value("tricks").toArray();
     const QJsonObject proof = tricks.at(number - 1).toObject().value("proof").toObject();
@@ -656,7 +661,7 @@ void TestChecker::difficultyFollowsThePlainOrderOfTheFixture()
         const int before = tricks.at(number - 2).toObject().value("proof").toObject().value("difficulty").toInt();
         QVERIFY2(proof.value("difficulty").toInt() > before, qPrintable(QString::number(before)));
     }
-    const Run text = Check(dir->path(), {"--notes", "checker-difficulty.txt"});
+    const Run &text = runs.second;
     const QString description = tricks.at(number - 1).toObject().value("description").toString();
     QVERIFY2(text.out.contains(QStringLiteral(": note: trick %1 \"%2\": %3\n").arg(number).arg(description, note)),
              qPrintable(text.out));
@@ -723,8 +728,11 @@ void TestChecker::bundlesAndFencesShowEachRule()
     QFETCH(QJsonObject, numbers);
     QFETCH(QJsonObject, search);
     QFETCH(QStringList, warnings);
-    copyFixture(QStringLiteral("checker-kinds.txt"));
-    const Run run = Check(dir->path(), {"--json", "checker-kinds.txt"});
+    // The checker runs once for all the rows.
+    static const Run run = [this] {
+        copyFixture(QStringLiteral("checker-kinds.txt"));
+        return Check(dir->path(), {"--json", "checker-kinds.txt"});
+    }();
     QCOMPARE(run.exitCode, 0);
     const QJsonObject trick = JsonOf(run).value("tricks").toArray().at(number - 1).toObject();
     const QJsonObject proof = trick.value("proof").toObject();

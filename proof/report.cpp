@@ -158,6 +158,7 @@ const char *GoalName(GoalKind goal)
     case GoalKind::Triangles: return "triangles";
     case GoalKind::Picture: return "picture";
     case GoalKind::Equation: return "equation";
+    case GoalKind::Word: return "word";
     }
     return "none";
 }

@@ -97,6 +97,8 @@ private slots:
     void proofWarningsNameTheirLines();
     void answerSearchShowsEachRule_data();
     void answerSearchShowsEachRule();
+    void wordProofShowsEachRule_data();
+    void wordProofShowsEachRule();
     void searchCutByItsBudgetSaysSo();
     void notesOnlyWithTheNotesOption();
     void byteOrderMarkHidingTheFirstTrickIsWarned_data();
@@ -557,6 +559,83 @@ void TestChecker::answerSearchShowsEachRule()
     const QJsonObject proof = trick.value("proof").toObject();
     for (auto it = numbers.begin(); it != numbers.end(); ++it)
         QCOMPARE(proof.value(it.key()), it.value());
+    for (auto it = search.begin(); it != search.end(); ++it)
+        QCOMPARE(proof.value("search").toObject().value(it.key()), it.value());
+    auto messages = [&](const char *key) {
+        QStringList list;
+        for (const QJsonValue &v : trick.value(key).toArray())
+            list.append(v.toObject().value("message").toString());
+        return list;
+    };
+    QCOMPARE(messages("warnings"), warnings);
+    QCOMPARE(messages("notes"), notes);
+}
+
+// checker-words.txt holds one small word trick per rule: a word named, a number asked for, a
+// solution that is not the word, a letter the matches do not draw, a trick that is the word
+// already or no word at all. Each row names the trick, its "word" and search members and the
+// warnings and notes its JSON must hold.
+void TestChecker::wordProofShowsEachRule_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QJsonObject>("word");
+    QTest::addColumn<QJsonObject>("search");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("notes");
+
+    auto word = [](const char *trick, const char *solution, const char *asked, bool meets) {
+        return QJsonObject{{"trick", trick}, {"solution", solution}, {"asked", asked}, {"solutionMeets", meets}};
+    };
+    const QJsonObject one{{"goal", "word"}, {"answers", 1}, {"complete", true}};
+    QTest::newRow("F into H: the word named") << 1 << word("FIVE", "HIVE", "HIVE", true) << one
+                                              << QStringList{} << QStringList{};
+    QTest::newRow("O into E: a number") << 2 << word("TON", "TEN", "a number", true) << one
+                                        << QStringList{} << QStringList{};
+    QTest::newRow("M into V by taking away, named in lower case")
+        << 3 << word("LIME", "LIVE", "LIVE", true) << one << QStringList{} << QStringList{};
+    // E into L and L into I: the L's upright stays as the last I.
+    QTest::newRow("letters taken away leave a Roman numeral")
+        << 4 << word("EVIL", "LVII", "a number", true) << one << QStringList{} << QStringList{};
+    QTest::newRow("turn FINE into NINE") << 5 << word("FINE", "NINE", "NINE", true)
+                                         << QJsonObject{{"change", QJsonObject{{"move", 2}}}, {"answers", 1}}
+                                         << QStringList{} << QStringList{};
+    QTest::newRow("a number in three ways")
+        << 6 << word("HI", "XII", "a number", true) << QJsonObject{{"answers", 3}, {"complete", true}}
+        << QStringList{} << QStringList{"2 other numbers by moving 2 matches: LII and VII"};
+    QTest::newRow("a solution that is another word")
+        << 7 << word("FIVE", "FIVO", "HIVE", false) << QJsonObject{{"answers", 1}}
+        << QStringList{"the solution reads FIVO, not HIVE"}
+        << QStringList{"another word by moving 1 match: HIVE"};
+    QTest::newRow("a word of letters the matches do not draw")
+        << 8 << word("FIVE", "HIVE", "SAVE", false) << QJsonObject{{"answers", 0}, {"complete", true}}
+        << QStringList{"the instructions ask for the word SAVE, which the matches cannot write: they draw no S or A",
+                       "the solution reads HIVE, not SAVE"}
+        << QStringList{};
+    QTest::newRow("the trick is the word already")
+        << 9 << word("FIVE", "HIVE", "FIVE", false) << QJsonObject{{"answers", 0}}
+        << QStringList{"the trick reads FIVE already", "the solution reads HIVE, not FIVE"} << QStringList{};
+    QTest::newRow("a match in no letter")
+        << 10 << QJsonObject{} << QJsonObject{{"searched", false}, {"why", "the trick does not read as a word"}}
+        << QStringList{"the instructions ask for the word HIVE, but the trick does not read as a word: the "
+                       "match at line 224 is part of no letter",
+                       "the solution does not read as a word: the match at line 236 is part of no letter"}
+        << QStringList{"other answers not searched: the trick does not read as a word"};
+}
+
+void TestChecker::wordProofShowsEachRule()
+{
+    QFETCH(int, number);
+    QFETCH(QJsonObject, word);
+    QFETCH(QJsonObject, search);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, notes);
+    copyFixture(QStringLiteral("checker-words.txt"));
+    const Run run = Check(dir->path(), {"--json", "checker-words.txt"});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject trick = JsonOf(run).value("tricks").toArray().at(number - 1).toObject();
+    const QJsonObject proof = trick.value("proof").toObject();
+    QCOMPARE(proof.value("word").toObject(), word);
+    QVERIFY(!proof.contains("equation"));
     for (auto it = search.begin(); it != search.end(); ++it)
         QCOMPARE(proof.value("search").toObject().value(it.key()), it.value());
     auto messages = [&](const char *key) {

@@ -97,6 +97,8 @@ private slots:
     void proofWarningsNameTheirLines();
     void answerSearchShowsEachRule_data();
     void answerSearchShowsEachRule();
+    void biggerEquationsAreProvenInsideTheBorder_data();
+    void biggerEquationsAreProvenInsideTheBorder();
     void wordProofShowsEachRule_data();
     void wordProofShowsEachRule();
     void searchCutByItsBudgetSaysSo();
@@ -569,6 +571,47 @@ void TestChecker::answerSearchShowsEachRule()
     };
     QCOMPARE(messages("warnings"), warnings);
     QCOMPARE(messages("notes"), notes);
+}
+
+// checker-rows.txt holds equations longer than a + b = c, each with one answer: two-digit
+// numbers, which fit the box only when the row begins with a 1, and three Roman operands. Each is
+// proven without a warning and lies clear of the box's border, solution and all.
+void TestChecker::biggerEquationsAreProvenInsideTheBorder_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("trick");
+    QTest::addColumn<QString>("solution");
+    QTest::newRow("a two-digit number, a match within a digit") << 1 << "10-8=9" << "18-9=9";
+    QTest::newRow("a two-digit number, a sign changed") << 2 << "10+6=2" << "10-8=2";
+    QTest::newRow("three Roman operands, a V into an X") << 3 << "I-I+V=X" << "I-I+X=X";
+    QTest::newRow("three Roman operands, a sign into a numeral") << 4 << "I+I+VI=X" << "III+VI=IX";
+}
+
+void TestChecker::biggerEquationsAreProvenInsideTheBorder()
+{
+    QFETCH(int, number);
+    QFETCH(QString, trick);
+    QFETCH(QString, solution);
+    copyFixture(QStringLiteral("checker-rows.txt"));
+    const Run run = Check(dir->path(), {"--json", "checker-rows.txt"});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject json = JsonOf(run).value("tricks").toArray().at(number - 1).toObject();
+    QVERIFY(!json.contains("warnings"));
+    QVERIFY(!json.contains("notes"));
+    const QJsonObject proof = json.value("proof").toObject();
+    QCOMPARE(proof.value("equation").toObject(),
+             (QJsonObject{{"trick", trick}, {"trickTrue", false}, {"solution", solution}, {"solutionTrue", true}}));
+    QCOMPARE(proof.value("search").toObject().value("answers"), QJsonValue(1));
+    QCOMPARE(proof.value("search").toObject().value("complete"), QJsonValue(true));
+    const int sizes[16][2] = {{6, 26},  {13, 26}, {23, 23}, {26, 13}, {26, 6},  {26, 13}, {23, 23}, {13, 26},
+                              {6, 26},  {13, 26}, {23, 23}, {26, 13}, {26, 6},  {26, 13}, {23, 23}, {13, 26}};
+    for (const char *figure : {"trick", "solution"}) {
+        for (const QJsonValue &value : json.value(figure).toArray()) {
+            const QJsonArray p = value.toArray();
+            const int x = p[0].toInt(), o = p[2].toInt();
+            QVERIFY2(x >= 4 && x + sizes[o][0] <= 190 - 4, figure);
+        }
+    }
 }
 
 // checker-words.txt holds one small word trick per rule: a word named, a number asked for, a

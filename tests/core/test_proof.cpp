@@ -46,9 +46,10 @@ QVector<Placement> Grid(int n)
     return grid;
 }
 
-QVector<Placement> Layout(const QString &text, GlyphFamily family = GlyphFamily::Digits)
+QVector<Placement> Layout(const QString &text, GlyphFamily family = GlyphFamily::Digits,
+                          int width = int(TrickBoxGeometry.width))
 {
-    const std::optional<QVector<Placement>> placements = LayoutEquation(text, family);
+    const std::optional<QVector<Placement>> placements = LayoutEquation(text, family, width);
     if (!placements)
         qWarning("cannot lay out %s", qPrintable(text));
     return placements.value_or(QVector<Placement>{});
@@ -159,6 +160,10 @@ private slots:
     void equationAnswersFollowTheRules_data();
     void equationAnswersFollowTheRules();
     void aNewGlyphMayShiftTheWholeFigure();
+    void layoutKeepsTheBoxBorderClear_data();
+    void layoutKeepsTheBoxBorderClear();
+    void anAnswerWiderThanTheBoxIsNone_data();
+    void anAnswerWiderThanTheBoxIsNone();
     void romanNumeralsAreWrittenOnlyForTheirValues_data();
     void romanNumeralsAreWrittenOnlyForTheirValues();
     void eachLetterReadsBackAndIsDrawnWithEndsMeeting_data();
@@ -275,14 +280,15 @@ void TestProof::eachDigitReadsBack_data()
         QTest::newRow(qPrintable(QString::number(d))) << QString::number(d) << matches[d];
 }
 
-// Each digit, laid out alone and beside the others, reads as itself.
+// Each digit, laid out alone and beside the others, reads as itself (in a box wider than the
+// window's, which holds a row of four digits and two signs only when the first is a 1).
 void TestProof::eachDigitReadsBack()
 {
     QFETCH(QString, digit);
     QFETCH(int, matches);
     QCOMPARE(FindGlyph(GlyphFamily::Digits, digit[0].toLatin1())->strokes.size(), matches);
     const QString text = digit + "+" + digit + "8=" + digit;
-    const EquationReading reading = ReadEquation(Layout(text));
+    const EquationReading reading = ReadEquation(Layout(text, GlyphFamily::Digits, 260));
     QVERIFY(reading.ok);
     QCOMPARE(reading.text, text);
     QCOMPARE(reading.glyphs.size(), text.size());
@@ -453,6 +459,65 @@ void TestProof::aNewGlyphMayShiftTheWholeFigure()
     QCOMPARE(pairing.moved, 2);
     QCOMPARE(pairing.shift.y(), 0);
     QVERIFY(pairing.shift.x() > int(SamePlaceTolerance));
+}
+
+void TestProof::layoutKeepsTheBoxBorderClear_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("family");
+    QTest::addColumn<bool>("fits");
+    const int digits = int(GlyphFamily::Digits), roman = int(GlyphFamily::Roman);
+    const int letters = int(GlyphFamily::Letters);
+    QTest::newRow("a + b = c") << "4+6=4" << digits << true;
+    // Four digits' rooms and two signs' are 200 pixels; a leading 1 leaves 26 of them empty.
+    QTest::newRow("a two-digit number led by a 1") << "10-8=9" << digits << true;
+    QTest::newRow("a two-digit answer led by a 1") << "1+9=10" << digits << true;
+    QTest::newRow("a two-digit number led by a 7") << "7+8=15" << digits << false;
+    QTest::newRow("three digit operands") << "1+2+3=6" << digits << false;
+    QTest::newRow("two two-digit numbers and no sign") << "12=21" << digits << true;
+    QTest::newRow("three Roman operands") << "V+I+I=VII" << roman << true;
+    QTest::newRow("Roman too long") << "XXVIII+XXVIII=LVI" << roman << false;
+    QTest::newRow("a word") << "ELEVEN" << letters << true;
+    QTest::newRow("a word too long") << "TWELVE" << letters << false;
+}
+
+// A laid-out row keeps clear of the border the window draws inside the box, or is not laid out.
+void TestProof::layoutKeepsTheBoxBorderClear()
+{
+    QFETCH(QString, text);
+    QFETCH(int, family);
+    QFETCH(bool, fits);
+    const std::optional<QVector<Placement>> laid = LayoutEquation(text, GlyphFamily(family));
+    QCOMPARE(laid.has_value(), fits);
+    if (!laid)
+        return;
+    const GlyphExtent drawn = ExtentOf(*laid);
+    QVERIFY(drawn.left >= BoxBorderWidth);
+    QVERIFY(drawn.right <= int(TrickBoxGeometry.width) - BoxBorderWidth);
+    // The rooms centred, or the matches: a 1 at an end leaves 26 pixels of its room empty.
+    QVERIFY(std::abs(drawn.left - (int(TrickBoxGeometry.width) - drawn.right)) <= 26 + 1);
+    const EquationReading reading = GlyphFamily(family) == GlyphFamily::Letters ? ReadWord(*laid) : ReadEquation(*laid);
+    QVERIFY(reading.ok);
+    QCOMPARE(reading.text, text);
+}
+
+void TestProof::anAnswerWiderThanTheBoxIsNone_data()
+{
+    QTest::addColumn<QString>("trick");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("a new digit where the row stays in the box") << "1+9=1" << "1+9=10" << true;
+    QTest::newRow("none where the row outgrows it") << "4+6=1" << "4+6=10" << false;
+}
+
+// Adding the 0 of a 10 lays a new digit after the last number; the row must still fit the box.
+void TestProof::anAnswerWiderThanTheBoxIsNone()
+{
+    QFETCH(QString, trick);
+    QFETCH(QString, answer);
+    QFETCH(bool, found);
+    const QStringList answers = Answers(trick, {ChangeKind::Add, 6});
+    QVERIFY2(answers.contains(answer) == found, qPrintable(answers.join(u' ')));
 }
 
 void TestProof::romanNumeralsAreWrittenOnlyForTheirValues_data()

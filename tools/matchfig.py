@@ -233,6 +233,9 @@ def read_figure(lines, rooms=None):
     return placements
 
 
+BORDER = 4  # the border the window draws inside the box
+
+
 def centring_shift(placements, rooms=()):
     if not placements:
         raise FigureError("a figure without matches")
@@ -241,7 +244,14 @@ def centring_shift(placements, rooms=()):
     top = min(b[1] for b in boxes)
     right = max(b[2] for b in boxes)
     bottom = max(b[3] for b in boxes)
-    return (BOX[0] - (right - left)) // 2 - left, (BOX[1] - (bottom - top)) // 2 - top
+    dx = (BOX[0] - (right - left)) // 2 - left
+    # Where the rooms, centred, put a match on the border (a 1 leading a row of four digits and
+    # two signs stands at the right of its room), the matches alone are centred, as the checker's
+    # layout does.
+    m_left, _, m_right, _ = extent(placements)
+    if m_left + dx < BORDER or m_right + dx > BOX[0] - BORDER:
+        dx = (BOX[0] - (m_right - m_left)) // 2 - m_left
+    return dx, (BOX[1] - (bottom - top)) // 2 - top
 
 
 def shifted(placements, shift):

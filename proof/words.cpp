@@ -68,12 +68,14 @@ void WordTexts::insert(QByteArrayView text)
     for (const char c : text) {
         if (c < 'A' || c > 'Z')
             return; // a text with other characters is no word of the letters
-        int &child = children[size_t(node)][size_t(c - 'A')];
+        int child = children[size_t(node)][size_t(c - 'A')];
         if (child < 0) {
+            // A new node may move the others: the parent's entry is set by index after it.
             child = int(children.size());
             children.push_back({});
             children.back().fill(-1);
             ends.push_back(false);
+            children[size_t(node)][size_t(c - 'A')] = child;
         }
         node = child;
     }

@@ -38,6 +38,10 @@ struct Claims {
     unsigned turns = 0;   // "the other way", "upside down", "mirror", "turn": PictureTurn bits
     int turnsLine = 0;
     int staysLine = 0;    // "stays", "stay": a part of a picture stays where it is
+    QString word;         // "the word LIVE", "into LIVE" (a word in capitals): the word the
+                          // solution reads, in capitals
+    int wordLine = 0;
+    int numberLine = 0;   // "a number": the solution reads as a number
 };
 
 // `instructions` as the reader gives them: each line followed by CR LF.

@@ -1,6 +1,7 @@
 #include "proof/puzzle.h"
 
 #include "proof/shapes.h"
+#include "proof/words.h"
 
 #include <QVarLengthArray>
 
@@ -41,11 +42,22 @@ std::optional<Change> StatedChange(const Claims &claims)
     return Change{ChangeKind::Add, claims.add.count};
 }
 
+bool WordGoalAccepts(const Goal &goal, QStringView text)
+{
+    if (goal.number)
+        return IsNumberText(text);
+    return goal.word.isEmpty() ? !text.isEmpty() : text == goal.word;
+}
+
 Goal GoalOf(const Claims &claims, bool readsAsEquation)
 {
     Goal goal;
     if (readsAsEquation || claims.trueLine > 0) {
         goal.kind = GoalKind::Equation;
+    } else if (!claims.word.isEmpty() || claims.numberLine > 0) {
+        goal.kind = GoalKind::Word;
+        goal.word = claims.word;
+        goal.number = claims.word.isEmpty();
     } else if (claims.squares.stated() || claims.triangles.stated()) {
         goal.kind = claims.squares.stated() ? GoalKind::Squares : GoalKind::Triangles;
         goal.shapes = claims.squares.stated() ? claims.squares.count : claims.triangles.count;
@@ -79,7 +91,7 @@ const EquationReading &Puzzle::reading() const
 {
     Derived &d = derived();
     if (!d.reading)
-        d.reading = ReadEquation(trickFigure);
+        d.reading = aim.kind == GoalKind::Word ? ReadWord(trickFigure) : ReadEquation(trickFigure);
     return *d.reading;
 }
 

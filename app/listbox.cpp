@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QStringListModel>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -16,22 +17,6 @@ namespace {
 // description of megabytes, seconds each time. An entry a few hundred pixels wide never shows
 // this many characters, so the rest is left out before the style sees the text.
 constexpr qsizetype MaxShownCharacters = 256;
-
-// The entries' texts, and for a screen reader "solved" as the description of a marked entry.
-class EntryModel : public QStringListModel {
-public:
-    EntryModel(const QSet<int> &marks, QObject *parent) : QStringListModel(parent), marks(marks) {}
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::AccessibleDescriptionRole)
-            return marks.contains(index.row()) ? QVariant(QStringLiteral("solved")) : QVariant();
-        return QStringListModel::data(index, role);
-    }
-
-private:
-    const QSet<int> &marks;
-};
 
 // A check mark drawn in the square `box`, in the colour of the text, so that it shows on the
 // selection's colour as the text does.
@@ -93,7 +78,23 @@ private:
 
 } // namespace
 
-ListBox::ListBox(QWidget *parent) : QListView(parent), entries(new EntryModel(marks, this))
+// The entries' texts and which rows are marked; for a screen reader "solved" is the description
+// of a marked entry.
+class ListBoxModel : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::AccessibleDescriptionRole)
+            return marks.contains(index.row()) ? QVariant(QStringLiteral("solved")) : QVariant();
+        return QStringListModel::data(index, role);
+    }
+
+    QSet<int> marks;
+};
+
+ListBox::ListBox(QWidget *parent) : QListView(parent), entries(new ListBoxModel(this))
 {
     setModel(entries);
     setItemDelegate(new EntryDelegate(this));
@@ -111,7 +112,7 @@ void ListBox::setEntries(const QStringList &texts)
 {
     {
         const QSignalBlocker quiet(selectionModel());
-        marks.clear();
+        entries->marks.clear();
         entries->setStringList(texts);
         selectionModel()->clear();
     }
@@ -155,18 +156,18 @@ QRect ListBox::entryRect(int row) const
 
 void ListBox::setMarked(int row, bool marked)
 {
-    if (row < 0 || row >= count() || marks.contains(row) == marked)
+    if (row < 0 || row >= count() || entries->marks.contains(row) == marked)
         return;
     if (marked)
-        marks.insert(row);
+        entries->marks.insert(row);
     else
-        marks.remove(row);
+        entries->marks.remove(row);
     update(entries->index(row));
 }
 
 bool ListBox::isMarked(int row) const
 {
-    return marks.contains(row);
+    return entries->marks.contains(row);
 }
 
 void ListBox::setMarkRoom(bool room)

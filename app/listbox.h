@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QListView>
-#include <QSet>
 #include <QStringList>
 
-class QStringListModel;
+class ListBoxModel;
 
 // The list of tricks: entries in the order given, one selected at a time. Once an entry is
 // selected the user can only select another, never none (the delete command works on the
@@ -59,7 +58,6 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    QSet<int> marks; // rows; before `entries`, whose model reads them
+    ListBoxModel *entries; // the texts and the marks
     bool markRoom = false;
-    QStringListModel *entries;
 };

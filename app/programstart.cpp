@@ -22,10 +22,11 @@ const char ProgramUsage[] =
     "the folder it was started in. The toolkit's own options (-style NAME, ...)\n"
     "are taken too. See sparvel(6).\n"
     "\n"
-    "  --coach    play with a coach: after each match you put down, the title\n"
-    "             says when the TRICK box solves the trick, by any answer that\n"
-    "             keeps to its instructions, and the list ticks the tricks you\n"
-    "             have solved (kept in ~/.config/sparvel/sparvel.conf)\n";
+    "  --coach    play with a coach: each time a match is put down or turned,\n"
+    "             and after Reset, the title says whether the TRICK box solves\n"
+    "             the trick, by any answer that keeps to its instructions; the\n"
+    "             list ticks the tricks solved, which are kept in\n"
+    "             ~/.config/sparvel/sparvel.conf\n";
 
 namespace {
 

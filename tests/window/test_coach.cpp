@@ -8,9 +8,12 @@
 #include "app/sprite.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -122,6 +125,7 @@ private slots:
     void resetTakesTheWordBackAndAnEmptyBoxIsNoAnswer();
     void aScreenReaderReadsTheWordInTheWindowsName();
     void aSolvedTrickIsTickedAfterARestartUntilItIsEdited();
+    void theTicksFollowTheirTricksThroughDeleteAndAdd();
     void withoutTheCoachNothingChanges();
 };
 
@@ -241,6 +245,36 @@ void TestCoach::aSolvedTrickIsTickedAfterARestartUntilItIsEdited()
     f.writeLibrary(edited);
     f.restart();
     QCOMPARE(f.form().ListTricks->isMarked(grid1), false);
+}
+
+// The list is filled again after every delete and add; each tick goes with its trick, wherever it
+// now stands, and every entry keeps its description as the file has it.
+void TestCoach::theTicksFollowTheirTricksThroughDeleteAndAdd()
+{
+    WindowFixture f(StarterLibrary(), PlayMode::WithCoach);
+    Form1Probe &form = f.form();
+    form.ListTricks->setCurrentRow(RowOf(form, QStringLiteral("Grid 4:")));
+    LayOut(form, form.SolMatches);
+    QVERIFY(form.ListTricks->isMarked(RowOf(form, QStringLiteral("Grid 4:"))));
+
+    form.ListTricks->setCurrentRow(RowOf(form, QStringLiteral("Grid 1:")));
+    form.DeleteTrick->trigger();
+    QCOMPARE(form.ListTricks->count(), form.NumTricks);
+    const int grid4 = RowOf(form, QStringLiteral("Grid 4:"));
+    QCOMPARE(grid4, 2);
+
+    form.cmdResetMatches_Click();
+    f.putSprite(1, 200, 150);
+    f.putSprite(33, 210, 300);
+    form.Text1->setText(QStringLiteral("Added"));
+    form.Text2->setPlainText(QStringLiteral("Move it"));
+    form.AddTrick->trigger();
+    QCOMPARE(form.ListTricks->text(form.ListTricks->count() - 1), QStringLiteral("Added"));
+    for (int row = 0; row < form.ListTricks->count(); ++row) {
+        QCOMPARE(form.ListTricks->isMarked(row), row == grid4);
+        QCOMPARE(form.ListTricks->text(row), form.TrickDesc.value(row));
+    }
+    QCOMPARE(f.prompter.notices(), QStringList());
 }
 
 // Without --coach the window says nothing, remembers nothing and keeps no room for marks.

@@ -64,7 +64,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (option->text.size() > MaxShownCharacters)
             option->text.truncate(MaxShownCharacters);
-        // The room for a mark is an icon's room, a square as high as the text's capitals.
+        // The room for a mark is an icon's room, a square as high as the text's ascent.
         if (list->hasMarkRoom()) {
             const int side = option->fontMetrics.ascent();
             option->features |= QStyleOptionViewItem::HasDecoration;

@@ -92,4 +92,12 @@ printf 'digits 0 0 : 6*4=4\n' >"$work/bad.fig"
 if fig "$work/bad.fig" >"$work/bad.txt" 2>"$work/bad.err"; then exit 1; fi
 [ ! -s "$work/bad.txt" ]
 grep -q "is no glyph of digits" "$work/bad.err"
+# Output that cannot be written is said once, with the script's error status.
+if [ -w /dev/full ]; then
+  status=0
+  fig "$work/grid.fig" >/dev/full 2>"$work/full.err" || status=$?
+  [ "$status" = 3 ]
+  [ "$(grep -c "cannot write standard output" "$work/full.err")" = 1 ]
+  [ "$(wc -l <"$work/full.err")" = 1 ]
+fi
 echo "matchfig: ok"

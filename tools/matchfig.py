@@ -323,14 +323,27 @@ def main(argv):
     else:
         sys.stderr.write(__doc__)
         return 2
-    # The library file ends its lines with CR LF.
-    sys.stdout.buffer.write("".join(l + "\r\n" for l in lines).encode("latin-1"))
+    # The library file ends its lines with CR LF. The lines go out whole or the script says
+    # that they could not (a full disk, a closed pipe) and fails.
+    try:
+        sys.stdout.buffer.write("".join(l + "\r\n" for l in lines).encode("latin-1"))
+        sys.stdout.buffer.flush()
+    except OSError as e:
+        sys.stderr.write(f"matchfig: cannot write standard output: {e.strerror or e}\n")
+        return 3
     return 0
 
 
 if __name__ == "__main__":
     try:
-        sys.exit(main(sys.argv))
+        status = main(sys.argv)
+        if status == 3:
+            # Standard output failed already; its closing at exit must not print a second error.
+            sys.stdout = None
+        sys.exit(status)
+    except OSError as e:
+        sys.stderr.write(f"matchfig: cannot read {e.filename}: {e.strerror}\n")
+        sys.exit(2)
     except (FigureError, ValueError, IndexError) as e:
         sys.stderr.write(f"matchfig: {e}\n")
         sys.exit(1)

@@ -145,6 +145,35 @@ bool ReadLayoutWords(const Words &words, qsizetype i, Claims &claims)
     return false;
 }
 
+// A word written in the letters A to Z alone; `capitals`: in capitals.
+bool IsLetterWord(QStringView word, bool capitals)
+{
+    for (const QChar ch : word) {
+        const char16_t c = ch.unicode();
+        const bool capital = c >= u'A' && c <= u'Z';
+        if (!capital && (capitals || c < u'a' || c > u'z'))
+            return false;
+    }
+    return !word.isEmpty();
+}
+
+// The word the solution is to read: "the word LIVE" (in any case), "turn FIVE into LIVE" (the
+// word after "into" in capitals, so that "into the box" names none); and "a number".
+void ReadWordClaims(const Words &words, Claims &claims)
+{
+    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+        const QStringView next = words[i + 1].text;
+        const bool named = (Is(words, i, "word") && IsLetterWord(next, false))
+                           || (Is(words, i, "into") && next.size() > 1 && IsLetterWord(next, true));
+        if (named && claims.wordLine == 0) {
+            claims.word = next.toString().toUpper();
+            claims.wordLine = words[i].line;
+        }
+        if (Is(words, i, "a") && Is(words, i + 1, "number"))
+            SetLine(claims.numberLine, words[i].line);
+    }
+}
+
 } // namespace
 
 Claims ReadClaims(const QString &instructions)
@@ -210,6 +239,7 @@ Claims ReadClaims(const QString &instructions)
             Set(claims.triangles, n, line);
         }
     }
+    ReadWordClaims(words, claims);
     return claims;
 }
 

@@ -49,6 +49,10 @@ struct Claims {
     unsigned turns = 0;   // "the other way", "upside down", "mirror", "turn": PictureTurn bits
     int turnsLine = 0;
     int staysLine = 0;    // "stays", "stay": a part of a picture stays where it is
+    QString word;         // "the word LIVE", "into LIVE" (a word in capitals): the word the
+                          // solution reads, in capitals
+    int wordLine = 0;
+    int numberLine = 0;   // "a number": the solution reads as a number
     // "with these N matches", "from these N matches", "use all N matches", "using all the
     // matches": the trick is a bundle of matches to lay out anew; count 0 where it names no
     // number.

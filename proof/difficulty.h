@@ -26,8 +26,9 @@ struct SearchResult;
 // ways is (10) or half of it (5):
 // - the answer shifts the whole figure (the pairing of trick and answer finds it moved): 10;
 // - an equation's sign changes ("+" into "-"): 10;
-// - an equation's structure changes (a glyph emptied, a new one laid, one turned into two): 10;
-// - a match travels from one glyph of an equation to another: 5.
+// - an equation's or a word's structure changes (a glyph emptied, a new one laid, one turned
+//   into two): 10;
+// - a match travels from one glyph of an equation or a word to another: 5.
 // Decibans because ten points are a tenfold, so the score reads as odds: 30 is one chance in a
 // thousand, and 0 to 100 covers every search that can finish (1 to 10^10 ways an answer).
 // The score is rounded and kept within 0 to 100.

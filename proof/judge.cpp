@@ -96,6 +96,17 @@ bool MakesChange(const Puzzle &puzzle, const Figure &candidate, const Pairing &p
     return ChangeOf(pairing) == puzzle.change();
 }
 
+// A word: the letters on one row read the word the goal asks for, and no letter's place of the
+// trick is left empty inside it (that would make two words of it). The verdict's value says
+// whether the row reads as letters and whether it is the word.
+bool MeetsWord(const Puzzle &puzzle, const Figure &candidate, Verdict &v)
+{
+    v.reading = ReadWord(candidate);
+    v.value = {v.reading.ok, v.reading.ok && WordGoalAccepts(puzzle.goal(), v.reading.text)};
+    v.splitsNumber = v.reading.ok && puzzle.reading().ok && SplitsANumber(puzzle.reading(), v.reading);
+    return v.reading.ok && v.value.holds && !v.splitsNumber;
+}
+
 } // namespace
 
 bool MeetsGoal(const Puzzle &puzzle, const Figure &candidate, Verdict *verdict)
@@ -118,6 +129,8 @@ bool MeetsGoal(const Puzzle &puzzle, const Figure &candidate, Verdict *verdict)
         v.value = v.reading.ok ? EvaluateEquation(v.reading.text, v.reading.family) : Evaluation{};
         v.splitsNumber = v.reading.ok && puzzle.reading().ok && SplitsANumber(puzzle.reading(), v.reading);
         return v.reading.ok && v.value.holds && !v.splitsNumber;
+    case GoalKind::Word:
+        return MeetsWord(puzzle, candidate, v);
     }
     return false;
 }

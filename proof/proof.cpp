@@ -8,6 +8,7 @@
 #include "proof/numerals.h"
 #include "proof/search.h"
 #include "proof/shapes.h"
+#include "proof/words.h"
 
 #include <QDeadlineTimer>
 #include <QStringBuilder>
@@ -277,6 +278,66 @@ void ProveEquation(Context &c, TrickProof &proof)
     }
 }
 
+// Why a figure that should read as a word does not.
+QString NotAWord(const EquationReading &r, const Figure &figure)
+{
+    if (r.strayMatch >= 0)
+        return QStringLiteral("the match at line %1 is part of no letter").arg(figure[r.strayMatch].line);
+    if (r.offRowMatch >= 0)
+        return QStringLiteral("the letter of the match at line %1 stands above or below the row")
+            .arg(figure[r.offRowMatch].line);
+    if (r.crowdedMatch >= 0)
+        return QStringLiteral("the letter of the match at line %1 stands in the room of the one before it")
+            .arg(figure[r.crowdedMatch].line);
+    return QStringLiteral("it has no letter");
+}
+
+// A word to make ("the word LIVE", "a number"): the trick reads as letters and is not yet the
+// word, and the solution reads as the word.
+void ProveWord(const Context &c, TrickProof &proof)
+{
+    const Puzzle &puzzle = *c.puzzle;
+    if (puzzle.goal().kind != GoalKind::Word)
+        return;
+    const Goal &goal = puzzle.goal();
+    const qint64 line = c.instructionLine(goal.number && c.claims.wordLine == 0 ? c.claims.numberLine
+                                                                                 : c.claims.wordLine);
+    const QString asked = goal.number ? QStringLiteral("a number") : QStringLiteral("the word %1").arg(goal.word);
+    const QString missing = LettersNotDrawn(goal.word);
+    if (!missing.isEmpty()) {
+        QStringList letters;
+        for (const QChar ch : missing)
+            letters.append(ch);
+        const QString last = letters.takeLast();
+        proof.warnings.append({line, QStringLiteral("the instructions ask for the word %1, which the matches "
+                                                    "cannot write: they draw no %2")
+                                         .arg(goal.word, letters.isEmpty() ? last
+                                                                           : letters.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last)});
+    }
+    const EquationReading &trick = puzzle.reading();
+    const EquationReading solution = ReadWord(c.solution);
+    if (!trick.ok) {
+        proof.warnings.append({line, QStringLiteral("the instructions ask for %1, but the trick does not "
+                                                    "read as a word: %2")
+                                         .arg(asked, NotAWord(trick, c.trick))});
+    } else if (WordGoalAccepts(goal, trick.text)) {
+        proof.warnings.append({c.load.countLine, goal.number ? QStringLiteral("the trick reads %1, which is a number already").arg(trick.text)
+                                                             : QStringLiteral("the trick reads %1 already").arg(trick.text)});
+    }
+    const bool meets = solution.ok && WordGoalAccepts(goal, solution.text);
+    if (!solution.ok) {
+        proof.warnings.append({c.load.solutionCountLine, QStringLiteral("the solution does not read as a word: %1")
+                                                             .arg(NotAWord(solution, c.solution))});
+    } else if (!meets) {
+        proof.warnings.append({c.load.solutionCountLine,
+                               goal.number ? QStringLiteral("the solution reads %1, which is no number (%2 or a Roman numeral)")
+                                                 .arg(solution.text, ListText(NumberNames()))
+                                           : QStringLiteral("the solution reads %1, not %2").arg(solution.text, goal.word)});
+    }
+    if (trick.ok && solution.ok)
+        proof.word = WordProof{trick.text, solution.text, goal.word, meets};
+}
+
 // A picture to turn or mirror: the solution must be the picture so turned, its staying part in
 // place.
 void ProvePicture(const Context &c, TrickProof &proof)
@@ -386,6 +447,15 @@ void ProveArea(const Context &c, TrickProof &proof)
     }
 }
 
+// Answers that are texts, in words: "another true equation", "3 other numbers".
+QString OtherTextsWhat(const Goal &goal, int count)
+{
+    const bool word = goal.kind == GoalKind::Word;
+    const QString one = !word ? QStringLiteral("true equation") : goal.number ? QStringLiteral("number")
+                                                                              : QStringLiteral("word");
+    return count == 1 ? QStringLiteral("another %1").arg(one) : QStringLiteral("%1 other %2s").arg(count).arg(one);
+}
+
 OtherAnswer OtherOf(const Context &c, const Answer &a)
 {
     return {LinesOf(c.trick, a.taken), a.put, a.text};
@@ -478,9 +548,8 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
 
     const QVector<OtherAnswer> &others = proof.otherAnswers;
     if (!others.isEmpty()) {
-        const bool equation = puzzle.goal().kind == GoalKind::Equation;
-        const QString what = equation ? (others.size() == 1 ? QStringLiteral("another true equation")
-                                                            : QStringLiteral("%1 other true equations").arg(others.size()))
+        const bool equation = puzzle.goal().kind == GoalKind::Equation || puzzle.goal().kind == GoalKind::Word;
+        const QString what = equation ? OtherTextsWhat(puzzle.goal(), int(others.size()))
                                       : (others.size() == 1 ? QStringLiteral("another answer")
                                                             : QStringLiteral("%1 other answers").arg(others.size()));
         proof.notes.append({c.load.descriptionLine,
@@ -587,6 +656,7 @@ TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
     const Goal goal = GoalOf(c.claims, c.trickReading.ok);
     c.puzzle.emplace(c.trick, StatedChange(c.claims, goal, int(c.trick.size())), goal);
     ProvePicture(c, proof);
+    ProveWord(c, proof);
     ProveBuild(c, proof);
     ProveArea(c, proof);
     SearchOtherAnswers(c, proof);

@@ -33,6 +33,14 @@ struct EquationProof {
     bool solutionTrue = false;
 };
 
+// A word trick: what the trick and the solution read and what the instructions ask for.
+struct WordProof {
+    QString trick;
+    QString solution;
+    QString word;        // the word asked for, empty when a number is
+    bool solutionMeets = false; // the solution reads the word, or a number
+};
+
 // An answer besides the solution: the trick matches it takes away or moves (as the lines that
 // hold their x) and the placements it puts matches on, or for an equation its text.
 struct OtherAnswer {
@@ -64,6 +72,7 @@ struct TrickProof {
     int trickTriangles = 0;
     int solutionTriangles = 0;
     std::optional<EquationProof> equation;        // where both figures read as equations
+    std::optional<WordProof> word;                // where both read as words and one is asked for
     std::optional<AreaProof> area;                // where the instructions ask for an area
     QVector<OtherAnswer> otherAnswers;            // answers besides the solution, all of them
     bool searchComplete = false;                  // every way was tried

@@ -2,6 +2,7 @@
 
 #include "proof/enclosure.h"
 #include "proof/shapes.h"
+#include "proof/words.h"
 
 #include <QVarLengthArray>
 
@@ -51,11 +52,22 @@ std::optional<Change> StatedChange(const Claims &claims, const Goal &goal, int m
     return StatedChange(claims);
 }
 
+bool WordGoalAccepts(const Goal &goal, QStringView text)
+{
+    if (goal.number)
+        return IsNumberText(text);
+    return goal.word.isEmpty() ? !text.isEmpty() : text == goal.word;
+}
+
 Goal GoalOf(const Claims &claims, bool readsAsEquation)
 {
     Goal goal;
     if (readsAsEquation || claims.trueLine > 0) {
         goal.kind = GoalKind::Equation;
+    } else if (!claims.word.isEmpty() || claims.numberLine > 0) {
+        goal.kind = GoalKind::Word;
+        goal.word = claims.word;
+        goal.number = claims.word.isEmpty();
     } else if (claims.area.stated()) {
         goal.kind = GoalKind::Area;
         goal.areaUnits = claims.area.units;
@@ -99,7 +111,7 @@ const EquationReading &Puzzle::reading() const
 {
     Derived &d = derived();
     if (!d.reading)
-        d.reading = ReadEquation(trickFigure);
+        d.reading = aim.kind == GoalKind::Word ? ReadWord(trickFigure) : ReadEquation(trickFigure);
     return *d.reading;
 }
 

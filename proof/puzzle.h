@@ -40,7 +40,7 @@ std::optional<Change> ChangeOf(const Pairing &pairing);
 // The change the instructions state, when they state one kind.
 std::optional<Change> StatedChange(const Claims &claims);
 
-enum class GoalKind { None, Squares, Triangles, Picture, Equation, Area };
+enum class GoalKind { None, Squares, Triangles, Picture, Equation, Word, Area };
 
 // What an answer must be.
 struct Goal {
@@ -50,6 +50,9 @@ struct Goal {
     bool notTouching = false; // no two share a corner or a side
     unsigned turns = 0;      // a picture: the images it may become (PictureTurn bits)
     bool partsStay = false;  // a picture: its smaller pieces stay where they are
+    QString word{};          // a word: the word the answer must read, in capitals
+    bool number = false;     // a word: the answer must read as a number (IsNumberText); with
+                             // neither, any row of letters will do
     // Squares or triangles (or an area) laid anew from all of the trick's matches, a bundle.
     bool build = false;
     // An area: the answer is one closed fence of all its matches that encloses `areaUnits` unit
@@ -59,9 +62,13 @@ struct Goal {
     int areaPart = 1;
 };
 
+// Whether a word goal takes `text`, a row of letters read.
+bool WordGoalAccepts(const Goal &goal, QStringView text);
+
 // The goal the instructions state. An equation needs no word of them: a trick that reads as an
-// equation is to be made true. An area comes before squares or triangles, and they before a
-// picture's turns.
+// equation is to be made true. A word named ("the word LIVE") or a number asked for comes next,
+// then an area, then squares or triangles, then a picture's turns ("turn FIVE into NINE" turns no
+// picture).
 Goal GoalOf(const Claims &claims, bool readsAsEquation);
 
 // The change the instructions state, given the goal: laying all the trick's `matches` anew where
@@ -87,7 +94,7 @@ public:
     const std::optional<Change> &change() const { return stated; }
     const Goal &goal() const { return aim; }
 
-    // The trick read as an equation.
+    // The trick read as an equation, or for a word goal as a word.
     const EquationReading &reading() const;
     // The turns and mirrors that map the trick onto itself, the identity first.
     const QVector<Isometry> &symmetries() const;

@@ -159,6 +159,7 @@ const char *GoalName(GoalKind goal)
     case GoalKind::Triangles: return "triangles";
     case GoalKind::Picture: return "picture";
     case GoalKind::Equation: return "equation";
+    case GoalKind::Word: return "word";
     case GoalKind::Area: return "area";
     }
     return "none";
@@ -254,6 +255,22 @@ void WriteArea(JsonWriter &w, const TrickProof &proof)
     w.raw("}");
 }
 
+// A word trick's readings, on one line: "word": {"trick": "FIVE", "solution": "HIVE", "asked":
+// "HIVE", "solutionMeets": true}; "asked" is "a number" when a number is.
+void WriteWord(JsonWriter &w, const WordProof &word)
+{
+    w.key("word");
+    w.raw("{\"trick\": ");
+    w.string(word.trick);
+    w.raw(", \"solution\": ");
+    w.string(word.solution);
+    w.raw(", \"asked\": ");
+    w.string(word.word.isEmpty() ? QStringLiteral("a number") : word.word);
+    w.raw(", \"solutionMeets\": ");
+    w.boolean(word.solutionMeets);
+    w.raw("}");
+}
+
 void WriteProof(JsonWriter &w, const TrickProof &proof)
 {
     const Pairing &p = proof.pairing;
@@ -286,6 +303,8 @@ void WriteProof(JsonWriter &w, const TrickProof &proof)
         w.boolean(proof.equation->solutionTrue);
         w.raw("}");
     }
+    if (proof.word)
+        WriteWord(w, *proof.word);
     WriteArea(w, proof);
     w.key("otherAnswers");
     w.raw("[");

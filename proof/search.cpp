@@ -402,6 +402,8 @@ SearchResult SearchAnswers(const Puzzle &puzzle, const Change &change, const QVe
     }
     if (goal.kind == GoalKind::Equation)
         return SearchEquation(puzzle, change, known, limits);
+    if (goal.kind == GoalKind::Word)
+        return SearchWord(puzzle, change, known, limits);
     if (goal.kind == GoalKind::None) {
         result.why = QStringLiteral("the instructions ask for no squares, triangles, area, turned "
                                     "picture or true equation");

@@ -218,7 +218,7 @@ QStringList FlatAnswers(const QString &trick, GlyphFamily family, int moves)
     auto judge = [&] {
         QString text;
         for (int i = 0; i < positions.size(); ++i) {
-            const quint16 reads = positions[i].table->readsOfMask[masks[i]];
+            const quint16 reads = positions[i].table->reads(masks[i]);
             if (reads == SlotTable::NoGlyph)
                 return;
             for (const char c : {char(reads & 0xFF), char(reads >> 8)}) {

@@ -9,7 +9,9 @@
 #include "proof/difficulty.h"
 #include "proof/enclosure.h"
 #include "proof/equationlayout.h"
+#include "proof/claims.h"
 #include "proof/equationreading.h"
+#include "proof/glyphslots.h"
 #include "proof/figure.h"
 #include "proof/judge.h"
 #include "proof/moves.h"
@@ -18,6 +20,7 @@
 #include "proof/search.h"
 #include "proof/shapes.h"
 #include "proof/symmetry.h"
+#include "proof/words.h"
 
 #include <QLineF>
 #include <QTest>
@@ -46,9 +49,10 @@ QVector<Placement> Grid(int n)
     return grid;
 }
 
-QVector<Placement> Layout(const QString &text, GlyphFamily family = GlyphFamily::Digits)
+QVector<Placement> Layout(const QString &text, GlyphFamily family = GlyphFamily::Digits,
+                          int width = int(TrickBoxGeometry.width))
 {
-    const std::optional<QVector<Placement>> placements = LayoutEquation(text, family);
+    const std::optional<QVector<Placement>> placements = LayoutEquation(text, family, width);
     if (!placements)
         qWarning("cannot lay out %s", qPrintable(text));
     return placements.value_or(QVector<Placement>{});
@@ -69,6 +73,46 @@ QStringList Answers(const QString &text, const Change &change, GlyphFamily famil
 }
 
 Change Move(int count) { return {ChangeKind::Move, count}; }
+
+Goal WordGoal(const QString &word = QString(), bool number = false)
+{
+    Goal goal;
+    goal.kind = GoalKind::Word;
+    goal.word = word;
+    goal.number = number;
+    return goal;
+}
+
+// The words that `change` makes of a word laid out as `text`: every row of letters, or those the
+// goal takes.
+QStringList WordAnswers(const QString &text, const Change &change, const Goal &goal = WordGoal())
+{
+    const Puzzle puzzle(MakeFigure(Layout(text, GlyphFamily::Letters)), change, goal);
+    const SearchResult result = SearchAnswers(puzzle, change);
+    if (!result.complete)
+        qWarning("the search of %s did not finish", qPrintable(text));
+    QStringList texts;
+    for (const Answer &a : result.answers)
+        texts.append(a.text);
+    texts.sort();
+    return texts;
+}
+
+// Whether two strokes touch: they cross, or an end of one lies within 2 pixels of the other.
+bool Touch(const Segment &s, const Segment &t)
+{
+    auto distance = [](const QPointF &p, const Segment &g) {
+        const QPointF d = g.b - g.a;
+        const double t = std::clamp(QPointF::dotProduct(p - g.a, d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+        return QLineF(p, g.a + t * d).length();
+    };
+    auto side = [](const QPointF &a, const QPointF &b, const QPointF &c) {
+        return (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x()) > 0;
+    };
+    if (side(s.a, s.b, t.a) != side(s.a, s.b, t.b) && side(t.a, t.b, s.a) != side(t.a, t.b, s.b))
+        return true;
+    return std::min({distance(s.a, t), distance(s.b, t), distance(t.a, s), distance(t.b, s)}) <= 2.0;
+}
 
 // The starter library's trick of this description.
 TrickLoad StarterTrick(const QString &description)
@@ -159,8 +203,21 @@ private slots:
     void equationAnswersFollowTheRules_data();
     void equationAnswersFollowTheRules();
     void aNewGlyphMayShiftTheWholeFigure();
+    void layoutKeepsTheBoxBorderClear_data();
+    void layoutKeepsTheBoxBorderClear();
+    void anAnswerWiderThanTheBoxIsNone_data();
+    void anAnswerWiderThanTheBoxIsNone();
     void romanNumeralsAreWrittenOnlyForTheirValues_data();
     void romanNumeralsAreWrittenOnlyForTheirValues();
+    void eachLetterReadsBackAndIsDrawnWithEndsMeeting_data();
+    void eachLetterReadsBackAndIsDrawnWithEndsMeeting();
+    void aLettersPlaceIsEitherAnotherLettersOrClearOfIt();
+    void wordClaimsNameTheWord_data();
+    void wordClaimsNameTheWord();
+    void wordSearchFindsEveryRowOfLettersTheChangeMakes();
+    void wordAnswersFollowTheRules_data();
+    void wordAnswersFollowTheRules();
+    void judgeTellsWhetherAnArrangementIsTheWord();
     void symmetriesMapTheFigureOntoItself_data();
     void symmetriesMapTheFigureOntoItself();
     void latticeShapesAreTheFigureShapes_data();
@@ -273,14 +330,15 @@ void TestProof::eachDigitReadsBack_data()
         QTest::newRow(qPrintable(QString::number(d))) << QString::number(d) << matches[d];
 }
 
-// Each digit, laid out alone and beside the others, reads as itself.
+// Each digit, laid out alone and beside the others, reads as itself (in a box wider than the
+// window's, which holds a row of four digits and two signs only when the first is a 1).
 void TestProof::eachDigitReadsBack()
 {
     QFETCH(QString, digit);
     QFETCH(int, matches);
     QCOMPARE(FindGlyph(GlyphFamily::Digits, digit[0].toLatin1())->strokes.size(), matches);
     const QString text = digit + "+" + digit + "8=" + digit;
-    const EquationReading reading = ReadEquation(Layout(text));
+    const EquationReading reading = ReadEquation(Layout(text, GlyphFamily::Digits, 260));
     QVERIFY(reading.ok);
     QCOMPARE(reading.text, text);
     QCOMPARE(reading.glyphs.size(), text.size());
@@ -453,6 +511,65 @@ void TestProof::aNewGlyphMayShiftTheWholeFigure()
     QVERIFY(pairing.shift.x() > int(SamePlaceTolerance));
 }
 
+void TestProof::layoutKeepsTheBoxBorderClear_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("family");
+    QTest::addColumn<bool>("fits");
+    const int digits = int(GlyphFamily::Digits), roman = int(GlyphFamily::Roman);
+    const int letters = int(GlyphFamily::Letters);
+    QTest::newRow("a + b = c") << "4+6=4" << digits << true;
+    // Four digits' rooms and two signs' are 200 pixels; a leading 1 leaves 26 of them empty.
+    QTest::newRow("a two-digit number led by a 1") << "10-8=9" << digits << true;
+    QTest::newRow("a two-digit answer led by a 1") << "1+9=10" << digits << true;
+    QTest::newRow("a two-digit number led by a 7") << "7+8=15" << digits << false;
+    QTest::newRow("three digit operands") << "1+2+3=6" << digits << false;
+    QTest::newRow("two two-digit numbers and no sign") << "12=21" << digits << true;
+    QTest::newRow("three Roman operands") << "V+I+I=VII" << roman << true;
+    QTest::newRow("Roman too long") << "XXVIII+XXVIII=LVI" << roman << false;
+    QTest::newRow("a word") << "ELEVEN" << letters << true;
+    QTest::newRow("a word too long") << "TWELVE" << letters << false;
+}
+
+// A laid-out row keeps clear of the border the window draws inside the box, or is not laid out.
+void TestProof::layoutKeepsTheBoxBorderClear()
+{
+    QFETCH(QString, text);
+    QFETCH(int, family);
+    QFETCH(bool, fits);
+    const std::optional<QVector<Placement>> laid = LayoutEquation(text, GlyphFamily(family));
+    QCOMPARE(laid.has_value(), fits);
+    if (!laid)
+        return;
+    const GlyphExtent drawn = ExtentOf(*laid);
+    QVERIFY(drawn.left >= BoxBorderWidth);
+    QVERIFY(drawn.right <= int(TrickBoxGeometry.width) - BoxBorderWidth);
+    // The rooms centred, or the matches: a 1 at an end leaves 26 pixels of its room empty.
+    QVERIFY(std::abs(drawn.left - (int(TrickBoxGeometry.width) - drawn.right)) <= 26 + 1);
+    const EquationReading reading = GlyphFamily(family) == GlyphFamily::Letters ? ReadWord(*laid) : ReadEquation(*laid);
+    QVERIFY(reading.ok);
+    QCOMPARE(reading.text, text);
+}
+
+void TestProof::anAnswerWiderThanTheBoxIsNone_data()
+{
+    QTest::addColumn<QString>("trick");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("a new digit where the row stays in the box") << "1+9=1" << "1+9=10" << true;
+    QTest::newRow("none where the row outgrows it") << "4+6=1" << "4+6=10" << false;
+}
+
+// Adding the 0 of a 10 lays a new digit after the last number; the row must still fit the box.
+void TestProof::anAnswerWiderThanTheBoxIsNone()
+{
+    QFETCH(QString, trick);
+    QFETCH(QString, answer);
+    QFETCH(bool, found);
+    const QStringList answers = Answers(trick, {ChangeKind::Add, 6});
+    QVERIFY2(answers.contains(answer) == found, qPrintable(answers.join(u' ')));
+}
+
 void TestProof::romanNumeralsAreWrittenOnlyForTheirValues_data()
 {
     QTest::addColumn<int>("value");
@@ -474,6 +591,192 @@ void TestProof::romanNumeralsAreWrittenOnlyForTheirValues()
     QTEST(RomanNumeral(value), "numeral");
     if (!RomanNumeral(value).isEmpty())
         QCOMPARE(NumeralValue(RomanNumeral(value).toLatin1(), GlyphFamily::Roman), std::optional<qint64>(value));
+}
+
+void TestProof::eachLetterReadsBackAndIsDrawnWithEndsMeeting_data()
+{
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<int>("matches");
+    const QString letters = QStringLiteral("CEFHIKLMNOTUVWX");
+    const int matches[] = {3, 4, 3, 3, 1, 3, 2, 4, 3, 4, 2, 3, 2, 4, 2};
+    for (qsizetype i = 0; i < letters.size(); ++i)
+        QTest::newRow(qPrintable(letters.mid(i, 1))) << letters.mid(i, 1) << matches[i];
+}
+
+// Each letter, alone and between others, reads as itself; each of its matches touches another of
+// it, and the numerals I, V, X and L are the Roman numerals' own shapes.
+void TestProof::eachLetterReadsBackAndIsDrawnWithEndsMeeting()
+{
+    QFETCH(QString, letter);
+    QFETCH(int, matches);
+    const GlyphShape *shape = FindGlyph(GlyphFamily::Letters, letter[0].toLatin1());
+    QVERIFY(shape);
+    QCOMPARE(shape->strokes.size(), matches);
+    for (const QString &text : {letter, "EX" + letter + "IT", letter + letter}) {
+        const EquationReading reading = ReadWord(Layout(text, GlyphFamily::Letters));
+        QVERIFY2(reading.ok, qPrintable(text));
+        QCOMPARE(reading.text, text);
+        QCOMPARE(reading.family, GlyphFamily::Letters);
+        QVERIFY(!ReadEquation(Layout(text, GlyphFamily::Letters)).ok);
+    }
+    for (const Placement &p : shape->strokes) {
+        bool touches = shape->strokes.size() == 1;
+        for (const Placement &q : shape->strokes)
+            touches = touches || (!(p == q) && Touch(PlacementSegment(p), PlacementSegment(q)));
+        QVERIFY2(touches, qPrintable(QStringLiteral("%1,%2,%3").arg(p.x).arg(p.y).arg(p.o)));
+    }
+    if (const GlyphShape *numeral = FindGlyph(GlyphFamily::Roman, letter[0].toLatin1()))
+        QCOMPARE(shape->strokes, numeral->strokes);
+}
+
+// The search counts a match that stays on its place as kept and any other as moved, by the
+// places of a letter's position: two places a pixel or two apart, which the board sees as one,
+// would count a match that stays as moved.
+void TestProof::aLettersPlaceIsEitherAnotherLettersOrClearOfIt()
+{
+    const EquationReading word = ReadWord(Layout("FIVE", GlyphFamily::Letters));
+    QVERIFY(word.ok);
+    const QVector<GlyphSlot> positions = SlotsOf(word);
+    QCOMPARE(positions.size(), 6); // a new letter's before, the four letters, a new one's after
+    const SlotTable &table = *positions[1].table;
+    QCOMPARE(table.places.size(), 17);
+    for (qsizetype i = 0; i < table.places.size(); ++i) {
+        for (qsizetype j = i + 1; j < table.places.size(); ++j)
+            QVERIFY(!SamePlace(table.places[i], table.places[j]));
+    }
+    QVERIFY(table.places.size() <= SlotTable::MostPlaces);
+    QVERIFY(positions.first().table->places.size() <= SlotTable::MostPlaces);
+    QVERIFY(positions.last().table->places.size() <= SlotTable::MostPlaces);
+    // Every letter is a set of the table, and reads as itself.
+    for (const GlyphShape &shape : GlyphShapes(GlyphFamily::Letters)) {
+        const qint64 mask = table.maskOf(shape.strokes);
+        QVERIFY(mask > 0);
+        QCOMPARE(char(table.reads(quint64(mask)) & 0xFF), shape.symbol);
+    }
+}
+
+void TestProof::wordClaimsNameTheWord_data()
+{
+    QTest::addColumn<QString>("instructions");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<int>("goal");
+    const int word = int(GoalKind::Word);
+    QTest::newRow("the word, in capitals") << "Move 1 match to make\r\nthe word LIVE.\r\n" << "LIVE" << false << word;
+    QTest::newRow("the word, in lower case") << "Take away 2 to make the word live." << "LIVE" << false << word;
+    // "turn" would ask for a picture turned: the word comes first.
+    QTest::newRow("turn one word into another") << "Move 2 matches to turn\r\nFINE into NINE.\r\n" << "NINE"
+                                                << false << word;
+    QTest::newRow("into a number") << "Move 2 matches to turn FINE into a number." << "" << true << word;
+    QTest::newRow("a number") << "Take away 3 matches to\r\nleave a number.\r\n" << "" << true << word;
+    QTest::newRow("into no word in capitals") << "Move 1 match into the other square." << "" << false
+                                              << int(GoalKind::None);
+    QTest::newRow("an equation stays an equation") << "Move 1 match to make the equation true." << "" << false
+                                                   << int(GoalKind::Equation);
+}
+
+void TestProof::wordClaimsNameTheWord()
+{
+    QFETCH(QString, instructions);
+    QFETCH(QString, word);
+    QFETCH(bool, number);
+    QFETCH(int, goal);
+    const Claims claims = ReadClaims(instructions);
+    QCOMPARE(claims.word, word);
+    QCOMPARE(claims.numberLine > 0, number && word.isEmpty());
+    const Goal made = GoalOf(claims, false);
+    QCOMPARE(int(made.kind), goal);
+    QCOMPARE(made.word, word);
+    QCOMPARE(made.number, number);
+}
+
+// Every row of letters that one move makes of FIVE, as the search finds them, is every row that
+// moving one match from a place of the letters' positions to another makes, each judged as the
+// checker judges a solution.
+void TestProof::wordSearchFindsEveryRowOfLettersTheChangeMakes()
+{
+    const Puzzle puzzle(MakeFigure(Layout("FIVE", GlyphFamily::Letters)), Move(1), WordGoal());
+    QVERIFY(puzzle.reading().ok);
+    QVector<Placement> places;
+    QVector<Placement> filled;
+    for (const GlyphSlot &slot : SlotsOf(puzzle.reading())) {
+        for (qsizetype k = 0; k < slot.table->places.size(); ++k) {
+            const Placement p = StrokeAt(slot.table->places[k], slot.origin);
+            if (places.contains(p))
+                continue;
+            places.append(p);
+            if (slot.mask & (quint64(1) << k))
+                filled.append(p);
+        }
+    }
+    QCOMPARE(filled.size(), puzzle.trick().size());
+    QSet<QString> brute;
+    for (qsizetype from = 0; from < filled.size(); ++from) {
+        for (const Placement &to : places) {
+            if (filled.contains(to))
+                continue;
+            QVector<Placement> figure = filled;
+            figure[from] = to;
+            const Verdict v = JudgeAnswer(puzzle, MakeFigure(figure));
+            if (v.solved())
+                brute.insert(v.reading.text);
+        }
+    }
+    const QStringList found = WordAnswers("FIVE", Move(1));
+    QCOMPARE(QSet<QString>(found.begin(), found.end()), brute);
+    QVERIFY(found.contains("HIVE"));
+    QVERIFY(found.contains("FIXE")); // an arm of the V laid across the other
+    QVERIFY(found.contains("FIVO"));
+}
+
+void TestProof::wordAnswersFollowTheRules_data()
+{
+    QTest::addColumn<QString>("trick");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("word"); // empty: a number
+    QTest::addColumn<QStringList>("answers");
+    const int move = int(ChangeKind::Move), takeAway = int(ChangeKind::TakeAway), add = int(ChangeKind::Add);
+    QTest::newRow("the word named, and only it") << "FIVE" << move << 1 << "HIVE" << QStringList{"HIVE"};
+    QTest::newRow("two letters change at once") << "MUTTON" << move << 1 << "MOTION" << QStringList{"MOTION"};
+    QTest::newRow("a new letter before the word") << "OX" << add << 3 << "FOX" << QStringList{"FOX"};
+    // Taking the I away leaves F VE: a letter's place left empty inside a word makes two words.
+    QTest::newRow("no hole inside a word") << "FIVE" << takeAway << 1 << "FVE" << QStringList{};
+    QTest::newRow("Roman numerals are numbers") << "EXIT" << takeAway << 3 << "" << QStringList{"LXII"};
+    QTest::newRow("and so are the names of numbers") << "WOT" << move << 2 << "" << QStringList{"TWO"};
+    QTest::newRow("a word that the change cannot make") << "FIVE" << move << 1 << "NINE" << QStringList{};
+}
+
+void TestProof::wordAnswersFollowTheRules()
+{
+    QFETCH(QString, trick);
+    QFETCH(int, kind);
+    QFETCH(int, count);
+    QFETCH(QString, word);
+    QFETCH(QStringList, answers);
+    const Change change{ChangeKind(kind), count};
+    QCOMPARE(WordAnswers(trick, change, WordGoal(word, word.isEmpty())), answers);
+}
+
+// A coach asks after each move whether the player's letters read the word.
+void TestProof::judgeTellsWhetherAnArrangementIsTheWord()
+{
+    const QVector<Placement> five = Layout("FIVE", GlyphFamily::Letters);
+    const Puzzle puzzle(MakeFigure(five), Move(1), WordGoal("HIVE"));
+    QVector<Placement> hive = five;
+    // The F's top bar (its second stroke) laid down as the H's right side.
+    hive[1] = StrokeAt({23, 16, 0}, QPoint(five[0].x + 3, five[0].y - 16));
+    const Verdict solved = JudgeAnswer(puzzle, MakeFigure(hive));
+    QCOMPARE(solved.reading.text, QStringLiteral("HIVE"));
+    QVERIFY(solved.solved());
+    const Verdict untouched = JudgeAnswer(puzzle, puzzle.trick());
+    QVERIFY(untouched.value.wellFormed);
+    QVERIFY(!untouched.value.holds);
+    QVERIFY(!untouched.goalMet);
+    QVERIFY(IsNumberText(QStringLiteral("LXXXIX")));
+    QVERIFY(IsNumberText(QStringLiteral("ELEVEN")));
+    QVERIFY(!IsNumberText(QStringLiteral("IIII")));
+    QCOMPARE(LettersNotDrawn(QStringLiteral("SAVES")), QStringLiteral("SA"));
 }
 
 void TestProof::symmetriesMapTheFigureOntoItself_data()

@@ -702,7 +702,8 @@ SearchResult SearchBuilt(const Puzzle &puzzle, const Change &change, const QVect
         return result;
     }
     result.searched = true;
-    Builder(puzzle, known, limits, result);
+    // The builder searches as it is made, into result.
+    const Builder builder(puzzle, known, limits, result);
     return result;
 }
 

@@ -289,7 +289,9 @@ SearchResult SearchEquation(const Puzzle &puzzle, const Change &change, const QV
         return result;
     }
     result.searched = true;
-    SlotSearch<TrueSoFar>(puzzle, change, known, limits, result, TrueSoFar(puzzle.reading().family));
+    // The search runs as it is made, into result.
+    const SlotSearch<TrueSoFar> search(puzzle, change, known, limits, result,
+                                       TrueSoFar(puzzle.reading().family));
     return result;
 }
 
@@ -306,7 +308,7 @@ SearchResult SearchWord(const Puzzle &puzzle, const Change &change, const QVecto
                             : goal.word.isEmpty() ? WordTexts::Any()
                                                   : WordTexts::Word(goal.word);
     result.searched = true;
-    SlotSearch<WordSoFar>(puzzle, change, known, limits, result, WordSoFar(&texts));
+    const SlotSearch<WordSoFar> search(puzzle, change, known, limits, result, WordSoFar(&texts));
     return result;
 }
 

@@ -360,6 +360,8 @@ void ProvePicture(const Context &c, TrickProof &proof)
                       .arg(puzzle.turning().size());
     if (verdict.stayingMoved > 0)
         why = QStringLiteral("%1 of the matches that stay are not in place").arg(verdict.stayingMoved);
+    else if (verdict.stayingTouched)
+        why = QStringLiteral("the picture crosses or touches what stays");
     proof.warnings.append({line, QStringLiteral("the instructions ask for the picture turned or "
                                                 "mirrored; the solution is no such image of it: %1")
                                      .arg(why)});

@@ -436,6 +436,9 @@ void ProveArea(const Context &c, TrickProof &proof)
                                                                    : QString())});
         return;
     }
+    // A fence that encloses the area asked for already leaves nothing to do.
+    if (goal.areaUnits > 0 && trick.fence && SameArea(trick.area, puzzle.targetArea(), AreaTolerance(c.trick)))
+        proof.warnings.append({c.load.countLine, QStringLiteral("the trick's fence encloses %1 already").arg(asked)});
     if (!solution.fence) {
         proof.warnings.append({c.load.solutionCountLine,
                                QStringLiteral("the instructions ask for a fence that encloses %1; the solution's "

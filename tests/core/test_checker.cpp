@@ -866,6 +866,12 @@ void TestChecker::bundlesAndFencesShowEachRule_data()
     QTest::newRow("half of nothing")
         << 11 << QJsonObject{} << QJsonObject{}
         << QStringList{"the instructions ask for half the area the trick encloses, but it encloses none"};
+    // A staircase of six squares reshaped by three moves still encloses six: the trick met the
+    // claim before any match moved.
+    QTest::newRow("an area the trick encloses already")
+        << 12 << QJsonObject{{"area", QJsonObject{{"trick", 6}, {"solution", 6}, {"asked", 6}, {"fence", true}}}}
+        << QJsonObject{{"answers", 1}, {"complete", true}}
+        << QStringList{"the trick's fence encloses an area of 6 already"};
 }
 
 void TestChecker::bundlesAndFencesShowEachRule()

@@ -682,13 +682,19 @@ void Form1::LookForFrameLater()
 void Form1::Form_Load()
 {
     HidePanels();
-    show();
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        connect(windowHandle(), &QWindow::windowStateChanged, this, &Form1::FollowWindowState);
+    // The window is sized and placed before it is shown, so that the platform shows it once, at
+    // its size, and paints it once; nothing of it reaches the screen before this handler returns
+    // anyway. Its platform window is made first: a platform that knows the frame before the window
+    // is mapped (the offscreen one) tells it now, and the size below is worked out with it.
+    create();
     // The zoom the user chose last time, or the one the desktop's font asks for.
     const std::optional<double> remembered = RememberedZoom();
     SetZoom(remembered ? *remembered : DesktopZoom());
     CentreOnScreen();
+    frameSettled = !windowHandle()->frameMargins().isNull();
+    show();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        connect(windowHandle(), &QWindow::windowStateChanged, this, &Form1::FollowWindowState);
     setWindowTitle(ProgramTitle);
     // The controls already stand where the layout puts them (the constructor placed them).
     SetCaption(LabListTricks, QStringLiteral(" Click a Trick"));

@@ -99,7 +99,6 @@ Form1::Form1(Prompter &prompter, const QString &libraryFile, PlayMode mode, QWid
     // the desktop).
     setPalette(LightPalette());
     InstallSpriteAccessibility();
-    setWindowIcon(sparvel::WindowIcon());
     surface = new Surface(this);
     setCentralWidget(surface);
 
@@ -638,6 +637,10 @@ bool Form1::event(QEvent *event)
     // outer size and place are then worked out once more with the frame that is now known.
     if (event->type() == QEvent::ScreenChangeInternal && loaded && devicePixelRatioF() != pictureRatio)
         ShowPicturesForRatio();
+    if (event->type() == QEvent::Paint && !iconAsked) {
+        iconAsked = true;
+        QMetaObject::invokeMethod(this, [this] { setWindowIcon(sparvel::WindowIcon()); }, Qt::QueuedConnection);
+    }
     // The frame becomes known when the window manager has put it round the window, which may be
     // after the last move or resize it causes; the first paint of the mapped window comes after.
     if (loaded && !frameSettled && windowHandle()

@@ -224,6 +224,9 @@ private:
     // Sets the outer size and place for the frame, once the window manager has told it.
     void SettleFrame();
     void LookForFrameLater();
+    // The window's icon is drawn at eight sizes for an X11 desktop, which costs more than the
+    // rest of the first frame's controls; it is given once that frame is painted.
+    bool iconAsked = false;
     bool sizeFreed = false;    // a maximize or full screen request has lifted the fixed size
     bool turningBack = false;  // the window itself is asking for its normal state
     bool panelsFitted = false;

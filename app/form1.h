@@ -10,6 +10,9 @@
 #include "library/trickformat.h"
 
 #include <QByteArray>
+#include <QFont>
+#include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QMainWindow>
 #include <QString>
@@ -18,7 +21,9 @@
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class Coach;
 struct CoachWord;
@@ -212,6 +217,13 @@ private:
     // theirs when first shown.
     void FitWindowFonts();
     void FitPanelFont();
+    // The font of one kind of control, fitted by `fits` to these controls' rooms and texts: the
+    // font found for the same rooms and texts before in this run, or the size remembered from an
+    // earlier start where it measures as the size a search would find, or else the search's.
+    QFont FitKind(const char *kind, const QList<QWidget *> &controls, const QStringList &texts,
+                  const std::function<bool(const QFont &)> &fits);
+    QString FontSizeEnvironment() const;
+    void SaveFontSizesLater();
     // Gives the templates and matches the pictures made for the window's device pixel ratio.
     void ShowPicturesForRatio();
     void CentreOnScreen();
@@ -224,12 +236,21 @@ private:
     // Sets the outer size and place for the frame, once the window manager has told it.
     void SettleFrame();
     void LookForFrameLater();
-    // The window's icon is drawn at eight sizes for an X11 desktop, which costs more than the
-    // rest of the first frame's controls; it is given once that frame is painted.
-    bool iconAsked = false;
+    // Work that can wait until the first frame is painted: the window's icon, which is drawn at
+    // eight sizes for an X11 desktop and costs more than the rest of the first frame's controls,
+    // and the second measure of the font sizes remembered from an earlier start.
+    bool firstFramePainted = false;
+    void AfterFirstFrame();
+    void ConfirmFontSizes();
+    std::optional<double> startZoom; // the zoom remembered at start-up, if any
     bool sizeFreed = false;    // a maximize or full screen request has lifted the fixed size
     bool turningBack = false;  // the window itself is asking for its normal state
     bool panelsFitted = false;
+    QHash<QString, QFont> fittedFonts; // by FitKind's key, found in this run
+    QHash<QString, double> fontSizes;  // by FitKind's key, remembered and found (app/settings.h)
+    QSet<QString> unconfirmedSizes;   // keys of remembered sizes taken on one measure
+    bool fontSizesRead = false;
+    bool fontSizesToSave = false;
     std::array<IconImages, 16> IconPictures; // every entry of each icon file, by code
     qreal pictureRatio = 1;                  // the device pixel ratio the pictures were made for
     qreal zoom = 1;

@@ -313,8 +313,7 @@ QSize Form1::ClientSize()
     const int outerWidth = int(std::lround(layout::OuterWidthTwips / twipsX * zoom));
     const int outerHeight = int(std::lround(layout::OuterHeightTwips / twipsY * zoom));
     const int clientWidth = qMax(outerWidth - frame.left() - frame.right(), int(std::ceil(layout::Right * zoom)));
-    ArrangeMenu(clientWidth);
-    const int menu = menuWidget()->sizeHint().height();
+    const int menu = MenuHeight(clientWidth);
     const int clientHeight = qMax(outerHeight - frame.top() - frame.bottom(),
                                   menu + int(std::ceil(layout::Bottom * zoom)));
     return QSize(clientWidth, clientHeight);
@@ -417,7 +416,27 @@ void Form1::ZoomToDesktop()
 
 void Form1::SetOuterSize()
 {
-    setFixedSize(ClientSize());
+    const QSize size = ClientSize();
+    ArrangeMenu(size.width());
+    setFixedSize(size);
+}
+
+QString Form1::MenuKey(int width) const
+{
+    return QStringList{QApplication::font(MenuRow1).key(), QString::number(width),
+                       QString::number(SmallestFontSize()), QString::number(logicalDpiY()),
+                       QString::number(devicePixelRatioF())}
+        .join(QLatin1Char('|'));
+}
+
+int Form1::MenuHeight(int width)
+{
+    // The zoom is chosen by trying many widths, and moving the items between the rows costs a
+    // layout of both bars each time: a width tried before is answered from what it came to.
+    if (const auto known = menuArrangements.constFind(MenuKey(width)); known != menuArrangements.cend())
+        return known->height;
+    ArrangeMenu(width);
+    return menuWidget()->sizeHint().height();
 }
 
 void Form1::ArrangeMenu(int width)
@@ -427,43 +446,50 @@ void Form1::ArrangeMenu(int width)
     // that. Only where the second row cannot hold the rest either does the menu's font step down
     // from the desktop's size until two rows hold all four.
     const QList<QAction *> items{AddTrick, DeleteTrick, HelpMatch, MatchFormat};
+    const QString key = MenuKey(width);
+    if (const auto known = menuArrangements.constFind(key); known != menuArrangements.cend()) {
+        PutMenuItems(known->font, known->onFirstRow);
+        return;
+    }
     const QFont desktop = QApplication::font(MenuRow1);
     QFont font = desktop;
     font.setPointSizeF(PointSizeOf(desktop, this));
-    // The zoom is chosen by trying many widths, and moving the items between the rows costs a
-    // layout of both bars each time; where the four already stand on one row in this font and
-    // still fit it, or the width is the last one arranged for, the loop would come to the same.
-    const bool oneRowInFull = MenuRow2->actions().isEmpty() && MenuRow1->font() == font;
-    if (font == menuFont
-        && ((width == menuWidth && SmallestFontSize() == menuSmallest)
-            || (oneRowInFull && MenuRow1->sizeHint().width() <= width)))
-        return;
-    menuFont = font;
-    menuWidth = width;
-    menuSmallest = SmallestFontSize();
     for (;;) {
-        MenuRow1->setFont(font);
-        MenuRow2->setFont(font);
-        for (QAction *item : items) {
-            MenuRow1->removeAction(item);
-            MenuRow2->removeAction(item);
-        }
-        QMenuBar *row = MenuRow1;
-        for (QAction *item : items) {
-            row->addAction(item);
-            if (row == MenuRow1 && MenuRow1->actions().size() > 1 && MenuRow1->sizeHint().width() > width) {
-                MenuRow1->removeAction(item);
-                row = MenuRow2;
-                row->addAction(item);
-            }
-        }
+        // Where the rows already stand so, the first try moves nothing.
+        PutMenuItems(font, items.size());
+        for (qsizetype onFirstRow = items.size(); onFirstRow > 1 && MenuRow1->sizeHint().width() > width;)
+            PutMenuItems(font, --onFirstRow);
         const bool fits = MenuRow1->sizeHint().width() <= width
             && (MenuRow2->actions().isEmpty() || MenuRow2->sizeHint().width() <= width);
         if (fits || font.pointSizeF() <= SmallestFontSize())
             break;
         font.setPointSizeF(std::max(SmallestFontSize(), std::ceil(font.pointSizeF() * 2 - 1) / 2));
     }
-    MenuRow2->setVisible(!MenuRow2->actions().isEmpty());
+    menuArrangements.insert(key, {font, MenuRow1->actions().size(), menuWidget()->sizeHint().height()});
+}
+
+void Form1::PutMenuItems(const QFont &font, qsizetype onFirstRow)
+{
+    // The first `onFirstRow` items on the first row, the rest in their order on the second, which
+    // shows only when it holds any; only the items on the wrong row are moved.
+    const QList<QAction *> items{AddTrick, DeleteTrick, HelpMatch, MatchFormat};
+    for (QMenuBar *row : {MenuRow1, MenuRow2}) {
+        if (row->font() != font || row->font().resolveMask() != font.resolveMask())
+            row->setFont(font);
+    }
+    while (MenuRow1->actions().size() > onFirstRow) {
+        QAction *last = MenuRow1->actions().constLast();
+        MenuRow1->removeAction(last);
+        MenuRow2->insertAction(MenuRow2->actions().value(0), last);
+    }
+    while (MenuRow1->actions().size() < onFirstRow) {
+        QAction *first = MenuRow2->actions().constFirst();
+        MenuRow2->removeAction(first);
+        MenuRow1->addAction(first);
+    }
+    Q_ASSERT(MenuRow1->actions() + MenuRow2->actions() == items);
+    if (MenuRow2->isHidden() != MenuRow2->actions().isEmpty())
+        MenuRow2->setVisible(!MenuRow2->actions().isEmpty());
 }
 
 double Form1::SmallestFontSize() const

@@ -194,7 +194,8 @@ private:
     // Under Wayland: a maximize or full screen request lifts the fixed size at once, before the
     // compositor answers it; the compositor's report of the normal state sets it again.
     void FollowWindowState(Qt::WindowState state);
-    // The client area's size at the present zoom, the menu arranged for its width.
+    // The client area's size at the present zoom, with the menu's height where it is arranged for
+    // its width.
     QSize ClientSize();
 
     // Zoom: every length of the layout on the screen is its length times `zoom` (ApplyLayout).
@@ -213,6 +214,11 @@ private:
     void ZoomToDesktop();
     // Puts the four menu items on one row, or on two where one is narrower than `width` pixels.
     void ArrangeMenu(int width);
+    // The menu's height where it is arranged for `width`, arranging it only for a width not tried
+    // before in the same font.
+    int MenuHeight(int width);
+    QString MenuKey(int width) const;
+    void PutMenuItems(const QFont &font, qsizetype onFirstRow);
     // Gives each kind of control the font that fits its texts (app/fontfit.h); the panels get
     // theirs when first shown.
     void FitWindowFonts();
@@ -254,9 +260,13 @@ private:
     std::array<IconImages, 16> IconPictures; // every entry of each icon file, by code
     qreal pictureRatio = 1;                  // the device pixel ratio the pictures were made for
     qreal zoom = 1;
-    QFont menuFont;     // the desktop's font of the menu as last arranged (ArrangeMenu)
-    int menuWidth = -1; // the width it was last arranged for
-    double menuSmallest = 0; // and the smallest size of its texts then
+    // How the menu was arranged for each width tried, by MenuKey.
+    struct MenuArrangement {
+        QFont font;
+        qsizetype onFirstRow;
+        int height; // of both rows
+    };
+    QHash<QString, MenuArrangement> menuArrangements;
     FocusRing *ring = nullptr;
     int chosenMatch = -1;   // the match the keyboard has chosen, -1 for none
     bool carrying = false;  // the chosen match is picked up

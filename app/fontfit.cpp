@@ -19,25 +19,37 @@ double PointSizeOf(const QFont &font, const QWidget *widget)
     return font.pixelSize() * 72.0 / widget->logicalDpiY();
 }
 
+namespace {
+
+QFont Sized(const QFont &desktop, double points)
+{
+    QFont font = desktop;
+    font.setPointSizeF(points);
+    return font;
+}
+
+// Candidate i is smallest + i / 2 points, for i from 0 to this, all of them below the desktop's
+// size `top`.
+int LargestCandidate(double top, double smallest)
+{
+    return int(std::ceil((top - smallest) * 2)) - 1;
+}
+
+} // namespace
+
 QFont FittedFont(const QFont &desktop, const QWidget *widget,
                  const std::function<bool(const QFont &)> &fits, double smallest)
 {
-    QFont font = desktop;
     const double top = PointSizeOf(desktop, widget);
-    font.setPointSizeF(top);
+    const QFont font = Sized(desktop, top);
     if (fits(font) || top <= smallest)
         return font;
-    // Candidate i is smallest + i / 2 points, all of them below the desktop's size; a
-    // larger size never fits where a smaller one does not, so the largest fitting one is found by
-    // halving. The largest candidate comes first: a text that overflows at the desktop's size
-    // mostly fits half a point below it.
+    // A larger size never fits where a smaller one does not, so the largest fitting candidate is
+    // found by halving. The largest candidate comes first: a text that overflows at the desktop's
+    // size mostly fits half a point below it.
     int low = 0;
-    int high = int(std::ceil((top - smallest) * 2)) - 1;
-    const auto sized = [&](int i) {
-        QFont candidate = desktop;
-        candidate.setPointSizeF(smallest + i / 2.0);
-        return candidate;
-    };
+    int high = LargestCandidate(top, smallest);
+    const auto sized = [&](int i) { return Sized(desktop, smallest + i / 2.0); };
     if (high <= 0 || fits(sized(high)))
         return sized(qMax(0, high));
     --high;
@@ -51,6 +63,34 @@ QFont FittedFont(const QFont &desktop, const QWidget *widget,
     return sized(low);
 }
 
+std::optional<QFont> CheckedFittedFont(double known, const QFont &desktop, const QWidget *widget,
+                                       const std::function<bool(const QFont &)> &fits, double smallest,
+                                       SizeCheck check)
+{
+    if (!std::isfinite(known))
+        return std::nullopt;
+    const double top = PointSizeOf(desktop, widget);
+    if (known == top) {
+        if (top <= smallest || fits(Sized(desktop, top)))
+            return Sized(desktop, top);
+        return std::nullopt;
+    }
+    // Below the desktop's size only the candidates are found, and only where the desktop's size
+    // does not fit; the next size up is the next candidate, or the desktop's size above the last.
+    const int high = LargestCandidate(top, smallest);
+    const double steps = (known - smallest) * 2;
+    if (top <= smallest || !(steps >= 0 && steps <= high) || steps != std::floor(steps))
+        return std::nullopt;
+    const int i = int(steps);
+    const QFont font = Sized(desktop, smallest + i / 2.0);
+    if (font.pointSizeF() != known || (i > 0 && !fits(font)))
+        return std::nullopt;
+    if (check == SizeCheck::FitsAndNoLarger
+        && fits(i < high ? Sized(desktop, smallest + (i + 1) / 2.0) : Sized(desktop, top)))
+        return std::nullopt;
+    return font;
+}
+
 bool LabelFits(const QLabel *label, const QFont &font, const QStringList &texts)
 {
     const int margin = label->margin();
@@ -60,12 +100,14 @@ bool LabelFits(const QLabel *label, const QFont &font, const QStringList &texts)
     for (const QString &text : texts) {
         if (!label->wordWrap() && !text.contains(QLatin1Char('\n'))) {
             // One line, drawn from the label's top: its letters must lie inside, also where the
-            // line's room for descenders or accents reaches past a caption's low edge.
+            // line's room for descenders or accents reaches past a caption's low edge. The ink
+            // is measured glyph by glyph, which costs far more than the line's advance.
+            if (metrics.horizontalAdvance(text) > room.width())
+                return false;
             const QRect ink = metrics.tightBoundingRect(text);
             const int top = metrics.ascent() + ink.top();
             const int bottom = metrics.ascent() + ink.top() + ink.height();
-            if (metrics.horizontalAdvance(text) > room.width() || top < 0 || bottom > room.height()
-                || ink.left() < 0 || ink.left() + ink.width() > room.width())
+            if (top < 0 || bottom > room.height() || ink.left() < 0 || ink.left() + ink.width() > room.width())
                 return false;
             continue;
         }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -29,6 +30,17 @@ double PointSizeOf(const QFont &font, const QWidget *widget);
 // down to `smallest`; at `smallest` where no size fits.
 QFont FittedFont(const QFont &desktop, const QWidget *widget,
                  const std::function<bool(const QFont &)> &fits, double smallest = SmallestPointSize);
+
+// The font FittedFont gives, where `known` points is the size it finds: a size found at an earlier
+// start, which may since have gone stale or been written by anyone. Only a size FittedFont can
+// give is taken, and only where it fits (or is `smallest`, where nothing may fit): one measure,
+// after which no text is cut. With `noLarger`, the next size FittedFont would try above it must
+// not fit either (or `known` is the desktop's own size), and the font is the search's. None for
+// any other number.
+enum class SizeCheck { Fits, FitsAndNoLarger };
+std::optional<QFont> CheckedFittedFont(double known, const QFont &desktop, const QWidget *widget,
+                                       const std::function<bool(const QFont &)> &fits, double smallest,
+                                       SizeCheck check);
 
 // Whether the control shows each of these texts whole in this font, measured with the control's
 // own style within its contents rectangle. A label's text may hold line breaks and wraps where

@@ -14,11 +14,13 @@
 #include "board/homepile.h"
 #include "board/int16.h"
 #include "board/orientation.h"
+#include "version.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -27,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -99,7 +102,6 @@ Form1::Form1(Prompter &prompter, const QString &libraryFile, PlayMode mode, QWid
     // the desktop).
     setPalette(LightPalette());
     InstallSpriteAccessibility();
-    setWindowIcon(sparvel::WindowIcon());
     surface = new Surface(this);
     setCentralWidget(surface);
 
@@ -311,8 +313,7 @@ QSize Form1::ClientSize()
     const int outerWidth = int(std::lround(layout::OuterWidthTwips / twipsX * zoom));
     const int outerHeight = int(std::lround(layout::OuterHeightTwips / twipsY * zoom));
     const int clientWidth = qMax(outerWidth - frame.left() - frame.right(), int(std::ceil(layout::Right * zoom)));
-    ArrangeMenu(clientWidth);
-    const int menu = menuWidget()->sizeHint().height();
+    const int menu = MenuHeight(clientWidth);
     const int clientHeight = qMax(outerHeight - frame.top() - frame.bottom(),
                                   menu + int(std::ceil(layout::Bottom * zoom)));
     return QSize(clientWidth, clientHeight);
@@ -415,7 +416,27 @@ void Form1::ZoomToDesktop()
 
 void Form1::SetOuterSize()
 {
-    setFixedSize(ClientSize());
+    const QSize size = ClientSize();
+    ArrangeMenu(size.width());
+    setFixedSize(size);
+}
+
+QString Form1::MenuKey(int width) const
+{
+    return QStringList{QApplication::font(MenuRow1).key(), QString::number(width),
+                       QString::number(SmallestFontSize()), QString::number(logicalDpiY()),
+                       QString::number(devicePixelRatioF())}
+        .join(QLatin1Char('|'));
+}
+
+int Form1::MenuHeight(int width)
+{
+    // The zoom is chosen by trying many widths, and moving the items between the rows costs a
+    // layout of both bars each time: a width tried before is answered from what it came to.
+    if (const auto known = menuArrangements.constFind(MenuKey(width)); known != menuArrangements.cend())
+        return known->height;
+    ArrangeMenu(width);
+    return menuWidget()->sizeHint().height();
 }
 
 void Form1::ArrangeMenu(int width)
@@ -425,43 +446,50 @@ void Form1::ArrangeMenu(int width)
     // that. Only where the second row cannot hold the rest either does the menu's font step down
     // from the desktop's size until two rows hold all four.
     const QList<QAction *> items{AddTrick, DeleteTrick, HelpMatch, MatchFormat};
+    const QString key = MenuKey(width);
+    if (const auto known = menuArrangements.constFind(key); known != menuArrangements.cend()) {
+        PutMenuItems(known->font, known->onFirstRow);
+        return;
+    }
     const QFont desktop = QApplication::font(MenuRow1);
     QFont font = desktop;
     font.setPointSizeF(PointSizeOf(desktop, this));
-    // The zoom is chosen by trying many widths, and moving the items between the rows costs a
-    // layout of both bars each time; where the four already stand on one row in this font and
-    // still fit it, or the width is the last one arranged for, the loop would come to the same.
-    const bool oneRowInFull = MenuRow2->actions().isEmpty() && MenuRow1->font() == font;
-    if (font == menuFont
-        && ((width == menuWidth && SmallestFontSize() == menuSmallest)
-            || (oneRowInFull && MenuRow1->sizeHint().width() <= width)))
-        return;
-    menuFont = font;
-    menuWidth = width;
-    menuSmallest = SmallestFontSize();
     for (;;) {
-        MenuRow1->setFont(font);
-        MenuRow2->setFont(font);
-        for (QAction *item : items) {
-            MenuRow1->removeAction(item);
-            MenuRow2->removeAction(item);
-        }
-        QMenuBar *row = MenuRow1;
-        for (QAction *item : items) {
-            row->addAction(item);
-            if (row == MenuRow1 && MenuRow1->actions().size() > 1 && MenuRow1->sizeHint().width() > width) {
-                MenuRow1->removeAction(item);
-                row = MenuRow2;
-                row->addAction(item);
-            }
-        }
+        // Where the rows already stand so, the first try moves nothing.
+        PutMenuItems(font, items.size());
+        for (qsizetype onFirstRow = items.size(); onFirstRow > 1 && MenuRow1->sizeHint().width() > width;)
+            PutMenuItems(font, --onFirstRow);
         const bool fits = MenuRow1->sizeHint().width() <= width
             && (MenuRow2->actions().isEmpty() || MenuRow2->sizeHint().width() <= width);
         if (fits || font.pointSizeF() <= SmallestFontSize())
             break;
         font.setPointSizeF(std::max(SmallestFontSize(), std::ceil(font.pointSizeF() * 2 - 1) / 2));
     }
-    MenuRow2->setVisible(!MenuRow2->actions().isEmpty());
+    menuArrangements.insert(key, {font, MenuRow1->actions().size(), menuWidget()->sizeHint().height()});
+}
+
+void Form1::PutMenuItems(const QFont &font, qsizetype onFirstRow)
+{
+    // The first `onFirstRow` items on the first row, the rest in their order on the second, which
+    // shows only when it holds any; only the items on the wrong row are moved.
+    const QList<QAction *> items{AddTrick, DeleteTrick, HelpMatch, MatchFormat};
+    for (QMenuBar *row : {MenuRow1, MenuRow2}) {
+        if (row->font() != font || row->font().resolveMask() != font.resolveMask())
+            row->setFont(font);
+    }
+    while (MenuRow1->actions().size() > onFirstRow) {
+        QAction *last = MenuRow1->actions().constLast();
+        MenuRow1->removeAction(last);
+        MenuRow2->insertAction(MenuRow2->actions().value(0), last);
+    }
+    while (MenuRow1->actions().size() < onFirstRow) {
+        QAction *first = MenuRow2->actions().constFirst();
+        MenuRow2->removeAction(first);
+        MenuRow1->addAction(first);
+    }
+    Q_ASSERT(MenuRow1->actions() + MenuRow2->actions() == items);
+    if (MenuRow2->isHidden() != MenuRow2->actions().isEmpty())
+        MenuRow2->setVisible(!MenuRow2->actions().isEmpty());
 }
 
 double Form1::SmallestFontSize() const
@@ -474,37 +502,41 @@ void Form1::FitWindowFonts()
 {
     // One font for each kind of control, at the largest size at which every text of that kind
     // fits its room. A label's text is measured as the label shows it.
-    const QFont desktop = QApplication::font();
     const QList<QPushButton *> buttons{cmdCopy, cmdShowSolution, cmdResetMatches};
-    const QFont buttonFont = FittedFont(desktop, this, [&](const QFont &font) {
+    const QFont buttonFont = FitKind("buttons", {cmdCopy, cmdShowSolution, cmdResetMatches},
+                                     {cmdCopy->text(), cmdShowSolution->text(), cmdResetMatches->text()},
+                                     [&](const QFont &font) {
         return std::all_of(buttons.begin(), buttons.end(),
                            [&](const QPushButton *button) { return ButtonFits(button, font); });
-    }, SmallestFontSize());
+    });
     for (QPushButton *button : buttons)
         button->setFont(buttonFont);
 
     const QList<QLabel *> captions{LabListTricks, LabTrick, LabSolution};
-    const QFont captionFont = FittedFont(desktop, this, [&](const QFont &font) {
+    const QFont captionFont = FitKind("captions", {LabListTricks, LabTrick, LabSolution},
+                                      {LabListTricks->text(), LabTrick->text(), LabSolution->text()},
+                                      [&](const QFont &font) {
         return std::all_of(captions.begin(), captions.end(),
                            [&](const QLabel *label) { return LabelFits(label, font, {label->text()}); });
-    }, SmallestFontSize());
+    });
     for (QLabel *caption : captions)
         caption->setFont(captionFont);
 
     // The read-out shows its first text until the pointer moves, then numbers.
     const QStringList readOuts{LabCoords->text(), WidestReadOut};
-    LabCoords->setFont(FittedFont(desktop, this, [&](const QFont &font) {
+    LabCoords->setFont(FitKind("read-out", {LabCoords}, readOuts, [&](const QFont &font) {
         return LabelFits(LabCoords, font, readOuts);
-    }, SmallestFontSize()));
+    }));
 
     // The trick list, the description and the instructions show a trick's texts; the description
     // box shows its first text until a trick is shown.
-    const QFont trickFont = FittedFont(desktop, this, [&](const QFont &font) {
+    const QFont trickFont = FitKind("trick texts", {ListTricks, Text1, Text2}, {Text1->text()},
+                                    [&](const QFont &font) {
         const double description = AverageLineWidth(font, this, DescriptionRoom);
         return LineEditFits(Text1, font, {Text1->text()}) && LineEditHolds(Text1, font, description)
             && ListEntryHolds(ListTricks, font, description)
             && PlainTextHolds(Text2, font, AverageLineWidth(font, this, InstructionRoom), 2);
-    }, SmallestFontSize());
+    });
     ListTricks->setFont(trickFont);
     Text1->setFont(trickFont);
     Text2->setFont(trickFont);
@@ -516,12 +548,108 @@ void Form1::FitPanelFont()
     if (panelsFitted)
         return;
     panelsFitted = true;
-    const QFont font = FittedFont(QApplication::font(), this, [&](const QFont &candidate) {
+    const QFont font = FitKind("panels", {LabHelp, LabFormat}, {LabHelp->text(), LabFormat->text()},
+                               [&](const QFont &candidate) {
         return LabelFits(LabHelp, candidate, {LabHelp->text()})
             && LabelFits(LabFormat, candidate, {LabFormat->text()});
-    }, SmallestFontSize());
+    });
     LabHelp->setFont(font);
     LabFormat->setFont(font);
+}
+
+QString Form1::FontSizeEnvironment() const
+{
+    return QStringList{QStringLiteral(SPARVEL_VERSION), QString::fromLatin1(qVersion()),
+                       QGuiApplication::platformName(), style()->name(), QApplication::font().key()}
+        .join(QLatin1Char('|'));
+}
+
+QFont Form1::FitKind(const char *kind, const QList<QWidget *> &controls, const QStringList &texts,
+                     const std::function<bool(const QFont &)> &fits)
+{
+    // Searching costs a font of each size tried, a good part of start-up; the size found is kept
+    // under a key of everything the search reads, and at a later start measuring it and the size
+    // above tells whether it is still the size the search would find (CheckedFittedFont).
+    const QFont desktop = QApplication::font();
+    const double smallest = SmallestFontSize();
+    QStringList parts{QLatin1String(kind), desktop.key(), QString::number(zoom), QString::number(smallest),
+                      QString::number(logicalDpiY()), QString::number(devicePixelRatioF())};
+    for (const QWidget *control : controls)
+        parts << QString::number(control->width()) << QString::number(control->height());
+    parts += texts;
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash(parts.join(QChar(0x1F)).toUtf8(), QCryptographicHash::Sha1).toHex());
+    if (const auto found = fittedFonts.constFind(key); found != fittedFonts.cend())
+        return *found;
+    if (!fontSizesRead) {
+        fontSizesRead = true;
+        fontSizes = RememberedFontSizes(FontSizeEnvironment());
+    }
+    // Before the first frame a remembered size is taken where it fits; the size above it is
+    // measured after that frame (ConfirmFontSizes).
+    const SizeCheck check = firstFramePainted ? SizeCheck::FitsAndNoLarger : SizeCheck::Fits;
+    std::optional<QFont> font;
+    if (const auto remembered = fontSizes.constFind(key); remembered != fontSizes.cend()) {
+        font = CheckedFittedFont(*remembered, desktop, this, fits, smallest, check);
+        if (font && check == SizeCheck::Fits)
+            unconfirmedSizes.insert(key);
+    }
+    if (!font) {
+        font = FittedFont(desktop, this, fits, smallest);
+        fontSizes.insert(key, font->pointSizeF());
+        SaveFontSizesLater();
+    }
+    fittedFonts.insert(key, *font);
+    return *font;
+}
+
+void Form1::AfterFirstFrame()
+{
+    setWindowIcon(sparvel::WindowIcon());
+    ConfirmFontSizes();
+}
+
+void Form1::ConfirmFontSizes()
+{
+    // A size taken on one measure shows every text whole, but it is the search's size only where
+    // no larger one fits, and the zoom chosen from the desktop's font was chosen with it. Both
+    // are worked out again with every remembered size measured twice; where they come out as
+    // before, which they do unless the settings were stale or written by someone else, nothing
+    // changes on the screen.
+    if (unconfirmedSizes.isEmpty())
+        return;
+    for (const QString &key : std::as_const(unconfirmedSizes))
+        fittedFonts.remove(key);
+    unconfirmedSizes.clear();
+    const qreal chosen = zoom;
+    const qreal again = startZoom ? qMin(qMax<qreal>(1, *startZoom), LargestFittingZoom()) : DesktopZoom();
+    if (again != chosen) {
+        SetZoom(again);
+        CentreOnScreen();
+        return;
+    }
+    ApplyLayout();
+    FitWindowFonts();
+}
+
+void Form1::SaveFontSizesLater()
+{
+    // Once the handler that fitted them is done, all the sizes found in it are written at once.
+    if (fontSizesToSave)
+        return;
+    fontSizesToSave = true;
+    QMetaObject::invokeMethod(this, [this] {
+        fontSizesToSave = false;
+        // Every read-out text and every description a zoom was fitted to has a key of its own;
+        // rather than grow without end, the file then keeps only the sizes of this run.
+        constexpr qsizetype MostKept = 200;
+        if (fontSizes.size() > MostKept) {
+            fontSizes.clear();
+            for (auto font = fittedFonts.cbegin(); font != fittedFonts.cend(); ++font)
+                fontSizes.insert(font.key(), font->pointSizeF());
+        }
+        RememberFontSizes(FontSizeEnvironment(), fontSizes);
+    }, Qt::QueuedConnection);
 }
 
 void Form1::ShowPicturesForRatio()
@@ -638,6 +766,18 @@ bool Form1::event(QEvent *event)
     // outer size and place are then worked out once more with the frame that is now known.
     if (event->type() == QEvent::ScreenChangeInternal && loaded && devicePixelRatioF() != pictureRatio)
         ShowPicturesForRatio();
+    if (event->type() == QEvent::Paint && !firstFramePainted) {
+        // A timer, not a queued call: it fires in a later pass of the event loop than the one
+        // that paints and flushes this frame, and so after the frame is on the screen.
+        firstFramePainted = true;
+        auto *later = new QTimer(this);
+        later->setSingleShot(true);
+        connect(later, &QTimer::timeout, this, [this, later] {
+            later->deleteLater();
+            AfterFirstFrame();
+        });
+        later->start(0);
+    }
     // The frame becomes known when the window manager has put it round the window, which may be
     // after the last move or resize it causes; the first paint of the mapped window comes after.
     if (loaded && !frameSettled && windowHandle()
@@ -682,13 +822,21 @@ void Form1::LookForFrameLater()
 void Form1::Form_Load()
 {
     HidePanels();
+    // The window is sized and placed before it is shown, so that the platform shows it once, at
+    // its size, and paints it once; nothing of it reaches the screen before this handler returns
+    // anyway. The zoom is the one the user chose last time, or the one the desktop's font asks
+    // for.
+    startZoom = RememberedZoom();
+    SetZoom(startZoom ? *startZoom : DesktopZoom());
+    CentreOnScreen();
+    // A platform that knows the frame before the window is mapped (the offscreen one) tells it
+    // once the platform window is made, which is then made at its size; the size and place are
+    // set once more for that frame before anything is shown.
+    create();
+    SettleFrame();
     show();
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         connect(windowHandle(), &QWindow::windowStateChanged, this, &Form1::FollowWindowState);
-    // The zoom the user chose last time, or the one the desktop's font asks for.
-    const std::optional<double> remembered = RememberedZoom();
-    SetZoom(remembered ? *remembered : DesktopZoom());
-    CentreOnScreen();
     setWindowTitle(ProgramTitle);
     // The controls already stand where the layout puts them (the constructor placed them).
     SetCaption(LabListTricks, QStringLiteral(" Click a Trick"));

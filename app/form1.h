@@ -10,6 +10,9 @@
 #include "library/trickformat.h"
 
 #include <QByteArray>
+#include <QFont>
+#include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QMainWindow>
 #include <QString>
@@ -18,7 +21,9 @@
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class Coach;
 struct CoachWord;
@@ -189,7 +194,8 @@ private:
     // Under Wayland: a maximize or full screen request lifts the fixed size at once, before the
     // compositor answers it; the compositor's report of the normal state sets it again.
     void FollowWindowState(Qt::WindowState state);
-    // The client area's size at the present zoom, the menu arranged for its width.
+    // The client area's size at the present zoom, with the menu's height where it is arranged for
+    // its width.
     QSize ClientSize();
 
     // Zoom: every length of the layout on the screen is its length times `zoom` (ApplyLayout).
@@ -208,10 +214,22 @@ private:
     void ZoomToDesktop();
     // Puts the four menu items on one row, or on two where one is narrower than `width` pixels.
     void ArrangeMenu(int width);
+    // The menu's height where it is arranged for `width`, arranging it only for a width not tried
+    // before in the same font.
+    int MenuHeight(int width);
+    QString MenuKey(int width) const;
+    void PutMenuItems(const QFont &font, qsizetype onFirstRow);
     // Gives each kind of control the font that fits its texts (app/fontfit.h); the panels get
     // theirs when first shown.
     void FitWindowFonts();
     void FitPanelFont();
+    // The font of one kind of control, fitted by `fits` to these controls' rooms and texts: the
+    // font found for the same rooms and texts before in this run, or the size remembered from an
+    // earlier start where it measures as the size a search would find, or else the search's.
+    QFont FitKind(const char *kind, const QList<QWidget *> &controls, const QStringList &texts,
+                  const std::function<bool(const QFont &)> &fits);
+    QString FontSizeEnvironment() const;
+    void SaveFontSizesLater();
     // Gives the templates and matches the pictures made for the window's device pixel ratio.
     void ShowPicturesForRatio();
     void CentreOnScreen();
@@ -224,15 +242,31 @@ private:
     // Sets the outer size and place for the frame, once the window manager has told it.
     void SettleFrame();
     void LookForFrameLater();
+    // Work that can wait until the first frame is painted: the window's icon, which is drawn at
+    // eight sizes for an X11 desktop and costs more than the rest of the first frame's controls,
+    // and the second measure of the font sizes remembered from an earlier start.
+    bool firstFramePainted = false;
+    void AfterFirstFrame();
+    void ConfirmFontSizes();
+    std::optional<double> startZoom; // the zoom remembered at start-up, if any
     bool sizeFreed = false;    // a maximize or full screen request has lifted the fixed size
     bool turningBack = false;  // the window itself is asking for its normal state
     bool panelsFitted = false;
+    QHash<QString, QFont> fittedFonts; // by FitKind's key, found in this run
+    QHash<QString, double> fontSizes;  // by FitKind's key, remembered and found (app/settings.h)
+    QSet<QString> unconfirmedSizes;   // keys of remembered sizes taken on one measure
+    bool fontSizesRead = false;
+    bool fontSizesToSave = false;
     std::array<IconImages, 16> IconPictures; // every entry of each icon file, by code
     qreal pictureRatio = 1;                  // the device pixel ratio the pictures were made for
     qreal zoom = 1;
-    QFont menuFont;     // the desktop's font of the menu as last arranged (ArrangeMenu)
-    int menuWidth = -1; // the width it was last arranged for
-    double menuSmallest = 0; // and the smallest size of its texts then
+    // How the menu was arranged for each width tried, by MenuKey.
+    struct MenuArrangement {
+        QFont font;
+        qsizetype onFirstRow;
+        int height; // of both rows
+    };
+    QHash<QString, MenuArrangement> menuArrangements;
     FocusRing *ring = nullptr;
     int chosenMatch = -1;   // the match the keyboard has chosen, -1 for none
     bool carrying = false;  // the chosen match is picked up

@@ -116,6 +116,9 @@ void ListBox::setEntries(const QStringList &texts)
         entries->setStringList(texts);
         selectionModel()->clear();
     }
+    // Laid out now rather than by the next paint, where showing the scroll bar that a long list
+    // needs would mark the window for a second pass of painting.
+    doItemsLayout();
     emit entriesReplaced();
 }
 

@@ -13,6 +13,8 @@ QString SettingsFile()
 
 const QString ZoomKey = QStringLiteral("window/zoom");
 const QString SolvedGroup = QStringLiteral("solved");
+const QString FontSizeGroup = QStringLiteral("fontsizes");
+const QString EnvironmentKey = QStringLiteral("environment");
 
 } // namespace
 
@@ -32,6 +34,32 @@ void RememberZoom(std::optional<double> zoom)
         settings.setValue(ZoomKey, *zoom);
     else
         settings.remove(ZoomKey);
+}
+
+QHash<QString, double> RememberedFontSizes(const QString &environment)
+{
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    settings.beginGroup(FontSizeGroup);
+    QHash<QString, double> sizes;
+    if (settings.value(EnvironmentKey).toString() != environment)
+        return sizes;
+    for (const QString &key : settings.childKeys()) {
+        bool ok = false;
+        const double size = settings.value(key).toDouble(&ok);
+        if (ok && key != EnvironmentKey)
+            sizes.insert(key, size);
+    }
+    return sizes;
+}
+
+void RememberFontSizes(const QString &environment, const QHash<QString, double> &sizes)
+{
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    settings.remove(FontSizeGroup);
+    settings.beginGroup(FontSizeGroup);
+    settings.setValue(EnvironmentKey, environment);
+    for (auto size = sizes.cbegin(); size != sizes.cend(); ++size)
+        settings.setValue(size.key(), size.value());
 }
 
 QHash<QString, QString> SolvedTricks()

@@ -13,6 +13,13 @@
 std::optional<double> RememberedZoom();
 void RememberZoom(std::optional<double> zoom);
 
+// The font sizes the window fitted to its rooms at earlier starts (app/fontfit.h), each under a
+// key that names what it was fitted for, kept for one `environment` (the program, the toolkit,
+// the style, the desktop's font) at a time: sizes kept for another are dropped when these are
+// written. A size read here is a hint that the window measures before it takes it.
+QHash<QString, double> RememberedFontSizes(const QString &environment);
+void RememberFontSizes(const QString &environment, const QHash<QString, double> &sizes);
+
 // The tricks the user has solved with the coach (sparvel --coach): each one's key
 // (SolvedTrickKey, app/coach.h) and the start of its description (SolvedNoteLength characters at
 // most), by which the list finds the entries that may be one of them without working out the key

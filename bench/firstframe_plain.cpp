@@ -11,8 +11,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QuitAfterFirstFrame quit;
     QMainWindow window;
-    QListWidget *list = BuildPlainWindow(window, QDir::current());
+    if (BuildPlainWindow(window, QDir::current())->count() == 0)
+        return 1;
     window.show();
-    const int status = app.exec();
-    return list->count() > 0 ? status : 1;
+    return app.exec();
 }

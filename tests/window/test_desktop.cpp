@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOption>
@@ -30,6 +31,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -195,6 +197,10 @@ private slots:
     void everyTextIsShownWholeInTheDesktopsFont_data();
     void everyTextIsShownWholeInTheDesktopsFont();
     void aSmallDesktopFontIsKeptAsItIs();
+    void aRememberedSizeIsTakenOnlyWhereTheSearchCouldGiveIt_data();
+    void aRememberedSizeIsTakenOnlyWhereTheSearchCouldGiveIt();
+    void staleOrForeignFontSizesNeverCutATextAndGiveWayToTheSearch_data();
+    void staleOrForeignFontSizesNeverCutATextAndGiveWayToTheSearch();
 
     // Colours.
     void aDarkThemeLeavesEveryTextReadable_data();
@@ -391,6 +397,156 @@ void TestDesktop::aSmallDesktopFontIsKeptAsItIs()
     for (QWidget *control : std::initializer_list<QWidget *>{f.form().cmdCopy, f.form().LabTrick,
                                                              f.form().ListTricks, f.form().Text2})
         QCOMPARE(control->font().pointSizeF(), 7.0);
+}
+
+// A size read back from the settings file may be anything. Measured once it is taken only where
+// it fits; measured twice, only where it is the very size the search finds.
+void TestDesktop::aRememberedSizeIsTakenOnlyWhereTheSearchCouldGiveIt_data()
+{
+    QTest::addColumn<double>("known");
+    QTest::addColumn<double>("largestFitting"); // below 5 when no size fits
+    QTest::addColumn<double>("onOneMeasure");   // 0 for none
+    QTest::addColumn<double>("onTwo");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("the search's size") << 7.0 << 7.0 << 7.0 << 7.0;
+    QTest::newRow("a smaller size that fits") << 6.5 << 7.0 << 6.5 << 0.0;
+    QTest::newRow("the smallest, where a larger fits") << 5.0 << 7.0 << 5.0 << 0.0;
+    QTest::newRow("half a point too large") << 7.5 << 7.0 << 0.0 << 0.0;
+    QTest::newRow("the desktop's size, too large") << 9.0 << 7.0 << 0.0 << 0.0;
+    QTest::newRow("the desktop's size, fitting") << 9.0 << 9.0 << 9.0 << 9.0;
+    QTest::newRow("below the desktop's, which fits") << 8.5 << 9.0 << 8.5 << 0.0;
+    QTest::newRow("the smallest, where nothing fits") << 5.0 << 0.0 << 5.0 << 5.0;
+    QTest::newRow("above the smallest, where nothing fits") << 5.5 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("between half points") << 6.75 << 7.0 << 0.0 << 0.0;
+    QTest::newRow("below the smallest") << 4.5 << 7.0 << 0.0 << 0.0;
+    QTest::newRow("above the desktop's") << 12.0 << 9.0 << 0.0 << 0.0;
+    QTest::newRow("zero") << 0.0 << 7.0 << 0.0 << 0.0;
+    QTest::newRow("negative") << -7.0 << 7.0 << 0.0 << 0.0;
+    QTest::newRow("huge") << 1e300 << 7.0 << 0.0 << 0.0;
+    QTest::newRow("not a number") << nan << 7.0 << 0.0 << 0.0;
+    QTest::newRow("infinite") << inf << 7.0 << 0.0 << 0.0;
+}
+
+void TestDesktop::aRememberedSizeIsTakenOnlyWhereTheSearchCouldGiveIt()
+{
+    QFETCH(double, known);
+    QFETCH(double, largestFitting);
+    QFETCH(double, onOneMeasure);
+    QFETCH(double, onTwo);
+    const QWidget widget;
+    const QFont desktop(QStringLiteral("Sans Serif"), 9);
+    int measures = 0;
+    const auto fits = [&](const QFont &font) {
+        ++measures;
+        return font.pointSizeF() <= largestFitting;
+    };
+    const std::optional<QFont> one = CheckedFittedFont(known, desktop, &widget, fits, 5, SizeCheck::Fits);
+    QCOMPARE(one ? one->pointSizeF() : 0.0, onOneMeasure);
+    QVERIFY(measures <= 1);
+    const std::optional<QFont> two = CheckedFittedFont(known, desktop, &widget, fits, 5, SizeCheck::FitsAndNoLarger);
+    QCOMPARE(two ? two->pointSizeF() : 0.0, onTwo);
+    if (two) {
+        const QFont searched = FittedFont(desktop, &widget, fits, 5);
+        QCOMPARE(*two, searched);
+    }
+}
+
+void TestDesktop::staleOrForeignFontSizesNeverCutATextAndGiveWayToTheSearch_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char *change : {"none", "half a point less", "half a point more", "a quarter point more",
+                               "far too large", "tiny", "negative", "not a number", "nan", "another environment"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+// The sizes a start fitted are kept in the settings file for the next; whatever has become of
+// them there, the next window shows every text whole, and once its first frame is painted it has
+// the fonts a window with no sizes kept has, and the file has them too.
+void TestDesktop::staleOrForeignFontSizesNeverCutATextAndGiveWayToTheSearch()
+{
+    QFETCH(QString, change);
+    // A font the rooms are too small for, so that most kinds are fitted below its size.
+    const DesktopFont desktopFont(QFont(QStringLiteral("Sans Serif"), 11));
+    WindowFixture f(StarterLibrary());
+    const auto kinds = [&] {
+        Form1Probe &form = f.form();
+        return QList<QWidget *>{form.cmdCopy, form.LabTrick, form.LabCoords, form.Text1};
+    };
+    QList<double> searched;
+    for (const QWidget *control : kinds())
+        searched.append(control->font().pointSizeF());
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form().window));
+    QCoreApplication::processEvents();
+
+    const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/sparvel/sparvel.conf");
+    QStringList keys;
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("fontsizes"));
+        keys = settings.childKeys();
+        keys.removeAll(QStringLiteral("environment"));
+        QVERIFY(keys.size() >= 4);
+        for (const QString &key : keys) {
+            const double size = settings.value(key).toDouble();
+            QVariant changed = size;
+            if (change == QLatin1String("half a point less"))
+                changed = size - 0.5;
+            else if (change == QLatin1String("half a point more"))
+                changed = size + 0.5;
+            else if (change == QLatin1String("a quarter point more"))
+                changed = size + 0.25;
+            else if (change == QLatin1String("far too large"))
+                changed = 40.0;
+            else if (change == QLatin1String("tiny"))
+                changed = 0.5;
+            else if (change == QLatin1String("negative"))
+                changed = -size;
+            else if (change == QLatin1String("not a number"))
+                changed = QStringLiteral("large");
+            else if (change == QLatin1String("nan"))
+                changed = QStringLiteral("nan");
+            settings.setValue(key, changed);
+        }
+        if (change == QLatin1String("another environment"))
+            settings.setValue(QStringLiteral("environment"), QStringLiteral("1.0|6.0|xcb|windows|Arial"));
+    }
+
+    f.restart();
+    Form1Probe &form = f.form();
+    QVERIFY(!f.prompter.ended);
+    // Before the first frame: a size below the search's at most, at which the kind's texts fit.
+    for (int i = 0; i < kinds().size(); ++i) {
+        const double size = kinds().at(i)->font().pointSizeF();
+        QVERIFY2(size <= searched.at(i) && size >= SmallestPointSize, qPrintable(kinds().at(i)->objectName()));
+    }
+    QVERIFY(LabelFits(form.LabTrick, form.LabTrick->font(), {form.LabTrick->text()}));
+    QVERIFY(LabelFits(form.LabSolution, form.LabSolution->font(), {form.LabSolution->text()}));
+    QVERIFY(LabelFits(form.LabListTricks, form.LabListTricks->font(), {form.LabListTricks->text()}));
+    QVERIFY(LabelFits(form.LabCoords, form.LabCoords->font(), {form.LabCoords->text()}));
+    QVERIFY(LineEditFits(form.Text1, form.Text1->font(), {form.Text1->text()}));
+    for (QPushButton *button : {form.cmdCopy, form.cmdShowSolution, form.cmdResetMatches})
+        QVERIFY(ButtonFits(button, button->font()));
+    if (change != QLatin1String("half a point less")) {
+        for (int i = 0; i < kinds().size(); ++i)
+            QCOMPARE(kinds().at(i)->font().pointSizeF(), searched.at(i));
+    }
+
+    // After it: the search's fonts, on the screen and in the file.
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    for (int i = 0; i < kinds().size(); ++i)
+        QTRY_COMPARE(kinds().at(i)->font().pointSizeF(), searched.at(i));
+    QTRY_VERIFY([&] {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("fontsizes"));
+        for (const QString &key : keys) {
+            bool ok = false;
+            const double size = settings.value(key).toDouble(&ok);
+            if (!ok || !std::isfinite(size) || size <= 0 || size > 11)
+                return false;
+        }
+        return settings.value(QStringLiteral("environment")).toString() != QLatin1String("1.0|6.0|xcb|windows|Arial");
+    }());
 }
 
 void TestDesktop::aDarkThemeLeavesEveryTextReadable_data()

@@ -131,6 +131,7 @@ private slots:
     void theBoxesAreRedFramedGreyRectangles();
     void startUpShowsEveryCaptionAndPlaceholderText();
     void theWindowIsCalledSparvelAndCannotBeMaximized();
+    void theWindowHasItsIconOnceItsFirstFrameIsPainted();
     void bothPanelsAreHiddenAfterStartUp();
     void templatesAreHiddenWithTheirCodesSizes();
     void allSixtyFourMatchesAreVisible();
@@ -292,6 +293,15 @@ void TestWindow::theWindowIsCalledSparvelAndCannotBeMaximized()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(f.form().window.isVisible());
     QVERIFY(!f.form().window.isModal());
+}
+
+void TestWindow::theWindowHasItsIconOnceItsFirstFrameIsPainted()
+{
+    // The icon is given after the first frame; the title bar and the task bar must still get it.
+    WindowFixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form().window));
+    QTRY_VERIFY(!f.form().window.windowHandle()->icon().isNull());
+    QCOMPARE(f.form().window.windowHandle()->icon().availableSizes().last(), QSize(256, 256));
 }
 
 void TestWindow::bothPanelsAreHiddenAfterStartUp()

@@ -21,41 +21,78 @@ namespace sparvel {
 
 namespace {
 
-// A set of lattice places (or nodes) as bits: the lattices of figures in the box hold some 60
-// places for squares and 150 for triangles.
-struct Bits {
-    static constexpr int Most = 256;
-    std::array<quint64, 4> w{};
+// The bits set in a word, in a few instructions: the compiler's own count is a call into its
+// support library where the build does not assume the processor's instruction for it, and the
+// walk counts bits at every step.
+inline int Ones(quint64 x)
+{
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return int((x * 0x0101010101010101ull) >> 56);
+}
+
+// A set of lattice places (or nodes) as bits, in W words: a square lattice in the box holds
+// some 60 places, a triangle lattice some 110.
+template <int W> struct Bits {
+    std::array<quint64, W> w{};
 
     void set(int i) { w[size_t(i >> 6)] |= quint64(1) << (i & 63); }
-    bool test(int i) const { return (w[size_t(i >> 6)] >> (i & 63) & 1) != 0; }
     int count() const
     {
-        return qPopulationCount(w[0]) + qPopulationCount(w[1]) + qPopulationCount(w[2]) + qPopulationCount(w[3]);
+        int n = 0;
+        for (quint64 x : w)
+            n += Ones(x);
+        return n;
     }
-    Bits operator|(const Bits &o) const { return {{w[0] | o.w[0], w[1] | o.w[1], w[2] | o.w[2], w[3] | o.w[3]}}; }
-    Bits operator&(const Bits &o) const { return {{w[0] & o.w[0], w[1] & o.w[1], w[2] & o.w[2], w[3] & o.w[3]}}; }
-    Bits without(const Bits &o) const { return {{w[0] & ~o.w[0], w[1] & ~o.w[1], w[2] & ~o.w[2], w[3] & ~o.w[3]}}; }
-    bool subsetOf(const Bits &o) const
+    bool empty() const
     {
-        return !(w[0] & ~o.w[0]) && !(w[1] & ~o.w[1]) && !(w[2] & ~o.w[2]) && !(w[3] & ~o.w[3]);
+        for (quint64 x : w) {
+            if (x)
+                return false;
+        }
+        return true;
+    }
+    Bits operator|(const Bits &o) const
+    {
+        Bits r;
+        for (size_t i = 0; i < W; ++i)
+            r.w[i] = w[i] | o.w[i];
+        return r;
+    }
+    Bits without(const Bits &o) const
+    {
+        Bits r;
+        for (size_t i = 0; i < W; ++i)
+            r.w[i] = w[i] & ~o.w[i];
+        return r;
     }
     bool meets(const Bits &o) const
     {
-        return (w[0] & o.w[0]) || (w[1] & o.w[1]) || (w[2] & o.w[2]) || (w[3] & o.w[3]);
+        for (size_t i = 0; i < W; ++i) {
+            if (w[i] & o.w[i])
+                return true;
+        }
+        return false;
     }
     template <typename F> void forEach(F f) const
     {
-        for (size_t i = 0; i < w.size(); ++i) {
+        for (size_t i = 0; i < W; ++i) {
             for (quint64 b = w[i]; b; b &= b - 1)
                 f(int(i * 64 + size_t(qCountTrailingZeroBits(b))));
         }
+    }
+    QVector<int> members() const
+    {
+        QVector<int> list;
+        forEach([&](int p) { list.append(p); });
+        return list;
     }
     friend bool operator==(const Bits &a, const Bits &b) { return a.w == b.w; }
     friend bool operator!=(const Bits &a, const Bits &b) { return a.w != b.w; }
     friend bool operator<(const Bits &a, const Bits &b)
     {
-        for (size_t i = a.w.size(); i-- > 0;) {
+        for (size_t i = W; i-- > 0;) {
             if (a.w[i] != b.w[i])
                 return a.w[i] < b.w[i];
         }
@@ -63,21 +100,24 @@ struct Bits {
     }
 };
 
-Bits BitsOf(const PlaceSet &set)
+template <int W> Bits<W> BitsOf(const PlaceSet &set)
 {
-    Bits bits;
+    Bits<W> bits;
     for (int p : set.members())
         bits.set(p);
     return bits;
 }
 
-// A figure's lattice as the checker's search builds it, with its shapes and its symmetries as
-// maps of places. `usable` is false where the lattice is too large for Bits, or cut.
+// The most words of a set: lattices of more places than 256 are not walked.
+constexpr int MostWords = 4;
+
+// A figure's lattice as the checker's search builds it, with the trick's symmetries as maps of
+// places. `usable` is false where the lattice is too large for the walk's sets, or cut.
 struct GridLattice {
     Figure trick;
     Lattice lattice;
     bool usable = false;
-    Bits trickBits;
+    int words = 0; // of a set of its places or nodes
     // Per turn or mirror of the trick but the identity: each place's image, -1 where it has none
     // in the box.
     QVector<QVector<int>> maps;
@@ -89,10 +129,10 @@ GridLattice LatticeOf(const GridFigure &figure)
     g.trick = MakeFigure(figure.matches);
     g.lattice = BuildLattice(g.trick, figure.kind == GridKind::Squares);
     const Lattice &l = g.lattice;
-    g.usable = l.complete && !l.duplicate && l.places.size() <= Bits::Most && l.nodes.size() <= Bits::Most;
+    g.words = int((std::max<qsizetype>(l.places.size(), l.nodes.size()) + 63) / 64);
+    g.usable = l.complete && !l.duplicate && g.words >= 1 && g.words <= MostWords;
     if (!g.usable)
         return g;
-    g.trickBits = BitsOf(l.trick);
     const QVector<Isometry> symmetries = Symmetries(g.trick);
     for (qsizetype k = 1; k < symmetries.size(); ++k) {
         QVector<int> map(l.places.size());
@@ -103,26 +143,26 @@ GridLattice LatticeOf(const GridFigure &figure)
     return g;
 }
 
-// The shapes of the lattice that an answer with `put` places off the trick can hold, as bits,
-// in the order the lattice gives them.
-struct GridShapes {
-    QVector<Bits> places;
-    QVector<Bits> nodes;
+// The shapes of the lattice that an answer with `put` places off the trick can hold, as sets, in
+// the order the lattice gives them.
+template <int W> struct ShapeSets {
+    QVector<Bits<W>> places;
+    QVector<Bits<W>> nodes;
     QVector<int> sizes; // Shape::size
     bool complete = true;
 };
 
-GridShapes ShapesOf(const GridFigure &figure, const GridLattice &g, int put)
+template <int W> ShapeSets<W> ShapesOf(const GridFigure &figure, const GridLattice &g, int put)
 {
     const LatticeShapes all = figure.kind == GridKind::Squares ? LatticeSquares(g.lattice, put)
                                                                : LatticeTriangles(g.lattice, put);
-    GridShapes shapes;
+    ShapeSets<W> shapes;
     shapes.complete = all.complete;
     for (const LatticeShape &s : all.shapes) {
-        Bits nodes;
+        Bits<W> nodes;
         for (int n : s.nodes)
             nodes.set(n);
-        shapes.places.append(BitsOf(s.places));
+        shapes.places.append(BitsOf<W>(s.places));
         shapes.nodes.append(nodes);
         shapes.sizes.append(s.size);
     }
@@ -130,23 +170,35 @@ GridShapes ShapesOf(const GridFigure &figure, const GridLattice &g, int put)
 }
 
 // Per claim of a change, keyed by Key: the classes of answers it has (0, 1, or 2 for more) and
-// the least image of the first.
+// the places of the least image of the first.
 struct ClaimAnswers {
     int classes = 0;
-    Bits first;
+    QVector<int> first;
 };
 
 // The qualities an answer has: all shapes of one size, no two touching.
 enum Quality { Equal = 1, Apart = 2 };
 
-int Key(int shapes, int qualities) { return shapes * 4 + qualities; }
+// A claim's key: the matches the change takes, moves or adds, the shapes, the qualities.
+int Key(int count, int shapes, int qualities) { return (count * 256 + shapes) * 4 + qualities; }
+int CountOf(int key) { return key / 1024; }
+int ShapesIn(int key) { return key / 4 % 256; }
 
-// The walk of one figure and one change through the lattice's shapes (see gridtricks.h).
-class Walk {
+struct WalkResult {
+    QHash<int, ClaimAnswers> claims;
+    bool complete = true;
+    qint64 steps = 0;
+};
+
+// The walk of one figure and one change through the lattice's shapes (see gridtricks.h): `size`
+// places in the answer, `put` of them off the trick, for a change of `change` matches. A size of
+// -1 takes every answer of the trick's own places, each for the count it takes away.
+template <int W> class Walk {
 public:
-    Walk(const GridLattice &g, const GridShapes &shapes, int size, int put, qint64 most)
-        : g(g), shapes(shapes), size(size), put(put), most(most)
+    Walk(const GridLattice &g, const ShapeSets<W> &shapes, int size, int put, int change, qint64 most)
+        : g(g), shapes(shapes), size(size), put(put), change(change), most(most)
     {
+        trick = BitsOf<W>(g.lattice.trick);
         const int m = int(shapes.places.size());
         suffix.resize(m + 1);
         for (int k = m; k-- > 0;)
@@ -165,13 +217,23 @@ public:
             sizeBit[k] = quint64(1) << std::min<qsizetype>(63, distinct.indexOf(shapes.sizes[k]));
     }
 
-    void run() { visit(0); }
-
-    bool cut = false;
-    qint64 steps = 0;
-    QHash<int, ClaimAnswers> claims;
+    WalkResult run()
+    {
+        visit(0);
+        WalkResult result;
+        for (auto it = claims.begin(); it != claims.end(); ++it)
+            result.claims.insert(it.key(), {it->classes, it->first.members()});
+        result.complete = !cut && shapes.complete;
+        result.steps = steps;
+        return result;
+    }
 
 private:
+    struct Classes {
+        int classes = 0;
+        Bits<W> first;
+    };
+
     void visit(int k)
     {
         if (cut)
@@ -181,28 +243,36 @@ private:
             return;
         }
         const int m = int(shapes.places.size());
+        const int n = int(g.trick.size());
         if (k == m) {
-            if (held > 0 && u.count() == size && u.without(g.trickBits).count() == put)
+            if (held > 0 && off == put && (size < 0 ? count < n : count == size))
                 record();
             return;
         }
         // What the shapes still to come can add: too little for the answer's size, or for its
         // places off the trick or on it, ends the walk here.
-        const Bits reach = u | suffix[k];
-        if (reach.count() < size || reach.without(g.trickBits).count() < put
-            || (reach & g.trickBits).count() < size - put)
-            return;
-        const Bits &s = shapes.places[k];
-        if (s.subsetOf(u)) {
-            take(k, u);
+        if (size >= 0) {
+            const Bits<W> rest = suffix[k].without(u);
+            const int restCount = rest.count();
+            const int restOff = rest.without(trick).count();
+            if (count + restCount < size || off + restOff < put
+                || (count - off) + (restCount - restOff) < size - put)
+                return;
+        }
+        const Bits<W> fresh = shapes.places[k].without(u);
+        if (fresh.empty()) {
+            take(k, fresh, 0, 0);
             return;
         }
-        const Bits next = u | s;
-        if (next.count() <= size && next.without(g.trickBits).count() <= put) {
+        const int freshCount = fresh.count();
+        const int freshOff = fresh.without(trick).count();
+        if (size < 0 ? freshOff == 0
+                     : count + freshCount <= size && off + freshOff <= put
+                           && (count + freshCount) - (off + freshOff) <= size - put) {
             // A shape left out earlier that the answer would now hold whole.
             bool closes = false;
             QVarLengthArray<int, 64> lowered;
-            next.without(u).forEach([&](int p) {
+            fresh.forEach([&](int p) {
                 for (int j : holding[p]) {
                     if (missing[j] > 0) {
                         lowered.append(j);
@@ -212,28 +282,33 @@ private:
                 }
             });
             if (!closes)
-                take(k, next);
+                take(k, fresh, freshCount, freshOff);
             for (int j : lowered)
                 ++missing[j];
         }
-        missing[k] = s.without(u).count();
+        missing[k] = freshCount;
         visit(k + 1);
         missing[k] = 0;
     }
 
-    void take(int k, const Bits &next)
+    // Shape k into the answer, with the places of it the answer lacked.
+    void take(int k, const Bits<W> &fresh, int freshCount, int freshOff)
     {
-        const Bits before = u;
-        const Bits nodesBefore = nodes;
+        const Bits<W> before = u;
+        const Bits<W> nodesBefore = nodes;
         const quint64 sizesBefore = sizes;
         const bool touchingBefore = touching;
         touching = touching || nodes.meets(shapes.nodes[k]);
         nodes = nodes | shapes.nodes[k];
         sizes |= sizeBit[k];
-        u = next;
+        u = u | fresh;
+        count += freshCount;
+        off += freshOff;
         ++held;
         visit(k + 1);
         --held;
+        count -= freshCount;
+        off -= freshOff;
         u = before;
         nodes = nodesBefore;
         sizes = sizesBefore;
@@ -241,11 +316,11 @@ private:
     }
 
     // The least of the answer's images under the trick's symmetries, as the class it stands for.
-    Bits leastImage() const
+    Bits<W> leastImage() const
     {
-        Bits least = u;
+        Bits<W> least = u;
         for (const QVector<int> &map : g.maps) {
-            Bits image;
+            Bits<W> image;
             bool whole = true;
             u.forEach([&](int p) {
                 const int q = map[p];
@@ -262,12 +337,12 @@ private:
 
     void record()
     {
-        const Bits least = leastImage();
-        const int qualities = (qPopulationCount(sizes) == 1 ? Equal : 0) | (touching ? 0 : Apart);
+        const Bits<W> least = leastImage();
+        const int qualities = (Ones(sizes) == 1 ? Equal : 0) | (touching ? 0 : Apart);
         for (int q = 0; q < 4; ++q) {
             if ((q & qualities) != q)
                 continue;
-            ClaimAnswers &c = claims[Key(held, q)];
+            Classes &c = claims[Key(size < 0 ? int(g.trick.size()) - count : change, held, q)];
             if (c.classes == 0) {
                 c.classes = 1;
                 c.first = least;
@@ -278,48 +353,56 @@ private:
     }
 
     const GridLattice &g;
-    const GridShapes &shapes;
+    const ShapeSets<W> &shapes;
     const int size;
     const int put;
+    const int change;
     const qint64 most;
-    QVector<Bits> suffix;            // the places of shapes k.. together
+    Bits<W> trick;
+    QVector<Bits<W>> suffix;         // the places of shapes k.. together
     QVector<QVector<int>> holding;   // per place, the shapes through it
     QVector<int> missing;            // per shape left out, its places the answer lacks; 0 otherwise
     QVector<quint64> sizeBit;
-    Bits u;      // the answer so far
-    Bits nodes;  // the nodes of its shapes
+    QHash<int, Classes> claims;
+    bool cut = false;
+    qint64 steps = 0;
+    Bits<W> u;      // the answer so far
+    int count = 0;  // its places
+    int off = 0;    // of them off the trick
+    Bits<W> nodes;  // the nodes of its shapes
     quint64 sizes = 0;
     bool touching = false;
     int held = 0; // its shapes
 };
 
-struct WalkResult {
-    QHash<int, ClaimAnswers> claims;
-    bool complete = true;
-    qint64 steps = 0;
-};
-
-WalkResult WalkChange(const GridFigure &figure, const GridLattice &g, const Change &change, qint64 most)
+template <int W>
+WalkResult WalkIn(const GridFigure &figure, const GridLattice &g, int size, int put, int change, qint64 most)
 {
-    WalkResult result;
-    const int n = int(g.trick.size());
-    const int put = change.put();
-    const int size = n - change.taken() + put;
-    if (change.taken() > n || size <= 0)
-        return result;
-    const GridShapes shapes = ShapesOf(figure, g, put);
-    Walk walk(g, shapes, size, put, most);
-    walk.run();
-    result.claims = walk.claims;
-    result.complete = !walk.cut && shapes.complete;
-    result.steps = walk.steps;
-    return result;
+    const ShapeSets<W> shapes = ShapesOf<W>(figure, g, put);
+    return Walk<W>(g, shapes, size, put, change, most).run();
 }
 
-QVector<Placement> PlacementsOf(const GridLattice &g, const Bits &answer)
+// The walk of one change; a change of taking away and a count of 0: every count at once.
+WalkResult WalkChange(const GridFigure &figure, const GridLattice &g, const Change &change, qint64 most)
+{
+    const int n = int(g.trick.size());
+    const int put = change.put();
+    const int size = change.count == 0 ? -1 : n - change.taken() + put;
+    if (change.taken() > n || size == 0)
+        return WalkResult();
+    switch (g.words) {
+    case 1: return WalkIn<1>(figure, g, size, put, change.count, most);
+    case 2: return WalkIn<2>(figure, g, size, put, change.count, most);
+    case 3: return WalkIn<3>(figure, g, size, put, change.count, most);
+    default: return WalkIn<4>(figure, g, size, put, change.count, most);
+    }
+}
+
+QVector<Placement> PlacementsOf(const GridLattice &g, const QVector<int> &answer)
 {
     QVector<Placement> placements;
-    answer.forEach([&](int p) { placements.append(g.lattice.places[p].p); });
+    for (int p : answer)
+        placements.append(g.lattice.places[p].p);
     return placements;
 }
 
@@ -344,16 +427,18 @@ QByteArray RecordOf(const GridFigure &figure, const GridClaim &claim, const QVec
                        solution);
 }
 
-// The checker's search of one shape goal, replayed over bits to count the ways it looks at:
+// The checker's search of one shape goal, replayed over sets to count the ways it looks at:
 // every shape it tries to add to the shapes chosen, through sets of no more shapes than the goal.
-qint64 CountSearchWork(const GridFigure &figure, const GridLattice &g, const GridClaim &claim, int put,
-                       int size, qint64 most)
+template <int W>
+qint64 CountSearchWorkIn(const GridFigure &figure, const GridLattice &g, const GridClaim &claim, int put,
+                         int size, qint64 most)
 {
-    const GridShapes shapes = ShapesOf(figure, g, put);
+    const ShapeSets<W> shapes = ShapesOf<W>(figure, g, put);
+    const Bits<W> trick = BitsOf<W>(g.lattice.trick);
     const int m = int(shapes.places.size());
     qint64 tried = 0;
     QVector<int> chosen;
-    std::function<bool(int, const Bits &)> visit = [&](int from, const Bits &u) -> bool {
+    std::function<bool(int, const Bits<W> &)> visit = [&](int from, const Bits<W> &u) -> bool {
         for (int k = from; k < m; ++k) {
             if (claim.equal && !chosen.isEmpty() && shapes.sizes[k] != shapes.sizes[chosen[0]])
                 continue;
@@ -361,8 +446,8 @@ qint64 CountSearchWork(const GridFigure &figure, const GridLattice &g, const Gri
                     return shapes.nodes[c].meets(shapes.nodes[k]);
                 }))
                 continue;
-            const Bits next = u | shapes.places[k];
-            if (next.without(g.trickBits).count() > put || next.count() > size)
+            const Bits<W> next = u | shapes.places[k];
+            if (next.without(trick).count() > put || next.count() > size)
                 continue;
             if (++tried > most)
                 return false;
@@ -376,47 +461,40 @@ qint64 CountSearchWork(const GridFigure &figure, const GridLattice &g, const Gri
         }
         return true;
     };
-    visit(0, Bits());
+    visit(0, Bits<W>());
     return tried;
+}
+
+qint64 CountSearchWork(const GridFigure &figure, const GridLattice &g, const GridClaim &claim, int put,
+                       int size, qint64 most)
+{
+    switch (g.words) {
+    case 1: return CountSearchWorkIn<1>(figure, g, claim, put, size, most);
+    case 2: return CountSearchWorkIn<2>(figure, g, claim, put, size, most);
+    case 3: return CountSearchWorkIn<3>(figure, g, claim, put, size, most);
+    default: return CountSearchWorkIn<4>(figure, g, claim, put, size, most);
+    }
 }
 
 } // namespace
 
-GridClaims ListGridClaims(const GridFigure &figure, const Change &change, qint64 mostSteps)
+namespace {
+
+// The candidates a walk finds for `change`: claims of one answer, stated as plainly as makes it
+// the only one, that fewer moves meet in no way (`fewer` holds the claims they meet).
+QVector<GridCandidate> CandidatesOf(const GridLattice &g, const WalkResult &walk, const Change &change,
+                                    const QSet<int> &fewer)
 {
-    GridClaims result;
-    const GridLattice g = LatticeOf(figure);
-    if (!g.usable || change.count < 1) {
-        result.complete = g.usable;
-        return result;
-    }
-    const WalkResult walk = WalkChange(figure, g, change, mostSteps);
-    result.steps = walk.steps;
-    if (!walk.complete) {
-        result.complete = false;
-        return result;
-    }
-    // Claims some fewer moves meet, in any way.
-    QSet<int> fewer;
-    if (change.kind == ChangeKind::Move) {
-        for (int count = 1; count < change.count; ++count) {
-            const WalkResult before = WalkChange(figure, g, {ChangeKind::Move, count}, mostSteps - result.steps);
-            result.steps += before.steps;
-            if (!before.complete) {
-                result.complete = false;
-                return result;
-            }
-            for (auto it = before.claims.begin(); it != before.claims.end(); ++it)
-                fewer.insert(it.key());
-        }
-    }
     int most = 0;
-    for (auto it = walk.claims.begin(); it != walk.claims.end(); ++it)
-        most = std::max(most, it.key() / 4);
+    for (auto it = walk.claims.begin(); it != walk.claims.end(); ++it) {
+        if (CountOf(it.key()) == change.count)
+            most = std::max(most, ShapesIn(it.key()));
+    }
     auto one = [&](int shapes, int q) {
-        const auto it = walk.claims.constFind(Key(shapes, q));
+        const auto it = walk.claims.constFind(Key(change.count, shapes, q));
         return it != walk.claims.constEnd() && it->classes == 1;
     };
+    QVector<GridCandidate> candidates;
     for (int shapes = 1; shapes <= most; ++shapes) {
         QVector<int> qualities;
         if (one(shapes, 0)) {
@@ -431,18 +509,80 @@ GridClaims ListGridClaims(const GridFigure &figure, const Change &change, qint64
                 qualities.append(Equal | Apart);
         }
         for (int q : qualities) {
-            if (fewer.contains(Key(shapes, q)))
+            if (fewer.contains(Key(0, shapes, q)))
                 continue;
-            const QVector<Placement> answer = PlacementsOf(g, walk.claims.value(Key(shapes, q)).first);
+            const QVector<Placement> answer = PlacementsOf(g, walk.claims.value(Key(change.count, shapes, q)).first);
             if (!ClearOfBorder(answer) || g.trick.size() + answer.size() > LastLayoutSprite)
                 continue;
             if (change.kind == ChangeKind::Move && ChangeOf(PairFigures(g.trick, MakeFigure(answer))) != change)
                 continue;
-            GridClaim claim{change, shapes, (q & Equal) != 0, (q & Apart) != 0};
-            result.candidates.append({claim, answer});
+            const GridClaim claim{change, shapes, (q & Equal) != 0, (q & Apart) != 0};
+            candidates.append({claim, answer});
         }
     }
+    return candidates;
+}
+
+} // namespace
+
+QVector<GridClaims> ListGridClaims(const GridFigure &figure, ChangeKind kind, int most, qint64 mostSteps)
+{
+    QVector<GridClaims> result(std::max(0, most));
+    const GridLattice g = LatticeOf(figure);
+    if (!g.usable) {
+        for (GridClaims &claims : result)
+            claims.complete = false;
+        return result;
+    }
+    if (kind == ChangeKind::TakeAway) {
+        // One walk through the trick's own shapes meets every answer of every count.
+        const WalkResult walk = WalkChange(figure, g, {ChangeKind::TakeAway, 0}, mostSteps);
+        for (int count = 1; count <= most; ++count) {
+            GridClaims &claims = result[count - 1];
+            claims.steps = walk.steps;
+            claims.complete = walk.complete;
+            if (walk.complete)
+                claims.candidates = CandidatesOf(g, walk, {kind, count}, {});
+        }
+        return result;
+    }
+    QSet<int> fewer; // claims that fewer moves meet, by Key(0, shapes, qualities)
+    for (int count = 1; count <= most; ++count) {
+        GridClaims &claims = result[count - 1];
+        const Change change{kind, count};
+        const WalkResult walk = WalkChange(figure, g, change, mostSteps);
+        claims.steps = walk.steps;
+        claims.complete = walk.complete;
+        if (!walk.complete) {
+            // Claims of more moves need this walk to rule out fewer.
+            if (kind == ChangeKind::Move) {
+                for (int rest = count; rest <= most; ++rest)
+                    result[rest - 1].complete = false;
+                return result;
+            }
+            continue;
+        }
+        claims.candidates = CandidatesOf(g, walk, change, kind == ChangeKind::Move ? fewer : QSet<int>());
+        for (auto it = walk.claims.begin(); it != walk.claims.end(); ++it)
+            fewer.insert(Key(0, ShapesIn(it.key()), it.key() % 4));
+    }
     return result;
+}
+
+GridClaims ListGridClaims(const GridFigure &figure, const Change &change, qint64 mostSteps)
+{
+    if (change.count < 1)
+        return GridClaims();
+    if (change.kind != ChangeKind::Add)
+        return ListGridClaims(figure, change.kind, change.count, mostSteps)[change.count - 1];
+    GridClaims claims;
+    const GridLattice g = LatticeOf(figure);
+    const WalkResult walk = g.usable ? WalkChange(figure, g, change, mostSteps) : WalkResult{{}, false, 0};
+    claims.steps = walk.steps;
+    claims.complete = walk.complete;
+    if (walk.complete)
+        claims.candidates = CandidatesOf(g, walk, change, {});
+    return claims;
 }
 
 QString GridInstructions(GridKind kind, const GridClaim &claim)
@@ -568,6 +708,12 @@ GridMade MakeGridPuzzles(const GridRequest &request)
 {
     GridMade made;
     const QVector<GridFigure> figures = FiguresOf(request.kind);
+    // The most matches asked for of each kind of change: the claims of a figure are listed for
+    // every count of a kind at once.
+    std::array<int, 3> most{};
+    for (const Change &change : request.changes)
+        most[size_t(change.kind)] = std::max(most[size_t(change.kind)], change.count);
+    QHash<int, QVector<GridClaims>> listed; // by figure * 3 + kind
     struct Pair {
         int figure;
         Change change;
@@ -596,7 +742,10 @@ GridMade MakeGridPuzzles(const GridRequest &request)
             const GridFigure &figure = figures[pair.figure];
             if (!pair.listed) {
                 pair.listed = true;
-                const GridClaims claims = ListGridClaims(figure, pair.change);
+                const int key = pair.figure * 3 + int(pair.change.kind);
+                if (!listed.contains(key))
+                    listed.insert(key, ListGridClaims(figure, pair.change.kind, most[size_t(pair.change.kind)]));
+                const GridClaims &claims = listed[key][pair.change.count - 1];
                 if (!claims.complete) {
                     // The other figures of the size take as long, or nearly.
                     made.givenUp.append(QStringLiteral("%1, %2").arg(figure.size, ChangeText(pair.change)));

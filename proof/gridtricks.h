@@ -61,10 +61,15 @@ struct GridClaims {
 // "equal" or "not touching" (or both) only where the plain claim has more than one answer and
 // the claim with them has one. Moves: only claims that no fewer moves can meet (in any way, not
 // even with the figure shifted), whose answer moves exactly `change.count` matches. Answers that
-// reach into the box's border are left out. Claims of no shape are left out: they have many
-// answers.
+// reach into the box's border are left out, and so are those that with the trick need more
+// sprites than there are. Claims of no shape are left out: they have many answers.
 GridClaims ListGridClaims(const GridFigure &figure, const Change &change,
                           qint64 mostSteps = MostWalkSteps);
+
+// The same for every count of `kind` from 1 to `most`, at index count - 1: taking away walks once
+// for all counts, moving walks each count once for the claims of more moves after it.
+QVector<GridClaims> ListGridClaims(const GridFigure &figure, ChangeKind kind, int most,
+                                   qint64 mostSteps = MostWalkSteps);
 
 struct GridPuzzle {
     GridFigure figure;
@@ -100,7 +105,7 @@ qint64 ProofWork(const GridFigure &figure, const GridCandidate &candidate, qint6
 
 // The most ways the proof of a trick may look at; the checker's search does them in well under a
 // tenth of its budget, also when built with the sanitizers.
-inline constexpr qint64 MostProofWork = 300'000;
+inline constexpr qint64 MostProofWork = 100'000;
 
 // The puzzle of a candidate, proven: the checker's search of the trick (PuzzleOf of its record,
 // SearchAnswers with no deadline) runs to the end and finds exactly one answer, and for moves no

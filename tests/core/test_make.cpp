@@ -677,8 +677,8 @@ void TestMake::badCommandLinesAreRefused_data()
 {
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QString>("message");
-    QTest::newRow("nothing") << "" << "say what to make: sparvel-make equations";
-    QTest::newRow("squares") << "squares" << "cannot make squares; sparvel-make makes equations";
+    QTest::newRow("nothing") << "" << "say what to make: sparvel-make equations, squares or triangles";
+    QTest::newRow("circles") << "circles" << "cannot make circles; sparvel-make makes equations, squares or triangles";
     QTest::newRow("two things") << "equations more" << "unexpected more";
     QTest::newRow("3 moves") << "equations --moves 3" << "--moves takes 1 or 2, not 3";
     QTest::newRow("kind") << "equations --kind hex" << "--kind takes digits, roman or both, not hex";

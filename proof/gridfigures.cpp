@@ -134,6 +134,20 @@ bool Joined(const CellGrid &g)
     return reached == g.cells;
 }
 
+// Whether a cell the grid lacks has all four sides all the same, from the cells around it: the
+// matches are then those of the grid with the cell, and its square is there.
+bool Enclosed(const CellGrid &g)
+{
+    for (int row = 0; row < g.rows; ++row) {
+        for (int column = 0; column < g.columns; ++column) {
+            if (!g.has(column, row) && g.has(column - 1, row) && g.has(column + 1, row)
+                && g.has(column, row - 1) && g.has(column, row + 1))
+                return true;
+        }
+    }
+    return false;
+}
+
 // "A1 C2": the cells the grid lacks, by column letter and row number.
 QString MissingText(const CellGrid &g)
 {
@@ -272,7 +286,7 @@ QVector<GridFigure> SquareFigures()
                     for (int k = 1; k < kinds && least; ++k)
                         least = CellsImage(g, k) >= g.cells;
                     const QVector<Placement> matches = GridMatches(g);
-                    if (least && Joined(g) && matches.size() <= MaxCopyableMatches) {
+                    if (least && Joined(g) && !Enclosed(g) && matches.size() <= MaxCopyableMatches) {
                         const QString name = missing == 0 ? size + QStringLiteral(" grid")
                                                           : size + QStringLiteral(" grid less ") + MissingText(g);
                         figures.append({GridKind::Squares, name, size, matches});
@@ -323,6 +337,9 @@ QVector<GridFigure> TriangleFigures()
     for (int n = 2;; ++n) {
         bool any = false;
         for (int first = 0; first < (n % 2 == 0 ? 2 : 1); ++first) {
+            // Two triangles from an up one are the strip of 2.
+            if (n == 2 && first == 0)
+                continue;
             QVector<Triangle> column;
             for (int k = first; k < first + n; ++k)
                 column.append({0, k / 2, k % 2 == 0});

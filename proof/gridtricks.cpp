@@ -744,7 +744,8 @@ GridMade MakeGridPuzzles(const GridRequest &request)
                 pair.listed = true;
                 const int key = pair.figure * 3 + int(pair.change.kind);
                 if (!listed.contains(key))
-                    listed.insert(key, ListGridClaims(figure, pair.change.kind, most[size_t(pair.change.kind)]));
+                    listed.insert(key, ListGridClaims(figure, pair.change.kind, most[size_t(pair.change.kind)],
+                                                      request.mostSteps));
                 const GridClaims &claims = listed[key][pair.change.count - 1];
                 if (!claims.complete) {
                     // The other figures of the size take as long, or nearly.

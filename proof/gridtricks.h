@@ -121,6 +121,7 @@ struct GridRequest {
     std::optional<Difficulty> difficulty; // nothing: all
     quint64 seed = 0;
     QSet<QString> have;
+    qint64 mostSteps = MostWalkSteps; // of the walk of one figure and one change
 };
 
 struct GridMade {

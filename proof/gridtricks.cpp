@@ -722,63 +722,85 @@ GridMade MakeGridPuzzles(const GridRequest &request)
         QVector<GridCandidate> candidates; // in the order the seed gives them
         qsizetype next = 0;
     };
-    QVector<Pair> pairs;
+    // The pairs of each kind of change, shuffled. The kinds take turns, each going on through
+    // its pairs until one gives a trick, so that taking away, with many more counts than moving
+    // and adding, does not crowd them out; a pair gives a second trick only once every pair has
+    // had its turn.
+    SeededNumbers numbers(request.seed);
+    std::array<QVector<Pair>, 3> kinds;
     for (const Change &change : request.changes) {
         for (int f = 0; f < figures.size(); ++f)
-            pairs.append({f, change, false, false, {}, 0});
+            kinds[size_t(change.kind)].append({f, change, false, false, {}, 0});
     }
-    SeededNumbers numbers(request.seed);
-    for (qsizetype i = pairs.size(); i > 1; --i)
-        std::swap(pairs[i - 1], pairs[numbers.below(i)]);
+    for (QVector<Pair> &pairs : kinds) {
+        for (qsizetype i = pairs.size(); i > 1; --i)
+            std::swap(pairs[i - 1], pairs[numbers.below(i)]);
+    }
+    const std::array<ChangeKind, 3> order{ChangeKind::TakeAway, ChangeKind::Move, ChangeKind::Add};
     QSet<QString> used = request.have;
-    bool any = true;
-    while (any && made.puzzles.size() < request.count) {
-        any = false;
-        for (Pair &pair : pairs) {
-            if (made.puzzles.size() >= request.count)
-                break;
-            if (pair.done)
-                continue;
-            const GridFigure &figure = figures[pair.figure];
-            if (!pair.listed) {
-                pair.listed = true;
-                const int key = pair.figure * 3 + int(pair.change.kind);
-                if (!listed.contains(key))
-                    listed.insert(key, ListGridClaims(figure, pair.change.kind, most[size_t(pair.change.kind)],
-                                                      request.mostSteps));
-                const GridClaims &claims = listed[key][pair.change.count - 1];
-                if (!claims.complete) {
-                    // The other figures of the size take as long, or nearly.
-                    made.givenUp.append(QStringLiteral("%1, %2").arg(figure.size, ChangeText(pair.change)));
-                    for (Pair &other : pairs) {
-                        if (figures[other.figure].size == figure.size && other.change == pair.change)
-                            other.done = true;
-                    }
-                    continue;
+
+    // One trick of the pair, or none when it has no more.
+    auto next = [&](Pair &pair) -> bool {
+        const GridFigure &figure = figures[pair.figure];
+        if (!pair.listed) {
+            pair.listed = true;
+            const int key = pair.figure * 3 + int(pair.change.kind);
+            if (!listed.contains(key))
+                listed.insert(key, ListGridClaims(figure, pair.change.kind, most[size_t(pair.change.kind)],
+                                                  request.mostSteps));
+            const GridClaims &claims = listed[key][pair.change.count - 1];
+            if (!claims.complete) {
+                // The other figures of the size take as long, or nearly.
+                made.givenUp.append(QStringLiteral("%1, %2").arg(figure.size, ChangeText(pair.change)));
+                for (Pair &other : kinds[size_t(pair.change.kind)]) {
+                    if (figures[other.figure].size == figure.size && other.change == pair.change)
+                        other.done = true;
                 }
-                pair.candidates = claims.candidates;
-                for (qsizetype i = pair.candidates.size(); i > 1; --i)
-                    std::swap(pair.candidates[i - 1], pair.candidates[numbers.below(i)]);
+                return false;
             }
-            while (pair.next < pair.candidates.size()) {
-                const GridCandidate &candidate = pair.candidates[pair.next++];
-                const QString description = GridDescription(figure, candidate.claim);
-                if (used.contains(description))
-                    continue;
-                if (request.difficulty && CandidateDifficulty(figure, candidate).grade != *request.difficulty)
-                    continue;
-                if (ProofWork(figure, candidate, MostProofWork) > MostProofWork)
-                    continue;
-                const std::optional<GridPuzzle> puzzle = ProveGridPuzzle(figure, candidate);
-                if (!puzzle || (request.difficulty && puzzle->difficulty != *request.difficulty))
-                    continue;
-                used.insert(description);
-                made.puzzles.append(*puzzle);
-                any = true;
-                break;
+            pair.candidates = claims.candidates;
+            for (qsizetype i = pair.candidates.size(); i > 1; --i)
+                std::swap(pair.candidates[i - 1], pair.candidates[numbers.below(i)]);
+        }
+        while (pair.next < pair.candidates.size()) {
+            const GridCandidate &candidate = pair.candidates[pair.next++];
+            const QString description = GridDescription(figure, candidate.claim);
+            if (used.contains(description))
+                continue;
+            if (request.difficulty && CandidateDifficulty(figure, candidate).grade != *request.difficulty)
+                continue;
+            if (ProofWork(figure, candidate, MostProofWork) > MostProofWork)
+                continue;
+            const std::optional<GridPuzzle> puzzle = ProveGridPuzzle(figure, candidate);
+            if (!puzzle || (request.difficulty && puzzle->difficulty != *request.difficulty))
+                continue;
+            used.insert(description);
+            made.puzzles.append(*puzzle);
+            return true;
+        }
+        return false;
+    };
+
+    for (bool any = true; any && made.puzzles.size() < request.count;) {
+        any = false;
+        std::array<qsizetype, 3> at{};
+        for (bool going = true; going && made.puzzles.size() < request.count;) {
+            going = false;
+            for (ChangeKind kind : order) {
+                QVector<Pair> &pairs = kinds[size_t(kind)];
+                qsizetype &i = at[size_t(kind)];
+                bool gave = false;
+                for (; i < pairs.size() && !gave && made.puzzles.size() < request.count; ++i) {
+                    Pair &pair = pairs[i];
+                    if (pair.done)
+                        continue;
+                    gave = next(pair);
+                    if (pair.next >= pair.candidates.size())
+                        pair.done = true;
+                }
+                any = any || gave;
+                going = going || i < pairs.size();
             }
-            if (pair.next >= pair.candidates.size())
-                pair.done = true;
         }
     }
     return made;

@@ -265,9 +265,10 @@ QVector<GridFigure> SquareFigures()
     for (int columns = 1;; ++columns) {
         bool any = false;
         for (int rows = 1; rows <= columns; ++rows) {
-            const CellGrid whole{columns, rows, quint32((quint64(1) << (columns * rows)) - 1)};
-            if (!ClearOfBorder(GridMatches(whole)))
+            // A grid fits where its outline does.
+            if (!ClearOfBorder(FrameMatches(columns, rows)))
                 continue;
+            const CellGrid whole{columns, rows, quint32((quint64(1) << (columns * rows)) - 1)};
             any = true;
             const QString size = QStringLiteral("%1x%2").arg(columns).arg(rows);
             const int kinds = columns == rows ? 8 : 4;

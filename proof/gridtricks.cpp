@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace sparvel {
 
@@ -192,29 +193,31 @@ struct WalkResult {
 
 // The walk of one figure and one change through the lattice's shapes (see gridtricks.h): `size`
 // places in the answer, `put` of them off the trick, for a change of `change` matches. A size of
-// -1 takes every answer of the trick's own places, each for the count it takes away.
+// -1 takes every answer of the trick's own places that keeps `fewest` places or more, each for
+// the count it takes away.
 template <int W> class Walk {
 public:
-    Walk(const GridLattice &g, const ShapeSets<W> &shapes, int size, int put, int change, qint64 most)
-        : g(g), shapes(shapes), size(size), put(put), change(change), most(most)
+    Walk(const GridLattice &g, const ShapeSets<W> &shapes, int size, int put, int change, int fewest,
+         qint64 most)
+        : g(g), shapes(shapes), size(size), put(put), change(change), fewest(fewest), most(most)
     {
         trick = BitsOf<W>(g.lattice.trick);
         const int m = int(shapes.places.size());
-        suffix.resize(m + 1);
+        suffix.resize(size_t(m) + 1);
         for (int k = m; k-- > 0;)
-            suffix[k] = suffix[k + 1] | shapes.places[k];
-        holding.resize(g.lattice.places.size());
+            suffix[size_t(k)] = suffix[size_t(k) + 1] | shapes.places[k];
+        holding.resize(size_t(g.lattice.places.size()));
         for (int k = 0; k < m; ++k)
-            shapes.places[k].forEach([&](int p) { holding[p].append(k); });
-        missing.resize(m);
+            shapes.places[k].forEach([&](int p) { holding[size_t(p)].push_back(k); });
+        missing.resize(size_t(m));
         QVector<int> distinct;
         for (int s : shapes.sizes) {
             if (!distinct.contains(s))
                 distinct.append(s);
         }
-        sizeBit.resize(m);
+        sizeBit.resize(size_t(m));
         for (int k = 0; k < m; ++k)
-            sizeBit[k] = quint64(1) << std::min<qsizetype>(63, distinct.indexOf(shapes.sizes[k]));
+            sizeBit[size_t(k)] = quint64(1) << std::min<qsizetype>(63, distinct.indexOf(shapes.sizes[k]));
     }
 
     WalkResult run()
@@ -245,14 +248,17 @@ private:
         const int m = int(shapes.places.size());
         const int n = int(g.trick.size());
         if (k == m) {
-            if (held > 0 && off == put && (size < 0 ? count < n : count == size))
+            if (held > 0 && off == put && (size < 0 ? count < n && count >= fewest : count == size))
                 record();
             return;
         }
         // What the shapes still to come can add: too little for the answer's size, or for its
         // places off the trick or on it, ends the walk here.
-        if (size >= 0) {
-            const Bits<W> rest = suffix[k].without(u);
+        if (size < 0) {
+            if (count + suffix[size_t(k)].without(u).count() < fewest)
+                return;
+        } else {
+            const Bits<W> rest = suffix[size_t(k)].without(u);
             const int restCount = rest.count();
             const int restOff = rest.without(trick).count();
             if (count + restCount < size || off + restOff < put
@@ -273,10 +279,11 @@ private:
             bool closes = false;
             QVarLengthArray<int, 64> lowered;
             fresh.forEach([&](int p) {
-                for (int j : holding[p]) {
-                    if (missing[j] > 0) {
+                for (int j : holding[size_t(p)]) {
+                    int &left = missing[size_t(j)];
+                    if (left > 0) {
                         lowered.append(j);
-                        if (--missing[j] == 0)
+                        if (--left == 0)
                             closes = true;
                     }
                 }
@@ -284,11 +291,11 @@ private:
             if (!closes)
                 take(k, fresh, freshCount, freshOff);
             for (int j : lowered)
-                ++missing[j];
+                ++missing[size_t(j)];
         }
-        missing[k] = freshCount;
+        missing[size_t(k)] = freshCount;
         visit(k + 1);
-        missing[k] = 0;
+        missing[size_t(k)] = 0;
     }
 
     // Shape k into the answer, with the places of it the answer lacked.
@@ -300,7 +307,7 @@ private:
         const bool touchingBefore = touching;
         touching = touching || nodes.meets(shapes.nodes[k]);
         nodes = nodes | shapes.nodes[k];
-        sizes |= sizeBit[k];
+        sizes |= sizeBit[size_t(k)];
         u = u | fresh;
         count += freshCount;
         off += freshOff;
@@ -342,7 +349,7 @@ private:
         for (int q = 0; q < 4; ++q) {
             if ((q & qualities) != q)
                 continue;
-            Classes &c = claims[Key(size < 0 ? int(g.trick.size()) - count : change, held, q)];
+            Classes &c = claims[Key(size < 0 ? int(g.trick.size()) - this->count : change, held, q)];
             if (c.classes == 0) {
                 c.classes = 1;
                 c.first = least;
@@ -357,12 +364,15 @@ private:
     const int size;
     const int put;
     const int change;
+    const int fewest;
     const qint64 most;
     Bits<W> trick;
-    QVector<Bits<W>> suffix;         // the places of shapes k.. together
-    QVector<QVector<int>> holding;   // per place, the shapes through it
-    QVector<int> missing;            // per shape left out, its places the answer lacks; 0 otherwise
-    QVector<quint64> sizeBit;
+    // Standard vectors: the walk reads and writes them at every step, and Qt's containers check
+    // for sharing on every write, which a build without optimisation does not take out.
+    std::vector<Bits<W>> suffix;           // the places of shapes k.. together
+    std::vector<std::vector<int>> holding; // per place, the shapes through it
+    std::vector<int> missing;              // per shape left out, its places the answer lacks; 0 otherwise
+    std::vector<quint64> sizeBit;
     QHash<int, Classes> claims;
     bool cut = false;
     qint64 steps = 0;
@@ -376,25 +386,38 @@ private:
 };
 
 template <int W>
-WalkResult WalkIn(const GridFigure &figure, const GridLattice &g, int size, int put, int change, qint64 most)
+WalkResult WalkIn(const GridFigure &figure, const GridLattice &g, int size, int put, int change, int fewest,
+                  qint64 most)
 {
     const ShapeSets<W> shapes = ShapesOf<W>(figure, g, put);
-    return Walk<W>(g, shapes, size, put, change, most).run();
+    return Walk<W>(g, shapes, size, put, change, fewest, most).run();
 }
 
-// The walk of one change; a change of taking away and a count of 0: every count at once.
+// The walk of one change.
 WalkResult WalkChange(const GridFigure &figure, const GridLattice &g, const Change &change, qint64 most)
 {
     const int n = int(g.trick.size());
     const int put = change.put();
-    const int size = change.count == 0 ? -1 : n - change.taken() + put;
-    if (change.taken() > n || size == 0)
+    const int size = n - change.taken() + put;
+    if (change.taken() > n || size <= 0)
         return WalkResult();
     switch (g.words) {
-    case 1: return WalkIn<1>(figure, g, size, put, change.count, most);
-    case 2: return WalkIn<2>(figure, g, size, put, change.count, most);
-    case 3: return WalkIn<3>(figure, g, size, put, change.count, most);
-    default: return WalkIn<4>(figure, g, size, put, change.count, most);
+    case 1: return WalkIn<1>(figure, g, size, put, change.count, 0, most);
+    case 2: return WalkIn<2>(figure, g, size, put, change.count, 0, most);
+    case 3: return WalkIn<3>(figure, g, size, put, change.count, 0, most);
+    default: return WalkIn<4>(figure, g, size, put, change.count, 0, most);
+    }
+}
+
+// The walk of every count of matches taken away from 1 to `most` at once.
+WalkResult WalkTakingAway(const GridFigure &figure, const GridLattice &g, int most, qint64 steps)
+{
+    const int fewest = std::max(1, int(g.trick.size()) - most);
+    switch (g.words) {
+    case 1: return WalkIn<1>(figure, g, -1, 0, 0, fewest, steps);
+    case 2: return WalkIn<2>(figure, g, -1, 0, 0, fewest, steps);
+    case 3: return WalkIn<3>(figure, g, -1, 0, 0, fewest, steps);
+    default: return WalkIn<4>(figure, g, -1, 0, 0, fewest, steps);
     }
 }
 
@@ -437,10 +460,10 @@ qint64 CountSearchWorkIn(const GridFigure &figure, const GridLattice &g, const G
     const Bits<W> trick = BitsOf<W>(g.lattice.trick);
     const int m = int(shapes.places.size());
     qint64 tried = 0;
-    QVector<int> chosen;
+    std::vector<int> chosen;
     std::function<bool(int, const Bits<W> &)> visit = [&](int from, const Bits<W> &u) -> bool {
         for (int k = from; k < m; ++k) {
-            if (claim.equal && !chosen.isEmpty() && shapes.sizes[k] != shapes.sizes[chosen[0]])
+            if (claim.equal && !chosen.empty() && shapes.sizes[k] != shapes.sizes[chosen[0]])
                 continue;
             if (claim.notTouching && std::any_of(chosen.begin(), chosen.end(), [&](int c) {
                     return shapes.nodes[c].meets(shapes.nodes[k]);
@@ -452,9 +475,9 @@ qint64 CountSearchWorkIn(const GridFigure &figure, const GridLattice &g, const G
             if (++tried > most)
                 return false;
             if (int(chosen.size()) + 1 < claim.shapes) {
-                chosen.append(k);
+                chosen.push_back(k);
                 const bool go = visit(k + 1, next);
-                chosen.removeLast();
+                chosen.pop_back();
                 if (!go)
                     return false;
             }
@@ -536,7 +559,7 @@ QVector<GridClaims> ListGridClaims(const GridFigure &figure, ChangeKind kind, in
     }
     if (kind == ChangeKind::TakeAway) {
         // One walk through the trick's own shapes meets every answer of every count.
-        const WalkResult walk = WalkChange(figure, g, {ChangeKind::TakeAway, 0}, mostSteps);
+        const WalkResult walk = WalkTakingAway(figure, g, most, mostSteps);
         for (int count = 1; count <= most; ++count) {
             GridClaims &claims = result[count - 1];
             claims.steps = walk.steps;

@@ -132,23 +132,30 @@ private:
     Found find(ChangeKind kind, int count) const
     {
         Found found;
-        QVector<int> taken, put;
+        // The answer as it is being chosen, and how many matches end at each node: every corner
+        // of a figure of shapes joins two matches at least, which few ways pass.
+        QVector<bool> in(lattice.places.size(), false);
+        QVector<int> ends(lattice.nodes.size(), 0);
+        int single = 0; // nodes where one match ends
+        auto flip = [&](int p) {
+            in[p] = !in[p];
+            for (int node : {lattice.places[p].a, lattice.places[p].b}) {
+                single -= ends[node] == 1 ? 1 : 0;
+                ends[node] += in[p] ? 1 : -1;
+                single += ends[node] == 1 ? 1 : 0;
+            }
+        };
         const QVector<int> own = lattice.trick.members();
+        for (int p : own)
+            flip(p);
         auto judge = [&] {
+            if (single > 0)
+                return;
             QVector<int> answer;
-            for (int p : own) {
-                if (!taken.contains(p))
+            for (int p = 0; p < lattice.places.size(); ++p) {
+                if (in[p])
                     answer.append(p);
             }
-            answer += put;
-            // Every corner of a figure of shapes joins two matches at least, which few ways pass.
-            QMap<int, int> ends;
-            for (int p : answer) {
-                ++ends[lattice.places[p].a];
-                ++ends[lattice.places[p].b];
-            }
-            if (std::any_of(ends.begin(), ends.end(), [](int n) { return n < 2; }))
-                return;
             const Figure candidate = MakeFigure(PlacementsOf(answer));
             const QVector<Shape> shapes =
                 figure.kind == GridKind::Squares ? FindSquares(candidate) : FindTriangles(candidate);
@@ -165,20 +172,21 @@ private:
                 }
             }
         };
-        std::function<void(const QVector<int> &, int, int, QVector<int> &, const std::function<void()> &)> choose =
-            [&](const QVector<int> &from, int at, int left, QVector<int> &chosen, const std::function<void()> &next) {
+        // Flips `left` more of `from`, from `at` on, then goes on with `next`.
+        std::function<void(const QVector<int> &, int, int, const std::function<void()> &)> choose =
+            [&](const QVector<int> &from, int at, int left, const std::function<void()> &next) {
                 if (left == 0) {
                     next();
                     return;
                 }
                 for (int i = at; i + left <= from.size(); ++i) {
-                    chosen.append(from[i]);
-                    choose(from, i + 1, left - 1, chosen, next);
-                    chosen.removeLast();
+                    flip(from[i]);
+                    choose(from, i + 1, left - 1, next);
+                    flip(from[i]);
                 }
             };
         const Change change{kind, count};
-        choose(own, 0, change.taken(), taken, [&] { choose(free, 0, change.put(), put, judge); });
+        choose(own, 0, change.taken(), [&] { choose(free, 0, change.put(), judge); });
         return found;
     }
 

@@ -541,6 +541,8 @@ void TestMake::everyGridTrickWrittenIsProvenWithItsOneAnswer_data()
     QTest::newRow("squares, adding, hard") << QStringList{"squares", "--add", "3", "--difficulty", "hard", "--count", "8"} << 8;
     QTest::newRow("triangles") << QStringList{"triangles", "--count", "30"} << 30;
     QTest::newRow("triangles, moves, all there are") << QStringList{"triangles", "--moves", "2", "--count", "100"} << 5;
+    QTest::newRow("triangles, taking away, all there are") << QStringList{"triangles", "--take", "3", "--count", "100"} << 10;
+    QTest::newRow("triangles, adding") << QStringList{"triangles", "--add", "2", "--count", "5"} << 5;
 }
 
 // The claims of squares and triangles are proven as those of equations are: sparvel-check

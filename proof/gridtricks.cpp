@@ -197,9 +197,10 @@ struct WalkResult {
 // the count it takes away.
 template <int W> class Walk {
 public:
-    Walk(const GridLattice &g, const ShapeSets<W> &shapes, int size, int put, int change, int fewest,
-         qint64 most)
-        : g(g), shapes(shapes), size(size), put(put), change(change), fewest(fewest), most(most)
+    Walk(const GridLattice &onLattice, const ShapeSets<W> &sets, int answerSize, int offTrick, int changed,
+         int fewestPlaces, qint64 mostSteps)
+        : g(onLattice), shapes(sets), size(answerSize), put(offTrick), change(changed), fewest(fewestPlaces),
+          most(mostSteps)
     {
         trick = BitsOf<W>(g.lattice.trick);
         const int m = int(shapes.places.size());
@@ -623,6 +624,8 @@ QString GridInstructions(GridKind kind, const GridClaim &claim)
     case ChangeKind::Add:
         return claim.notTouching ? QStringLiteral("Add %1: make\r\n%2, not touching.").arg(Matches(n), shapes)
                                  : QStringLiteral("Add %1 to make\r\n%2.").arg(Matches(n), shapes);
+    case ChangeKind::Build:
+        break; // a figure laid anew is no change to a grid
     }
     return QString();
 }

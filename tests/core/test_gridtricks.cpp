@@ -52,9 +52,8 @@ QString ClaimKey(const GridClaim &claim)
 // mirrors.
 class BruteForce {
 public:
-    explicit BruteForce(const GridFigure &figure)
-        : figure(figure), trick(MakeFigure(figure.matches)),
-          lattice(BuildLattice(trick, figure.kind == GridKind::Squares))
+    explicit BruteForce(const GridFigure &of)
+        : figure(of), trick(MakeFigure(of.matches)), lattice(BuildLattice(trick, of.kind == GridKind::Squares))
     {
         for (int p = 0; p < lattice.places.size(); ++p) {
             if (!lattice.trick.contains(p))

@@ -552,6 +552,8 @@ QVector<GridCandidate> CandidatesOf(const GridLattice &g, const WalkResult &walk
 QVector<GridClaims> ListGridClaims(const GridFigure &figure, ChangeKind kind, int most, qint64 mostSteps)
 {
     QVector<GridClaims> result(std::max(0, most));
+    if (kind == ChangeKind::Build)
+        return result; // a figure laid anew is no change to a grid
     const GridLattice g = LatticeOf(figure);
     if (!g.usable) {
         for (GridClaims &claims : result)
@@ -595,7 +597,7 @@ QVector<GridClaims> ListGridClaims(const GridFigure &figure, ChangeKind kind, in
 
 GridClaims ListGridClaims(const GridFigure &figure, const Change &change, qint64 mostSteps)
 {
-    if (change.count < 1)
+    if (change.count < 1 || change.kind == ChangeKind::Build)
         return GridClaims();
     if (change.kind != ChangeKind::Add)
         return ListGridClaims(figure, change.kind, change.count, mostSteps)[change.count - 1];
@@ -736,8 +738,14 @@ GridMade MakeGridPuzzles(const GridRequest &request)
     const QVector<GridFigure> figures = FiguresOf(request.kind);
     // The most matches asked for of each kind of change: the claims of a figure are listed for
     // every count of a kind at once.
+    // A figure laid anew is no change to a grid: only taking away, moving and adding count.
+    QVector<Change> changes;
+    for (const Change &change : request.changes) {
+        if (change.kind != ChangeKind::Build && change.count >= 1)
+            changes.append(change);
+    }
     std::array<int, 3> most{};
-    for (const Change &change : request.changes)
+    for (const Change &change : changes)
         most[size_t(change.kind)] = std::max(most[size_t(change.kind)], change.count);
     QHash<int, QVector<GridClaims>> listed; // by figure * 3 + kind
     struct Pair {
@@ -754,7 +762,7 @@ GridMade MakeGridPuzzles(const GridRequest &request)
     // had its turn.
     SeededNumbers numbers(request.seed);
     std::array<QVector<Pair>, 3> kinds;
-    for (const Change &change : request.changes) {
+    for (const Change &change : changes) {
         for (int f = 0; f < figures.size(); ++f)
             kinds[size_t(change.kind)].append({f, change, false, false, {}, 0});
     }

@@ -34,22 +34,24 @@ inline int Ones(quint64 x)
 }
 
 // A set of lattice places (or nodes) as bits, in W words: a square lattice in the box holds
-// some 60 places, a triangle lattice some 110.
+// some 60 places, a triangle lattice some 110. A plain array: the walk and the proof's count reach
+// its words millions of times, and a build without optimisation (the one the sanitizers test) makes
+// a call of every std::array access.
 template <int W> struct Bits {
-    std::array<quint64, W> w{};
+    quint64 w[W] = {};
 
     void set(int i) { w[size_t(i >> 6)] |= quint64(1) << (i & 63); }
     int count() const
     {
         int n = 0;
-        for (quint64 x : w)
-            n += Ones(x);
+        for (size_t i = 0; i < W; ++i)
+            n += Ones(w[i]);
         return n;
     }
     bool empty() const
     {
-        for (quint64 x : w) {
-            if (x)
+        for (size_t i = 0; i < W; ++i) {
+            if (w[i])
                 return false;
         }
         return true;
@@ -89,8 +91,15 @@ template <int W> struct Bits {
         forEach([&](int p) { list.append(p); });
         return list;
     }
-    friend bool operator==(const Bits &a, const Bits &b) { return a.w == b.w; }
-    friend bool operator!=(const Bits &a, const Bits &b) { return a.w != b.w; }
+    friend bool operator==(const Bits &a, const Bits &b)
+    {
+        for (size_t i = 0; i < W; ++i) {
+            if (a.w[i] != b.w[i])
+                return false;
+        }
+        return true;
+    }
+    friend bool operator!=(const Bits &a, const Bits &b) { return !(a == b); }
     friend bool operator<(const Bits &a, const Bits &b)
     {
         for (size_t i = W; i-- > 0;) {

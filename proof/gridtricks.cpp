@@ -582,20 +582,22 @@ QVector<GridClaims> ListGridClaims(const GridFigure &figure, ChangeKind kind, in
         return result;
     }
     QSet<int> fewer; // claims that fewer moves meet, by Key(0, shapes, qualities)
+    qint64 steps = 0;  // of the walks so far, which share mostSteps
     for (int count = 1; count <= most; ++count) {
         GridClaims &claims = result[count - 1];
         const Change change{kind, count};
-        const WalkResult walk = WalkChange(figure, g, change, mostSteps);
-        claims.steps = walk.steps;
+        const WalkResult walk = WalkChange(figure, g, change, mostSteps - steps);
+        steps += walk.steps;
+        claims.steps = steps;
         claims.complete = walk.complete;
         if (!walk.complete) {
-            // Claims of more moves need this walk to rule out fewer.
-            if (kind == ChangeKind::Move) {
-                for (int rest = count; rest <= most; ++rest)
-                    result[rest - 1].complete = false;
-                return result;
+            // The walks of more matches have no steps left, and claims of more moves need this
+            // walk to rule out fewer.
+            for (int rest = count; rest <= most; ++rest) {
+                result[rest - 1].complete = false;
+                result[rest - 1].steps = steps;
             }
-            continue;
+            return result;
         }
         claims.candidates = CandidatesOf(g, walk, change, kind == ChangeKind::Move ? fewer : QSet<int>());
         for (auto it = walk.claims.begin(); it != walk.claims.end(); ++it)
@@ -756,7 +758,37 @@ GridMade MakeGridPuzzles(const GridRequest &request)
     std::array<int, 3> most{};
     for (const Change &change : changes)
         most[size_t(change.kind)] = std::max(most[size_t(change.kind)], change.count);
-    QHash<int, QVector<GridClaims>> listed; // by figure * 3 + kind
+    // The claims listed, by figure, kind and (adding) count: taking away and moving list every
+    // count of a figure at once; adding needs no walk of fewer matches, and lists the count asked.
+    auto keyOf = [](int figure, const Change &change) {
+        const bool adding = change.kind == ChangeKind::Add;
+        return (qint64(figure) * 3 + int(change.kind)) * 64 + (adding ? change.count : 0);
+    };
+    QHash<qint64, QVector<GridClaims>> listed;
+    // Lists every figure of the size of figure f for the change, in the figures' order, their walks
+    // sharing request.mostSizeSteps, so that which of a size's claims are complete does not hang
+    // on the seed.
+    auto listSize = [&](int f, const Change &change) {
+        const ChangeKind kind = change.kind;
+        const bool adding = kind == ChangeKind::Add;
+        qint64 spent = 0;
+        for (int other = 0; other < figures.size(); ++other) {
+            if (figures[other].size != figures[f].size)
+                continue;
+            const qint64 budget = std::min(request.mostSteps, request.mostSizeSteps - spent);
+            QVector<GridClaims> claims(adding ? 1 : most[size_t(kind)]);
+            if (budget <= 0) {
+                for (GridClaims &c : claims)
+                    c.complete = false;
+            } else if (adding) {
+                claims[0] = ListGridClaims(figures[other], change, budget);
+            } else {
+                claims = ListGridClaims(figures[other], kind, most[size_t(kind)], budget);
+            }
+            spent += claims.last().steps;
+            listed.insert(keyOf(other, change), claims);
+        }
+    };
     struct Pair {
         int figure;
         Change change;
@@ -787,13 +819,19 @@ GridMade MakeGridPuzzles(const GridRequest &request)
         const GridFigure &figure = figures[pair.figure];
         if (!pair.listed) {
             pair.listed = true;
-            const int key = pair.figure * 3 + int(pair.change.kind);
+            const qint64 key = keyOf(pair.figure, pair.change);
             if (!listed.contains(key))
-                listed.insert(key, ListGridClaims(figure, pair.change.kind, most[size_t(pair.change.kind)],
-                                                  request.mostSteps));
-            const GridClaims &claims = listed[key][pair.change.count - 1];
-            if (!claims.complete) {
-                // The other figures of the size take as long, or nearly.
+                listSize(pair.figure, pair.change);
+            const int at = pair.change.kind == ChangeKind::Add ? 0 : pair.change.count - 1;
+            // A size is passed over whole for a change where the walks of any of its figures
+            // were given up.
+            bool complete = true;
+            for (int other = 0; other < figures.size() && complete; ++other) {
+                if (figures[other].size == figure.size)
+                    complete = listed[keyOf(other, pair.change)][at].complete;
+            }
+            const GridClaims &claims = listed[key][at];
+            if (!complete) {
                 made.givenUp.append(QStringLiteral("%1, %2").arg(figure.size, ChangeText(pair.change)));
                 for (Pair &other : kinds[size_t(pair.change.kind)]) {
                     if (figures[other.figure].size == figure.size && other.change == pair.change)

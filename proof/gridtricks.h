@@ -47,14 +47,19 @@ struct GridCandidate {
     QVector<Placement> answer; // the figure it leaves or makes, in the trick's box
 };
 
-// The most steps the walk of one figure and one change takes: about a second. A walk that would
-// take longer stops and says so (GridClaims::complete).
+// The most steps the walks of one figure and one change take, with those of fewer matches that
+// the change needs: about half a second. A walk that would take longer stops and says so
+// (GridClaims::complete).
 inline constexpr qint64 MostWalkSteps = 15'000'000;
+
+// The most steps the walks of all figures of one size take for one kind of change: a few
+// seconds.
+inline constexpr qint64 MostSizeSteps = 4 * MostWalkSteps;
 
 struct GridClaims {
     QVector<GridCandidate> candidates;
-    bool complete = true; // false when the walk passed MostWalkSteps and was given up
-    qint64 steps = 0;
+    bool complete = true; // false when the walks passed their steps and were given up
+    qint64 steps = 0;     // of the walk, with those of fewer matches before it
 };
 
 // The candidates of `figure` for `change`, each claim stated as plainly as its one answer allows:
@@ -67,7 +72,8 @@ GridClaims ListGridClaims(const GridFigure &figure, const Change &change,
                           qint64 mostSteps = MostWalkSteps);
 
 // The same for every count of `kind` from 1 to `most`, at index count - 1: taking away walks once
-// for all counts, moving walks each count once for the claims of more moves after it.
+// for all counts, moving walks each count once for the claims of more moves after it. The walks
+// share `mostSteps`; where they pass it, the count walked and those after it are incomplete.
 QVector<GridClaims> ListGridClaims(const GridFigure &figure, ChangeKind kind, int most,
                                    qint64 mostSteps = MostWalkSteps);
 
@@ -121,13 +127,15 @@ struct GridRequest {
     std::optional<Difficulty> difficulty; // nothing: all
     quint64 seed = 0;
     QSet<QString> have;
-    qint64 mostSteps = MostWalkSteps; // of the walk of one figure and one change
+    qint64 mostSteps = MostWalkSteps;     // of the walks of one figure and one change
+    qint64 mostSizeSteps = MostSizeSteps; // of those of every figure of a size, per kind of change
 };
 
 struct GridMade {
     QVector<GridPuzzle> puzzles;
     // The sizes and changes whose walk was given up, one line each ("4x3, moving 5 matches"):
-    // where the walk of one figure takes too long, the others of its size are passed over too.
+    // where the walk of one figure takes too long, or those of a size's figures together do, the
+    // others of its size are passed over too.
     QStringList givenUp;
 };
 

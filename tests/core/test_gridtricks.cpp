@@ -434,6 +434,28 @@ void TestGridTricks::aWalkTooLongForItsStepsSaysSo()
     for (const GridPuzzle &puzzle : made.puzzles)
         QVERIFY2(!made.givenUp.contains(puzzle.figure.size + QStringLiteral(", moving 3 matches")),
                  qPrintable(puzzle.figure.name));
+
+    // The walks of a size's figures share their steps too: each of the 4x3 grids' walks is short,
+    // but the many of them together pass the size's steps, and the size is passed over, where
+    // without that limit it gives tricks.
+    QVERIFY(ListGridClaims(*grid, ChangeKind::Move, 2, 100'000)[1].complete);
+    request.changes = {{ChangeKind::Move, 2}};
+    request.mostSteps = MostWalkSteps;
+    const auto sizes = [](const GridMade &m) {
+        QSet<QString> s;
+        for (const GridPuzzle &puzzle : m.puzzles)
+            s.insert(puzzle.figure.size);
+        return s;
+    };
+    const GridMade unlimited = MakeGridPuzzles(request);
+    QVERIFY(unlimited.givenUp.isEmpty());
+    QVERIFY(sizes(unlimited).contains(QStringLiteral("4x3")));
+    request.mostSizeSteps = 100'000;
+    const GridMade sized = MakeGridPuzzles(request);
+    QVERIFY2(sized.givenUp.contains(QStringLiteral("4x3, moving 2 matches")), qPrintable(sized.givenUp.join(u'|')));
+    QVERIFY(sizes(sized).contains(QStringLiteral("3x3")));
+    for (const QString &size : sizes(sized))
+        QVERIFY2(!sized.givenUp.contains(size + QStringLiteral(", moving 2 matches")), qPrintable(size));
 }
 
 QTEST_GUILESS_MAIN(TestGridTricks)

@@ -436,11 +436,13 @@ void TestGridTricks::aWalkTooLongForItsStepsSaysSo()
                  qPrintable(puzzle.figure.name));
 
     // The walks of a size's figures share their steps too: each of the 4x3 grids' walks is short,
-    // but the many of them together pass the size's steps, and the size is passed over, where
-    // without that limit it gives tricks.
+    // but the many of them together pass the size's steps, and the size is passed over whole.
+    // (Without that limit none is: the walks of every size, with no trick of two moves easy
+    // enough to be proven.)
     QVERIFY(ListGridClaims(*grid, ChangeKind::Move, 2, 100'000)[1].complete);
     request.changes = {{ChangeKind::Move, 2}};
     request.mostSteps = MostWalkSteps;
+    request.difficulty = Difficulty::Easy;
     const auto sizes = [](const GridMade &m) {
         QSet<QString> s;
         for (const GridPuzzle &puzzle : m.puzzles)
@@ -448,8 +450,9 @@ void TestGridTricks::aWalkTooLongForItsStepsSaysSo()
         return s;
     };
     const GridMade unlimited = MakeGridPuzzles(request);
+    QVERIFY(unlimited.puzzles.isEmpty());
     QVERIFY(unlimited.givenUp.isEmpty());
-    QVERIFY(sizes(unlimited).contains(QStringLiteral("4x3")));
+    request.difficulty.reset();
     request.mostSizeSteps = 100'000;
     const GridMade sized = MakeGridPuzzles(request);
     QVERIFY2(sized.givenUp.contains(QStringLiteral("4x3, moving 2 matches")), qPrintable(sized.givenUp.join(u'|')));

@@ -1,6 +1,6 @@
 // sparvel-make and the listing of equation puzzles behind it: the puzzles are the ones a brute
-// force finds, every trick written is proven by sparvel-check with its one answer, and the
-// tricks are appended to a library as the window appends a trick.
+// force finds, every trick written (equations, squares and triangles) is proven by sparvel-check
+// with its one answer, and the tricks are appended to a library as the window appends a trick.
 
 #include "library/libraryfile.h"
 #include "library/librarylock.h"
@@ -10,9 +10,11 @@
 #include "proof/equationlayout.h"
 #include "proof/equationreading.h"
 #include "proof/equationtricks.h"
+#include "proof/gridtricks.h"
 #include "proof/glyphslots.h"
 #include "proof/judge.h"
 #include "proof/numerals.h"
+#include "proof/puzzle.h"
 #include "proof/search.h"
 #include "programrun.h"
 
@@ -289,14 +291,19 @@ private slots:
 
     void everyTrickWrittenIsProvenWithItsOneAnswer_data();
     void everyTrickWrittenIsProvenWithItsOneAnswer();
+    void everyGridTrickWrittenIsProvenWithItsOneAnswer_data();
+    void everyGridTrickWrittenIsProvenWithItsOneAnswer();
     void theSameSeedWritesTheSameBytes();
+    void theSameSeedWritesTheSameGridTricks();
     void appendingAfterALastLineWithoutLineEndWritesOneFirst();
     void appendingToAMissingFileMakesIt();
     void appendingToAFolderWritesNothing();
     void appendingWaitsForAnotherWriterAndKeepsItsTrick();
     void appendingWhileAnotherWriterKeepsTheLockWritesNothing();
     void appendingPassesOverTricksTheFileHolds();
+    void appendingGridTricksPassesOverThoseTheFileHolds();
     void settingsThatNoTrickHasWriteNothing();
+    void gridSettingsThatNoTrickHasWriteNothing();
     void badCommandLinesAreRefused_data();
     void badCommandLinesAreRefused();
     void helpStatesTheDifficultyRule();
@@ -517,6 +524,65 @@ void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer()
           "split");
 }
 
+void TestMake::everyGridTrickWrittenIsProvenWithItsOneAnswer_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("written");
+    QTest::newRow("squares") << QStringList{"squares", "--count", "40"} << 40;
+    QTest::newRow("squares, moves") << QStringList{"squares", "--moves", "2", "--count", "12"} << 12;
+    QTest::newRow("squares, adding, hard") << QStringList{"squares", "--add", "3", "--difficulty", "hard", "--count", "8"} << 8;
+    QTest::newRow("triangles") << QStringList{"triangles", "--count", "30"} << 30;
+    QTest::newRow("triangles, moves, all there are") << QStringList{"triangles", "--moves", "2", "--count", "100"} << 5;
+    QTest::newRow("triangles, taking away, all there are") << QStringList{"triangles", "--take", "3", "--count", "100"} << 10;
+    QTest::newRow("triangles, adding") << QStringList{"triangles", "--add", "2", "--count", "5"} << 5;
+}
+
+// The claims of squares and triangles are proven as those of equations are: sparvel-check
+// counts the change the instructions state, finds the squares or triangles they claim in the
+// solution, with no loose match, and searches to the end for other answers, finding none; its
+// grade is the one asked for. (A generous budget: the sanitizers slow the search tenfold.)
+void TestMake::everyGridTrickWrittenIsProvenWithItsOneAnswer()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, written);
+    const Run made = Make(dir->path(), arguments + QStringList{"--seed", "11"});
+    QCOMPARE(made.exitCode, 0);
+    const QString file = dir->filePath("made.txt");
+    QVERIFY(WriteFile(file, made.out));
+    const Run checked = Program(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"--json", "--budget", "60000", file});
+    QCOMPARE(checked.exitCode, 0);
+    const QJsonArray tricks = QJsonDocument::fromJson(checked.out).object().value("tricks").toArray();
+    QCOMPARE(int(tricks.size()), written);
+    const bool squares = arguments.first() == "squares";
+    const qsizetype difficulty = arguments.indexOf("--difficulty");
+    QSet<QString> names;
+    for (const QJsonValue &value : tricks) {
+        const QJsonObject trick = value.toObject();
+        const QString name = trick.value("description").toString();
+        QVERIFY2(!trick.contains("error") && !trick.contains("warnings") && !trick.contains("notes"),
+                 qPrintable(name + ": " + QJsonDocument(trick).toJson(QJsonDocument::Compact)));
+        names.insert(name);
+        const Claims claims = ReadClaims(trick.value("instructions").toString());
+        const std::optional<Change> change = StatedChange(claims);
+        QVERIFY2(change, qPrintable(name));
+        const Goal goal = GoalOf(claims, false);
+        QCOMPARE(goal.kind, squares ? GoalKind::Squares : GoalKind::Triangles);
+        const QJsonObject proof = trick.value("proof").toObject();
+        QCOMPARE(proof.value("moved").toInt(), change->kind == ChangeKind::Move ? change->count : 0);
+        QCOMPARE(proof.value("removed").toInt(), change->taken() - (change->kind == ChangeKind::Move ? change->count : 0));
+        QCOMPARE(proof.value("added").toInt(), change->put() - (change->kind == ChangeKind::Move ? change->count : 0));
+        QCOMPARE(proof.value(squares ? "squares" : "triangles").toObject().value("solution").toInt(), goal.shapes);
+        QCOMPARE(proof.value("otherAnswers").toArray(), QJsonArray());
+        QVERIFY2(proof.value("searchComplete").toBool(), qPrintable(name));
+        QCOMPARE(proof.value("search").toObject().value("answers").toInt(), 1);
+        if (difficulty >= 0)
+            QCOMPARE(proof.value("grade").toString(), arguments[difficulty + 1]);
+        QCOMPARE(GradeOf(proof.value("difficulty").toInt()), *DifficultyNamed(proof.value("grade").toString()));
+        QVERIFY2(trick.value("trick").toArray().size() <= MaxCopyableMatches, qPrintable(name));
+    }
+    QCOMPARE(names.size(), tricks.size());
+}
+
 // Pinned tricks: the choice must not change from one build or machine to the next.
 void TestMake::theSameSeedWritesTheSameBytes()
 {
@@ -540,6 +606,24 @@ void TestMake::theSameSeedWritesTheSameBytes()
     QVERIFY2(drawn.err.startsWith("sparvel-make: seed "), qPrintable(drawn.err));
     const QString seed = drawn.err.trimmed().section(u' ', 2);
     QCOMPARE(Make(dir->path(), {"equations", "--kind", "digits", "--count", "4", "--seed", seed}).out, drawn.out);
+}
+
+// The grid tricks a seed chooses are pinned too: taking away, moving and adding in turn.
+void TestMake::theSameSeedWritesTheSameGridTricks()
+{
+    const QStringList squares{"squares", "--count", "6"};
+    const Run first = Make(dir->path(), squares + QStringList{"--seed", "42"});
+    QCOMPARE(first.exitCode, 0);
+    QVERIFY(first.err.isEmpty());
+    QCOMPARE(Make(dir->path(), squares + QStringList{"--seed", "42"}).out, first.out);
+    QVERIFY(Make(dir->path(), squares + QStringList{"--seed", "43"}).out != first.out);
+
+    QCOMPARE(Descriptions(Make(dir->path(), {"squares", "--seed", "1", "--count", "3"}).out),
+             QStringList({"3x2 grid: take 3, leave 2 squares", "5x1 grid: move 3, make 4 squares",
+                          "3x3 grid less B1 B3: add 1, make 10 squares"}));
+    QCOMPARE(Descriptions(Make(dir->path(), {"triangles", "--seed", "1", "--count", "3"}).out),
+             QStringList({"3 strips of 4: take 1, leave 12 triangles", "tower of 4: move 2, make 5 triangles",
+                          "tower of 4 on a point: add 4, make 8 triangles"}));
 }
 
 void TestMake::appendingAfterALastLineWithoutLineEndWritesOneFirst()
@@ -652,6 +736,28 @@ void TestMake::appendingPassesOverTricksTheFileHolds()
     QCOMPARE(FileBytes(file), bytes);
 }
 
+void TestMake::appendingGridTricksPassesOverThoseTheFileHolds()
+{
+    const QString file = dir->filePath("Sparvel.txt");
+    const QStringList args{"triangles", "--moves", "2", "--count", "3", "--append", file};
+    const Run first = Make(dir->path(), args + QStringList{"--seed", "1"});
+    QCOMPARE(first.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(first.out), QStringLiteral("3 triangle tricks added to %1 (seed 1)\n").arg(file));
+    const Run second = Make(dir->path(), args + QStringList{"--seed", "2"});
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(second.err, QStringLiteral("sparvel-make: only 2 triangle tricks have these settings\n"));
+    const QByteArray bytes = FileBytes(file);
+    const QStringList descriptions = Descriptions(bytes);
+    QCOMPARE(descriptions.size(), 5);
+    QCOMPARE(QSet<QString>(descriptions.begin(), descriptions.end()).size(), 5);
+
+    const Run third = Make(dir->path(), args + QStringList{"--seed", "3"});
+    QCOMPARE(third.exitCode, 1);
+    QCOMPARE(third.err, QStringLiteral("sparvel-make: %1 already holds every triangle trick with "
+                                       "these settings\n").arg(file));
+    QCOMPARE(FileBytes(file), bytes);
+}
+
 void TestMake::settingsThatNoTrickHasWriteNothing()
 {
     // Two moves give tens of thousands of ways for the one answer: no such trick is easy.
@@ -665,12 +771,24 @@ void TestMake::settingsThatNoTrickHasWriteNothing()
     QVERIFY(!QFileInfo::exists(file));
 }
 
+void TestMake::gridSettingsThatNoTrickHasWriteNothing()
+{
+    // A triangle needs two matches more than any strip or tower has next to it.
+    const Run moved = Make(dir->path(), {"triangles", "--moves", "1"});
+    QCOMPARE(moved.exitCode, 1);
+    QVERIFY(moved.out.isEmpty());
+    QCOMPARE(moved.err, QStringLiteral("sparvel-make: no triangle trick has these settings\n"));
+    const QString file = dir->filePath("Sparvel.txt");
+    QCOMPARE(Make(dir->path(), {"squares", "--take", "30", "--append", file}).exitCode, 1);
+    QVERIFY(!QFileInfo::exists(file));
+}
+
 void TestMake::badCommandLinesAreRefused_data()
 {
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QString>("message");
-    QTest::newRow("nothing") << "" << "say what to make: sparvel-make equations";
-    QTest::newRow("squares") << "squares" << "cannot make squares; sparvel-make makes equations";
+    QTest::newRow("nothing") << "" << "say what to make: sparvel-make equations, squares or triangles";
+    QTest::newRow("circles") << "circles" << "cannot make circles; sparvel-make makes equations, squares or triangles";
     QTest::newRow("two things") << "equations more" << "unexpected more";
     QTest::newRow("3 moves") << "equations --moves 3" << "--moves takes 1 or 2, not 3";
     QTest::newRow("kind") << "equations --kind hex" << "--kind takes digits, roman or both, not hex";
@@ -682,6 +800,15 @@ void TestMake::badCommandLinesAreRefused_data()
                                 << "--difficulty takes easy, medium, hard or all, not extreme";
     QTest::newRow("append nowhere") << "equations --append" << "--append needs a value";
     QTest::newRow("unknown option") << "equations --colour red" << "unknown option --colour";
+    QTest::newRow("two figures") << "triangles squares" << "unexpected squares";
+    QTest::newRow("equations taken away")
+        << "equations --take 2" << "--take is for squares and triangles; equations are made by moving matches";
+    QTest::newRow("squares of a kind") << "squares --kind digits" << "--kind is for equations, not squares";
+    QTest::newRow("two changes") << "triangles --moves 2 --add 1"
+                                 << "--moves and --add do not go together: a trick makes one kind of change";
+    QTest::newRow("none taken away") << "squares --take 0" << "--take takes a number from 1 to 31, not 0";
+    QTest::newRow("too many added") << "triangles --add 32" << "--add takes a number from 1 to 31, not 32";
+    QTest::newRow("moves in words") << "squares --moves two" << "--moves takes a number from 1 to 31, not two";
 }
 
 void TestMake::badCommandLinesAreRefused()
@@ -701,6 +828,8 @@ void TestMake::helpStatesTheDifficultyRule()
     QCOMPARE(help.exitCode, 0);
     const QStringList lines = QString::fromUtf8(help.out).split(u'\n');
     QVERIFY(lines.first().startsWith("Usage: sparvel-make equations"));
+    QVERIFY(lines.contains("       sparvel-make squares [--moves N | --take N | --add N] [OPTION...]"));
+    QVERIFY(lines.contains("       sparvel-make triangles [--moves N | --take N | --add N] [OPTION...]"));
     // The thresholds are the measure's own.
     for (const QString &grade : {QStringLiteral("  easy    below %1 ").arg(MediumFrom),
                                  QStringLiteral("  medium  %1 to %2 ").arg(MediumFrom).arg(HardFrom - 1),

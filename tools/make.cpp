@@ -299,7 +299,8 @@ int main(int argc, char *argv[])
     if (const std::optional<int> status = AnswerCommandLine(
             "sparvel-make", usage.constData(), answer, std::get_if<QString>(&parsed), Written, BadUse, CannotWrite))
         return *status;
-    const Options &options = std::get<Options>(parsed);
+    // The parse gave options: every other answer has returned above.
+    const Options &options = *std::get_if<Options>(&parsed);
     const QString &file = options.appendTo;
 
     QSet<QString> have;

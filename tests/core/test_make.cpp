@@ -453,7 +453,7 @@ void TestMake::difficultyOptionWritesOnlyTricksTheCheckerGradesSo()
     QCOMPARE(checked.exitCode, 0);
     const QJsonArray tricks = QJsonDocument::fromJson(checked.out).object().value("tricks").toArray();
     QCOMPARE(int(tricks.size()), 151);
-    for (const QJsonValue &value : tricks) {
+    for (const QJsonValue value : tricks) {
         const QJsonObject proof = value.toObject().value("proof").toObject();
         QCOMPARE(proof.value("grade").toString(), QStringLiteral("medium"));
         QCOMPARE(GradeOf(proof.value("difficulty").toInt()), Difficulty::Medium);
@@ -497,7 +497,7 @@ void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer()
     const QString instructions = moves == 1 ? "Move 1 match to make\r\nthe equation true.\r\n"
                                             : "Move 2 matches to make\r\nthe equation true.\r\n";
     QMap<QString, int> grades;
-    for (const QJsonValue &value : tricks) {
+    for (const QJsonValue value : tricks) {
         const QJsonObject trick = value.toObject();
         const QString name = trick.value("description").toString();
         QVERIFY2(!trick.contains("error") && !trick.contains("warnings") && !trick.contains("notes"),
@@ -556,7 +556,7 @@ void TestMake::everyGridTrickWrittenIsProvenWithItsOneAnswer()
     const bool squares = arguments.first() == "squares";
     const qsizetype difficulty = arguments.indexOf("--difficulty");
     QSet<QString> names;
-    for (const QJsonValue &value : tricks) {
+    for (const QJsonValue value : tricks) {
         const QJsonObject trick = value.toObject();
         const QString name = trick.value("description").toString();
         QVERIFY2(!trick.contains("error") && !trick.contains("warnings") && !trick.contains("notes"),

@@ -172,7 +172,7 @@ std::variant<Options, QString> ParseArguments(const QStringList &args, Answer *a
     Options options;
     if (*answer != Answer::None)
         return options;
-    const ScannedLine &line = std::get<ScannedLine>(scanned);
+    const ScannedLine &line = *std::get_if<ScannedLine>(&scanned);
     const QStringList &words = line.words;
     // --moves, --take, --add and --kind, read once the word says what they are for.
     QList<std::pair<QString, QString>> changes;

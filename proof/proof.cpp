@@ -456,6 +456,37 @@ QString OtherTextsWhat(const Goal &goal, int count)
     return count == 1 ? QStringLiteral("another %1").arg(one) : QStringLiteral("%1 other %2s").arg(count).arg(one);
 }
 
+// Whether the stored solution is an answer as the search judges answers. One that is not, where
+// no claim's warning has said why, is a warning saying it: a solution the search could never
+// find must not pass for a good one.
+bool SolutionJudged(const Context &c, TrickProof &proof)
+{
+    const Puzzle &puzzle = *c.puzzle;
+    const Verdict v = JudgeAnswer(puzzle, c.solutionInTrickBox);
+    if (v.solved())
+        return true;
+    if (v.splitsNumber && v.value.holds) {
+        const bool word = puzzle.goal().kind == GoalKind::Word;
+        const QString where = QStringLiteral("the solution leaves the place of the trick's %1 empty between %2 and %3")
+                                  .arg(QString(QLatin1Char(puzzle.reading().glyphs[v.emptyGlyph].symbol)),
+                                       QString(QLatin1Char(v.reading.glyphs[v.beforeGap].symbol)),
+                                       QString(QLatin1Char(v.reading.glyphs[v.beforeGap + 1].symbol)));
+        proof.warnings.append({c.load.solutionCountLine,
+                               word ? QStringLiteral("%1, splitting the word: it reads %2 only across the gap")
+                                          .arg(where, v.reading.text)
+                                    : QStringLiteral("%1, splitting a number: it reads %2 only across the gap")
+                                          .arg(where, v.reading.text)});
+    } else if (proof.warnings.isEmpty()) {
+        proof.warnings.append({c.load.solutionCountLine,
+                               !v.changeMet ? QStringLiteral("the search takes the solution for no answer: it %1, "
+                                                             "not %2")
+                                                  .arg(SolutionDoes(v.pairing), ChangeText(*puzzle.change()))
+                                            : QStringLiteral("the search takes the solution for no answer: it is "
+                                                             "not what the instructions ask for")});
+    }
+    return false;
+}
+
 OtherAnswer OtherOf(const Context &c, const Answer &a)
 {
     return {LinesOf(c.trick, a.taken), a.put, a.text};
@@ -528,7 +559,7 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
         else
             proof.otherAnswers.append(OtherOf(c, a));
     }
-    const bool solutionIsAnswer = solutionFound || JudgeAnswer(puzzle, c.solutionInTrickBox).solved();
+    const bool solutionIsAnswer = solutionFound || SolutionJudged(c, proof);
     report.answers = int(proof.otherAnswers.size()) + (solutionIsAnswer ? 1 : 0);
     MeasureTrick(c, found, solutionIsAnswer && !solutionFound, proof);
 

@@ -11,12 +11,23 @@
 #include "proof/words.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
+#include <QQueue>
 #include <QStringBuilder>
 
 #include <algorithm>
 #include <cmath>
 
 namespace sparvel {
+
+// The part of a proof that a repeat of its trick shares.
+struct ProofCache::Entry {
+    Pairing pairing;
+    bool searched = false; // the searches ran to their ends, or to `enough`, and are kept
+    QVector<Answer> shorter;
+    SearchResult found;
+    std::optional<DifficultyMeasure> difficulty;
+};
 
 namespace {
 
@@ -165,6 +176,8 @@ struct Context {
     Claims claims;
     EquationReading trickReading;
     std::optional<Puzzle> puzzle;
+    const ProofCache::Entry *memo = nullptr; // what a proof of the same trick found before
+    ProofCache::Entry *fresh = nullptr;      // where this proof keeps what it finds, when kept
 
     qint64 instructionLine(int claimLine) const { return load.descriptionLine + claimLine; }
 };
@@ -516,20 +529,30 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
                                    "than one kind"));
         return;
     }
-    const QDeadlineTimer deadline(c.scope.searchBudgetMs);
-
-    // A move trick that fewer moves solve.
     QVector<Answer> shorter;
-    if (change->kind == ChangeKind::Move) {
-        for (int fewer = 1; fewer < change->count && shorter.isEmpty(); ++fewer) {
-            const SearchResult r = SearchAnswers(puzzle, {ChangeKind::Move, fewer}, {}, {deadline, 1});
-            shorter = r.answers;
+    SearchResult found;
+    if (c.memo && c.memo->searched) {
+        shorter = c.memo->shorter;
+        found = c.memo->found;
+    } else {
+        const QDeadlineTimer deadline(c.scope.searchBudgetMs);
+        // A move trick that fewer moves solve.
+        if (change->kind == ChangeKind::Move) {
+            for (int fewer = 1; fewer < change->count && shorter.isEmpty(); ++fewer) {
+                const SearchResult r = SearchAnswers(puzzle, {ChangeKind::Move, fewer}, {}, {deadline, 1});
+                shorter = r.answers;
+            }
+        }
+        found = SearchAnswers(puzzle, *change, {c.solutionInTrickBox}, {deadline});
+        if (shorter.isEmpty() && change->kind == ChangeKind::Move)
+            shorter = found.shorter;
+        // A deadline that has not passed yet cut no search: the same trick finds the same again.
+        if (c.fresh && !deadline.hasExpired()) {
+            c.fresh->searched = true;
+            c.fresh->shorter = shorter;
+            c.fresh->found = found;
         }
     }
-
-    const SearchResult found = SearchAnswers(puzzle, *change, {c.solutionInTrickBox}, {deadline});
-    if (shorter.isEmpty() && change->kind == ChangeKind::Move)
-        shorter = found.shorter;
     if (!shorter.isEmpty()) {
         const Answer &a = shorter.first();
         proof.warnings.append({c.instructionLine(claims.move.stated() ? claims.move.line : 1),
@@ -561,7 +584,13 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
     }
     const bool solutionIsAnswer = solutionFound || SolutionJudged(c, proof);
     report.answers = int(proof.otherAnswers.size()) + (solutionIsAnswer ? 1 : 0);
-    MeasureTrick(c, found, solutionIsAnswer && !solutionFound, proof);
+    if (c.memo && c.memo->searched) {
+        proof.difficulty = c.memo->difficulty;
+    } else {
+        MeasureTrick(c, found, solutionIsAnswer && !solutionFound, proof);
+        if (c.fresh)
+            c.fresh->difficulty = proof.difficulty;
+    }
 
     // A number of answers stated: it must be the number found.
     const int stated = claims.answers.stated() ? claims.answers.count : 0;
@@ -659,6 +688,44 @@ Figure Shifted(const Figure &figure, const QPoint &back)
     return moved;
 }
 
+// A trick's key in the cache: everything of it that a proof reads besides its lines.
+QByteArray CacheKey(const TrickLoad &load, const ProofScope &scope)
+{
+    static_assert(sizeof(Placement) == 3 * sizeof(qint16), "placements are compared as bytes");
+    const qint64 head[] = {scope.counts ? 1 : 0, scope.searchBudgetMs, load.trick.size(),
+                           load.solution.size(), load.instructions.size()};
+    QByteArray key;
+    key.reserve(qsizetype(sizeof head)
+                + (load.trick.size() + load.solution.size()) * qsizetype(sizeof(Placement))
+                + load.instructions.size() * qsizetype(sizeof(QChar)));
+    key.append(reinterpret_cast<const char *>(head), sizeof head);
+    key.append(reinterpret_cast<const char *>(load.trick.constData()), load.trick.size() * qsizetype(sizeof(Placement)));
+    key.append(reinterpret_cast<const char *>(load.solution.constData()),
+               load.solution.size() * qsizetype(sizeof(Placement)));
+    key.append(reinterpret_cast<const char *>(load.instructions.constData()),
+               load.instructions.size() * qsizetype(sizeof(QChar)));
+    return key;
+}
+
+// About what an entry holds in memory, its key with it.
+qsizetype BytesOf(const QByteArray &key, const ProofCache::Entry &entry)
+{
+    auto answers = [](const QVector<Answer> &list) {
+        qsizetype bytes = 0;
+        for (const Answer &a : list) {
+            bytes += qsizetype(sizeof(Answer)) + a.taken.size() * qsizetype(sizeof(int))
+                     + (a.put.size() + a.figure.size()) * qsizetype(sizeof(Placement))
+                     + a.text.size() * qsizetype(sizeof(QChar))
+                     + a.glyphs.size() * qsizetype(sizeof(GlyphChange) + 8);
+        }
+        return bytes;
+    };
+    return 256 + key.size() + qsizetype(sizeof(ProofCache::Entry))
+           + entry.pairing.solutionOf.size() * qsizetype(sizeof(int)) + answers(entry.shorter)
+           + answers(entry.found.answers) + answers(entry.found.shorter)
+           + (entry.found.why.size() + entry.found.stoppedIn.size()) * qsizetype(sizeof(QChar));
+}
+
 } // namespace
 
 Puzzle PuzzleOf(const TrickLoad &load)
@@ -673,12 +740,17 @@ Puzzle PuzzleOf(const TrickLoad &load)
     return Puzzle(trick, change, goal);
 }
 
-TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
+TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope, ProofCache *cache)
 {
     TrickProof proof;
     Context c{load, scope, MakeFigure(load.trick, load.trickLines),
               MakeFigure(load.solution, load.solutionLines), {}, ReadClaims(load.instructions), {}, {}};
-    proof.pairing = PairFigures(c.trick, c.solution);
+    const QByteArray key = cache ? CacheKey(load, scope) : QByteArray();
+    ProofCache::Entry fresh;
+    c.memo = cache ? cache->find(key) : nullptr;
+    c.fresh = cache && !c.memo ? &fresh : nullptr;
+    proof.pairing = c.memo ? c.memo->pairing : PairFigures(c.trick, c.solution);
+    fresh.pairing = proof.pairing;
     c.solutionInTrickBox = Shifted(c.solution, proof.pairing.shift);
 
     ProveChange(c, proof);
@@ -694,7 +766,40 @@ TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
     ProveLayout(c, proof);
     std::stable_sort(proof.warnings.begin(), proof.warnings.end(),
                      [](const Problem &a, const Problem &b) { return a.line < b.line; });
+    if (c.fresh)
+        cache->keep(key, std::move(fresh));
     return proof;
+}
+
+// The cache: a table of entries by key, and the keys in the order they came, oldest first.
+struct ProofCache::Kept {
+    QHash<QByteArray, Entry> entries;
+    QQueue<QByteArray> order;
+    qsizetype bytes = 0;
+};
+
+ProofCache::ProofCache() : kept(std::make_unique<Kept>()) {}
+ProofCache::~ProofCache() = default;
+
+const ProofCache::Entry *ProofCache::find(const QByteArray &key) const
+{
+    const auto it = kept->entries.constFind(key);
+    return it == kept->entries.cend() ? nullptr : &it.value();
+}
+
+void ProofCache::keep(const QByteArray &key, Entry entry)
+{
+    const qsizetype size = BytesOf(key, entry);
+    if (size > MostBytes)
+        return;
+    while (kept->bytes + size > MostBytes && !kept->order.isEmpty()) {
+        const QByteArray oldest = kept->order.dequeue();
+        kept->bytes -= BytesOf(oldest, kept->entries.value(oldest));
+        kept->entries.remove(oldest);
+    }
+    kept->entries.insert(key, std::move(entry));
+    kept->order.enqueue(key);
+    kept->bytes += size;
 }
 
 } // namespace sparvel

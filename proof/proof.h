@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 namespace sparvel {
@@ -91,7 +92,30 @@ struct ProofScope {
     qint64 searchBudgetMs = SearchBudgetMs;
 };
 
-TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope = {});
+// What the proofs of one file's tricks share: the pairing of a trick's figures and the search
+// for its answers depend on its instructions and placements alone, not on where in the file it
+// stands, so a trick that the file repeats (a library copied into itself, a save written twice)
+// is paired and searched once. A search that its budget cut is not kept: a repeat is searched
+// afresh. The oldest searches give way once those kept hold about `MostBytes`.
+class ProofCache {
+public:
+    static constexpr qsizetype MostBytes = qsizetype(512) << 10;
+
+    struct Entry;
+    ProofCache();
+    ~ProofCache();
+    ProofCache(const ProofCache &) = delete;
+    ProofCache &operator=(const ProofCache &) = delete;
+
+    const Entry *find(const QByteArray &key) const;
+    void keep(const QByteArray &key, Entry entry);
+
+private:
+    struct Kept;
+    std::unique_ptr<Kept> kept;
+};
+
+TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope = {}, ProofCache *cache = nullptr);
 
 // The puzzle a trick poses, as its instructions state it (the change its solution makes where
 // they state none): the trick for a coach or a search to judge arrangements against.

@@ -432,13 +432,14 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
     }
     // Text shows no counts.
     const ProofScope scope{options.json, options.searchBudgetMs};
+    ProofCache cache;
     const QByteArray fileName = EscapedForTerminal(file).toUtf8();
     QByteArray text;
     for (qsizetype i = 0; i < list.tricks.size(); ++i) {
         const TrickReport report = CheckTrick(bytes, list.tricks[i], int(i + 1));
         std::optional<TrickProof> proof;
         if (Provable(report))
-            proof = ProveTrick(report.load, scope);
+            proof = ProveTrick(report.load, scope, &cache);
         // A note; a trick that cannot be shown says so already.
         const std::optional<Problem> repeat = (options.json || options.notes) && !report.error
             ? RepeatOfTrickBefore(bytes, list, i)

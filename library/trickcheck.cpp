@@ -4,7 +4,7 @@
 #include "library/linescan.h"
 #include "library/terminaltext.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace sparvel {
 
@@ -145,10 +145,10 @@ void AppendDiagnostic(QByteArray &out, QByteArrayView file, const char *kind, QB
                       const Problem &problem)
 {
     char line[24];
-    const int digits = std::snprintf(line, sizeof line, "%lld", static_cast<long long>(problem.line));
+    const auto digits = std::to_chars(line, line + sizeof line, problem.line);
     out.append(file);
     out.append(':');
-    out.append(line, digits);
+    out.append(line, digits.ptr - line);
     out.append(": ");
     out.append(kind);
     out.append(": ");

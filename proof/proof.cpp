@@ -27,6 +27,13 @@ struct ProofCache::Entry {
     QVector<Answer> shorter;
     SearchResult found;
     std::optional<DifficultyMeasure> difficulty;
+    // The whole proof where the trick first stood, at description line `line`. A second proof
+    // elsewhere tells whether the lines are all that differ: then every further one is this
+    // proof with its lines moved; else a message names a line, and each proof is made anew.
+    std::optional<TrickProof> proof;
+    qint64 line = 0;
+    enum class Elsewhere { Unknown, LinesMoved, Anew } elsewhere = Elsewhere::Unknown;
+    bool cut = false; // the budget cut a search: the proof is not kept
 };
 
 namespace {
@@ -547,7 +554,9 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
         if (shorter.isEmpty() && change->kind == ChangeKind::Move)
             shorter = found.shorter;
         // A deadline that has not passed yet cut no search: the same trick finds the same again.
-        if (c.fresh && !deadline.hasExpired()) {
+        if (c.fresh && deadline.hasExpired()) {
+            c.fresh->cut = true;
+        } else if (c.fresh) {
             c.fresh->searched = true;
             c.fresh->shorter = shorter;
             c.fresh->found = found;
@@ -707,6 +716,38 @@ QByteArray CacheKey(const TrickLoad &load, const ProofScope &scope)
     return key;
 }
 
+// The proof with every line it names `by` lines further on: the lines of its warnings, notes and
+// other answers. Its messages stay as they are.
+TrickProof LinesMoved(const TrickProof &proof, qint64 by)
+{
+    TrickProof moved = proof;
+    for (Problem &p : moved.warnings)
+        p.line += by;
+    for (Problem &p : moved.notes)
+        p.line += by;
+    for (OtherAnswer &a : moved.otherAnswers) {
+        for (qint64 &line : a.taken)
+            line += by;
+    }
+    return moved;
+}
+
+// Whether two proofs of one trick say the same at the same lines. All else in them comes from
+// the trick's instructions and placements, which are the same.
+bool SameButLines(const TrickProof &a, const TrickProof &b)
+{
+    auto same = [](const QVector<Problem> &x, const QVector<Problem> &y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const Problem &p, const Problem &q) {
+            return p.line == q.line && p.message == q.message;
+        });
+    };
+    return same(a.warnings, b.warnings) && same(a.notes, b.notes)
+           && std::equal(a.otherAnswers.begin(), a.otherAnswers.end(), b.otherAnswers.begin(),
+                         b.otherAnswers.end(), [](const OtherAnswer &p, const OtherAnswer &q) {
+                             return p.taken == q.taken && p.put == q.put && p.text == q.text;
+                         });
+}
+
 // About what an entry holds in memory, its key with it.
 qsizetype BytesOf(const QByteArray &key, const ProofCache::Entry &entry)
 {
@@ -720,7 +761,21 @@ qsizetype BytesOf(const QByteArray &key, const ProofCache::Entry &entry)
         }
         return bytes;
     };
-    return 256 + key.size() + qsizetype(sizeof(ProofCache::Entry))
+    auto problems = [](const QVector<Problem> &list) {
+        qsizetype bytes = 0;
+        for (const Problem &p : list)
+            bytes += qsizetype(sizeof(Problem)) + p.message.size() * qsizetype(sizeof(QChar));
+        return bytes;
+    };
+    qsizetype proof = 0;
+    if (entry.proof) {
+        proof = problems(entry.proof->warnings) + problems(entry.proof->notes)
+                + entry.proof->pairing.solutionOf.size() * qsizetype(sizeof(int));
+        for (const OtherAnswer &a : entry.proof->otherAnswers)
+            proof += qsizetype(sizeof(OtherAnswer)) + a.taken.size() * qsizetype(sizeof(qint64))
+                     + a.put.size() * qsizetype(sizeof(Placement)) + a.text.size() * qsizetype(sizeof(QChar));
+    }
+    return 256 + key.size() + qsizetype(sizeof(ProofCache::Entry)) + proof
            + entry.pairing.solutionOf.size() * qsizetype(sizeof(int)) + answers(entry.shorter)
            + answers(entry.found.answers) + answers(entry.found.shorter)
            + (entry.found.why.size() + entry.found.stoppedIn.size()) * qsizetype(sizeof(QChar));
@@ -746,8 +801,11 @@ TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope, ProofCache
     Context c{load, scope, MakeFigure(load.trick, load.trickLines),
               MakeFigure(load.solution, load.solutionLines), {}, ReadClaims(load.instructions), {}, {}};
     const QByteArray key = cache ? CacheKey(load, scope) : QByteArray();
+    ProofCache::Entry *memo = cache ? cache->find(key) : nullptr;
+    if (memo && memo->elsewhere == ProofCache::Entry::Elsewhere::LinesMoved)
+        return LinesMoved(*memo->proof, load.descriptionLine - memo->line);
     ProofCache::Entry fresh;
-    c.memo = cache ? cache->find(key) : nullptr;
+    c.memo = memo;
     c.fresh = cache && !c.memo ? &fresh : nullptr;
     proof.pairing = c.memo ? c.memo->pairing : PairFigures(c.trick, c.solution);
     fresh.pairing = proof.pairing;
@@ -766,8 +824,18 @@ TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope, ProofCache
     ProveLayout(c, proof);
     std::stable_sort(proof.warnings.begin(), proof.warnings.end(),
                      [](const Problem &a, const Problem &b) { return a.line < b.line; });
-    if (c.fresh)
+    if (c.fresh) {
+        if (!fresh.cut) {
+            fresh.proof = proof;
+            fresh.line = load.descriptionLine;
+        }
         cache->keep(key, std::move(fresh));
+    } else if (memo && memo->proof && memo->elsewhere == ProofCache::Entry::Elsewhere::Unknown
+               && load.descriptionLine != memo->line) {
+        memo->elsewhere = SameButLines(LinesMoved(*memo->proof, load.descriptionLine - memo->line), proof)
+            ? ProofCache::Entry::Elsewhere::LinesMoved
+            : ProofCache::Entry::Elsewhere::Anew;
+    }
     return proof;
 }
 
@@ -781,10 +849,10 @@ struct ProofCache::Kept {
 ProofCache::ProofCache() : kept(std::make_unique<Kept>()) {}
 ProofCache::~ProofCache() = default;
 
-const ProofCache::Entry *ProofCache::find(const QByteArray &key) const
+ProofCache::Entry *ProofCache::find(const QByteArray &key)
 {
-    const auto it = kept->entries.constFind(key);
-    return it == kept->entries.cend() ? nullptr : &it.value();
+    const auto it = kept->entries.find(key);
+    return it == kept->entries.end() ? nullptr : &it.value();
 }
 
 void ProofCache::keep(const QByteArray &key, Entry entry)

@@ -92,11 +92,13 @@ struct ProofScope {
     qint64 searchBudgetMs = SearchBudgetMs;
 };
 
-// What the proofs of one file's tricks share: the pairing of a trick's figures and the search
-// for its answers depend on its instructions and placements alone, not on where in the file it
-// stands, so a trick that the file repeats (a library copied into itself, a save written twice)
-// is paired and searched once. A search that its budget cut is not kept: a repeat is searched
-// afresh. The oldest searches give way once those kept hold about `MostBytes`.
+// What the proofs of one file's tricks share: a proof depends on the trick's instructions and
+// placements and, for the lines it names, on where in the file the trick stands. So a trick that
+// the file repeats (a library copied into itself, a save written twice) is paired and searched
+// once, and where its second proof shows that the lines are all that differ, every further
+// repeat is the first proof with its lines moved. A proof whose search its budget cut is not
+// kept: a repeat is searched afresh. The oldest proofs give way once those kept hold about
+// `MostBytes`.
 class ProofCache {
 public:
     static constexpr qsizetype MostBytes = qsizetype(512) << 10;
@@ -107,7 +109,7 @@ public:
     ProofCache(const ProofCache &) = delete;
     ProofCache &operator=(const ProofCache &) = delete;
 
-    const Entry *find(const QByteArray &key) const;
+    Entry *find(const QByteArray &key);
     void keep(const QByteArray &key, Entry entry);
 
 private:

@@ -7,6 +7,7 @@
 
 #include <QStringBuilder>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -47,8 +48,7 @@ public:
     void number(qint64 value)
     {
         char digits[24];
-        const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-        out.append(digits, n);
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     }
     void boolean(bool value) { out += value ? "true" : "false"; }
     void string(const QString &text) { Quote(out, text); }
@@ -60,9 +60,17 @@ public:
             if (i > 0)
                 out += ", ";
             char text[32];
-            const int n = std::snprintf(text, sizeof text, "[%d, %d, %d]", list[i].x, list[i].y,
-                                        list[i].o);
-            out.append(text, n);
+            char *end = text;
+            *end++ = '[';
+            end = std::to_chars(end, text + sizeof text, list[i].x).ptr;
+            *end++ = ',';
+            *end++ = ' ';
+            end = std::to_chars(end, text + sizeof text, list[i].y).ptr;
+            *end++ = ',';
+            *end++ = ' ';
+            end = std::to_chars(end, text + sizeof text, list[i].o).ptr;
+            *end++ = ']';
+            out.append(text, end - text);
         }
         out += ']';
     }
@@ -109,7 +117,23 @@ public:
     static void Quote(QByteArray &out, const QString &text)
     {
         out += '"';
-        for (const QChar ch : text) {
+        const char16_t *chars = QStringView(text).utf16();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            // A run of printable ASCII that needs no escape goes in at once.
+            qsizetype plain = i;
+            while (plain < text.size() && chars[plain] >= 0x20 && chars[plain] < 0x80 && chars[plain] != u'"'
+                   && chars[plain] != u'\\')
+                ++plain;
+            if (plain > i) {
+                const qsizetype at = out.size();
+                out.resize(at + plain - i);
+                char *to = out.data() + at;
+                for (qsizetype k = i; k < plain; ++k)
+                    *to++ = char(chars[k]);
+                i = plain - 1;
+                continue;
+            }
+            const QChar ch = text[i];
             const char16_t c = ch.unicode();
             if (ch.isSurrogate()) {
                 char escape[8];
@@ -337,11 +361,9 @@ void WriteProof(JsonWriter &w, const TrickProof &proof)
 
 // One trick's object, standing two levels deep in the document; `repeat` is the note of a trick
 // that repeats the one before it.
-QByteArray TrickJson(const TrickReport &report, const std::optional<TrickProof> &proof,
+void AppendTrickJson(QByteArray &out, const TrickReport &report, const std::optional<TrickProof> &proof,
                      const std::optional<Problem> &repeat)
 {
-    QByteArray out;
-    out.reserve(1024);
     JsonWriter w(out, 2);
     w.open();
     w.key("number");
@@ -354,7 +376,7 @@ QByteArray TrickJson(const TrickReport &report, const std::optional<TrickProof> 
         w.key("error");
         w.problem(*report.error);
         w.close();
-        return out;
+        return;
     }
     w.key("instructions");
     w.string(report.load.instructions);
@@ -380,7 +402,6 @@ QByteArray TrickJson(const TrickReport &report, const std::optional<TrickProof> 
         w.problems(notes);
     }
     w.close();
-    return out;
 }
 
 // A trick whose solution cannot be laid out gets no proof: there is no solution to look at.
@@ -446,11 +467,13 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
             : std::nullopt;
         counts.errors += report.error ? 1 : 0;
         counts.warnings += int(report.warnings.size()) + (proof ? int(proof->warnings.size()) : 0);
+        text.resize(0); // keeps its room for the next trick
         if (options.json) {
-            Write(out, (i > 0 ? ",\n        " : "\n        ") + TrickJson(report, proof, repeat));
+            text += i > 0 ? ",\n        " : "\n        ";
+            AppendTrickJson(text, report, proof, repeat);
+            Write(out, text);
             continue;
         }
-        text.resize(0); // keeps its room for the next trick
         const QByteArray trick = DiagnosticTrick(report);
         if (repeat && options.notes)
             AppendDiagnostic(text, fileName, "note", trick, *repeat);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace sparvel {
 
@@ -252,12 +253,13 @@ void ProveShapes(const Context &c, TrickProof &proof)
     }
     if (claim.count == 0)
         return;
+    // Random and hand-drawn files hold many of these, so the message is built in one piece.
+    const QLatin1StringView shape = kind == GoalKind::Squares ? QLatin1StringView("square") : QLatin1StringView("triangle");
     for (int loose : LooseMatches(c.solution, shapes)) {
-        proof.warnings.append(
-            {c.solution[loose].line,
-             QStringLiteral("solution match at line %1 is on no side of a %2 (a loose match)")
-                 .arg(c.solution[loose].line)
-                 .arg(ShapeWord(kind, 1))});
+        proof.warnings.append({c.solution[loose].line, QLatin1StringView("solution match at line ")
+                                                           % QString::number(c.solution[loose].line)
+                                                           % QLatin1StringView(" is on no side of a ") % shape
+                                                           % QLatin1StringView(" (a loose match)")});
     }
 }
 
@@ -806,7 +808,7 @@ TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope, ProofCache
         return LinesMoved(*memo->proof, load.descriptionLine - memo->line);
     ProofCache::Entry fresh;
     c.memo = memo;
-    c.fresh = cache && !c.memo ? &fresh : nullptr;
+    c.fresh = cache && !c.memo && cache->seenBefore(key) ? &fresh : nullptr;
     proof.pairing = c.memo ? c.memo->pairing : PairFigures(c.trick, c.solution);
     fresh.pairing = proof.pairing;
     c.solutionInTrickBox = Shifted(c.solution, proof.pairing.shift);
@@ -840,14 +842,25 @@ TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope, ProofCache
 }
 
 // The cache: a table of entries by key, and the keys in the order they came, oldest first.
+// And the hashes of keys met, one to a slot of the table by the hash's low bits.
 struct ProofCache::Kept {
     QHash<QByteArray, Entry> entries;
     QQueue<QByteArray> order;
     qsizetype bytes = 0;
+    std::vector<size_t> seen = std::vector<size_t>(size_t(1) << 14, 0);
 };
 
 ProofCache::ProofCache() : kept(std::make_unique<Kept>()) {}
 ProofCache::~ProofCache() = default;
+
+bool ProofCache::seenBefore(const QByteArray &key)
+{
+    const size_t hash = qHash(key) | 1;
+    size_t &slot = kept->seen[hash & (kept->seen.size() - 1)];
+    const bool before = slot == hash;
+    slot = hash;
+    return before;
+}
 
 ProofCache::Entry *ProofCache::find(const QByteArray &key)
 {

@@ -92,13 +92,13 @@ struct ProofScope {
     qint64 searchBudgetMs = SearchBudgetMs;
 };
 
-// What the proofs of one file's tricks share: a proof depends on the trick's instructions and
-// placements and, for the lines it names, on where in the file the trick stands. So a trick that
-// the file repeats (a library copied into itself, a save written twice) is paired and searched
-// once, and where its second proof shows that the lines are all that differ, every further
-// repeat is the first proof with its lines moved. A proof whose search its budget cut is not
-// kept: a repeat is searched afresh. The oldest proofs give way once those kept hold about
-// `MostBytes`.
+// What the proofs of one file's tricks share. A proof depends on the trick's instructions and
+// placements and, for the lines it names, on where in the file the trick stands. A trick that the
+// file holds again (a library copied into itself, a save written twice) is kept from its second
+// sighting on: its pairing and its searches serve every later sighting, and where the proof of
+// the next one shows that only the lines differ, every further one is the kept proof with its
+// lines moved. A proof whose search its budget cut is not kept. The oldest proofs give way once
+// those kept hold about `MostBytes`.
 class ProofCache {
 public:
     static constexpr qsizetype MostBytes = qsizetype(512) << 10;
@@ -110,6 +110,9 @@ public:
     ProofCache &operator=(const ProofCache &) = delete;
 
     Entry *find(const QByteArray &key);
+    // Whether a key of this hash came before: only a trick met again is kept, so that a file of
+    // tricks all different keeps none. A key is forgotten when another of its slot comes.
+    bool seenBefore(const QByteArray &key);
     void keep(const QByteArray &key, Entry entry);
 
 private:

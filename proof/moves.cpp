@@ -166,19 +166,33 @@ Pairing PairFigures(const Figure &trick, const Figure &solution)
         auto round = [](double v) { return int(v >= 0 ? v + 0.5 : v - 0.5); };
         return Candidate{round(d.x()), round(d.y())};
     };
-    // The shifts to try: those of the unpaired trick matches onto solution matches of their
-    // direction, each once, the preferred first; of shifts that pair equally many the first
-    // tried stays. The order is a total one, so sorting before dropping repeats gives the
-    // candidates in the same order whichever trick match found them first.
+    // The solution's matches by direction class, so that each trick match meets only its own.
+    std::array<int, 9> classBegin{};
+    for (int s = 0; s < m; ++s)
+        ++classBegin[solutionClass[s] + 1];
+    for (int c = 0; c < 8; ++c)
+        classBegin[c + 1] += classBegin[c];
+    QVarLengthArray<int, 64> byClass(m);
+    {
+        std::array<int, 8> fill{};
+        std::copy(classBegin.begin(), classBegin.begin() + 8, fill.begin());
+        for (int s = 0; s < m; ++s)
+            byClass[fill[solutionClass[s]]++] = s;
+    }
+    // The shift of every trick match onto every solution match of its direction, for the first
+    // bound below; and the shifts to try: those of the unpaired trick matches, each once, the
+    // preferred first; of shifts that pair equally many the first tried stays. The order is a
+    // total one, so sorting before dropping repeats gives the candidates in the same order
+    // whichever trick match found them first.
+    QVarLengthArray<Candidate, 1024> shifts;
     QVarLengthArray<Candidate, 256> candidates;
     for (int t = 0; t < n; ++t) {
-        if (best.solutionOf[t] >= 0)
-            continue;
-        for (int s = 0; s < m; ++s) {
-            if (trickClass[t] != solutionClass[s])
-                continue;
-            const Candidate d = shiftOf(t, s);
-            if (d.dx != 0 || d.dy != 0)
+        const bool unpaired = best.solutionOf[t] < 0;
+        const int c = trickClass[t];
+        for (int k = classBegin[c]; k < classBegin[c + 1]; ++k) {
+            const Candidate d = shiftOf(t, byClass[k]);
+            shifts.append(d);
+            if (unpaired && (d.dx != 0 || d.dy != 0))
                 candidates.append(d);
         }
     }
@@ -193,13 +207,6 @@ Pairing PairFigures(const Figure &trick, const Figure &solution)
 
     // Two cheap bounds before a pairing is tried. First: a shift pairs at most as many matches
     // as there are single pairs whose shifts lie near it.
-    QVarLengthArray<Candidate, 1024> shifts;
-    for (int t = 0; t < n; ++t) {
-        for (int s = 0; s < m; ++s) {
-            if (trickClass[t] == solutionClass[s])
-                shifts.append(shiftOf(t, s));
-        }
-    }
     std::sort(shifts.begin(), shifts.end(), [](const Candidate &a, const Candidate &b) { return a.dx < b.dx; });
     auto nearBound = [&](const Candidate &c) {
         int bound = 0;

@@ -800,8 +800,14 @@ Puzzle PuzzleOf(const TrickLoad &load)
 TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope, ProofCache *cache)
 {
     TrickProof proof;
-    Context c{load, scope, MakeFigure(load.trick, load.trickLines),
-              MakeFigure(load.solution, load.solutionLines), {}, ReadClaims(load.instructions), {}, {}};
+    Context c{load,
+              scope,
+              MakeFigure(load.trick, load.trickLines),
+              MakeFigure(load.solution, load.solutionLines),
+              {},
+              cache ? cache->claimsOf(load.instructions) : ReadClaims(load.instructions),
+              {},
+              {}};
     const QByteArray key = cache ? CacheKey(load, scope) : QByteArray();
     ProofCache::Entry *memo = cache ? cache->find(key) : nullptr;
     if (memo && memo->elsewhere == ProofCache::Entry::Elsewhere::LinesMoved)
@@ -848,7 +854,19 @@ struct ProofCache::Kept {
     QQueue<QByteArray> order;
     qsizetype bytes = 0;
     std::vector<size_t> seen = std::vector<size_t>(size_t(1) << 14, 0);
+    QHash<QString, Claims> claims; // by instructions, at most MostClaims of them
+    static constexpr qsizetype MostClaims = 256;
 };
+
+Claims ProofCache::claimsOf(const QString &instructions)
+{
+    const auto it = kept->claims.constFind(instructions);
+    if (it != kept->claims.cend())
+        return it.value();
+    if (kept->claims.size() >= Kept::MostClaims)
+        kept->claims.clear();
+    return kept->claims.insert(instructions, ReadClaims(instructions)).value();
+}
 
 ProofCache::ProofCache() : kept(std::make_unique<Kept>()) {}
 ProofCache::~ProofCache() = default;

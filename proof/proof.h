@@ -2,6 +2,7 @@
 
 #include "library/trickcheck.h"
 #include "library/trickreader.h"
+#include "proof/claims.h"
 #include "proof/difficulty.h"
 #include "proof/moves.h"
 #include "proof/puzzle.h"
@@ -114,6 +115,8 @@ public:
     // tricks all different keeps none. A key is forgotten when another of its slot comes.
     bool seenBefore(const QByteArray &key);
     void keep(const QByteArray &key, Entry entry);
+    // ReadClaims(instructions), read once for each text: most files say the same few things.
+    Claims claimsOf(const QString &instructions);
 
 private:
     struct Kept;

@@ -16,7 +16,9 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace sparvel {
@@ -41,6 +43,18 @@ namespace {
 
 // A note lists this many other answers, and says how many more there are.
 constexpr int AnswersNamed = 3;
+
+// A number as a piece of a message, without a string of its own: the checker writes hundreds of
+// thousands of messages for a large file.
+class Digits {
+public:
+    explicit Digits(qint64 value) : size(std::to_chars(text, text + sizeof text, value).ptr - text) {}
+    QLatin1StringView view() const { return QLatin1StringView(text, size); }
+
+private:
+    char text[24];
+    qsizetype size;
+};
 
 QString Matches(int n)
 {
@@ -72,16 +86,20 @@ QString ListText(const QStringList &items)
 // What the solution does, in words: "moves 4", "moves 1 and takes away 2", "changes nothing".
 QString SolutionDoes(const Pairing &p)
 {
-    QStringList parts;
-    if (p.moved > 0)
-        parts.append(QStringLiteral("moves %1").arg(p.moved));
-    if (p.removed > 0)
-        parts.append(QStringLiteral("takes away %1").arg(p.removed));
-    if (p.added > 0)
-        parts.append(QStringLiteral("adds %1").arg(p.added));
-    if (parts.isEmpty())
+    QString text;
+    auto part = [&text](QLatin1StringView what, int count) {
+        if (count <= 0)
+            return;
+        if (!text.isEmpty())
+            text += QLatin1StringView(" and ");
+        text += what % Digits(count).view();
+    };
+    part(QLatin1StringView("moves "), p.moved);
+    part(QLatin1StringView("takes away "), p.removed);
+    part(QLatin1StringView("adds "), p.added);
+    if (text.isEmpty())
         return QStringLiteral("changes nothing");
-    return parts.join(QStringLiteral(" and "));
+    return text;
 }
 
 QString ClaimsSay(const Claims &c)
@@ -257,7 +275,7 @@ void ProveShapes(const Context &c, TrickProof &proof)
     const QLatin1StringView shape = kind == GoalKind::Squares ? QLatin1StringView("square") : QLatin1StringView("triangle");
     for (int loose : LooseMatches(c.solution, shapes)) {
         proof.warnings.append({c.solution[loose].line, QLatin1StringView("solution match at line ")
-                                                           % QString::number(c.solution[loose].line)
+                                                           % Digits(c.solution[loose].line).view()
                                                            % QLatin1StringView(" is on no side of a ") % shape
                                                            % QLatin1StringView(" (a loose match)")});
     }
@@ -655,22 +673,31 @@ void LayoutWarnings(const Figure &figure, const QString &what, const QString &bo
         const Overhang h = PictureOverhang(m.p, int(TrickBoxGeometry.width), int(TrickBoxGeometry.height));
         if (!h.any())
             continue;
-        // Random and hand-drawn files hold many of these, so the message is built in one piece.
-        QString sides;
-        auto side = [&sides](int by, const char *name) {
+        // Random and hand-drawn files hold many of these, so the message is built in one piece,
+        // the sides (all ASCII) in a buffer of their own.
+        char sides[128];
+        char *end = sides;
+        auto put = [&end](const char *text) {
+            const size_t size = std::strlen(text);
+            std::memcpy(end, text, size);
+            end += size;
+        };
+        auto side = [&](int by, const char *name) {
             if (by <= 0)
                 return;
-            if (!sides.isEmpty())
-                sides += QLatin1StringView(" and ");
-            sides += QString::number(by) % QLatin1StringView(" px at the ") % QLatin1StringView(name);
+            if (end != sides)
+                put(" and ");
+            end = std::to_chars(end, sides + sizeof sides, by).ptr;
+            put(" px at the ");
+            put(name);
         };
         side(h.left, "left");
         side(h.top, "top");
         side(h.right, "right");
         side(h.bottom, "bottom");
-        warnings.append({m.line, what % QLatin1StringView(" match at line ") % QString::number(m.line)
+        warnings.append({m.line, what % QLatin1StringView(" match at line ") % Digits(m.line).view()
                                      % QLatin1StringView(" sticks out of the ") % box
-                                     % QLatin1StringView(" box by ") % sides});
+                                     % QLatin1StringView(" box by ") % QLatin1StringView(sides, end - sides)});
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace sparvel {
 
@@ -19,10 +20,12 @@ namespace {
 // The JSON report is written by hand rather than through QJsonDocument: a report of a large
 // file runs to hundreds of megabytes, and building a document for every trick cost five times
 // the checking. Objects stand one member to a line, indented by four spaces a level; a pair of
-// numbers, a placement [x, y, o] and a small object of numbers stay on one line.
+// numbers, a placement [x, y, o] and a small object of numbers stay on one line. The text goes
+// into a standard string, whose appends of a few bytes cost a few instructions, where a byte
+// array's take the long way through its insert.
 class JsonWriter {
 public:
-    explicit JsonWriter(QByteArray &out, int depth) : out(out), depth(depth) {}
+    explicit JsonWriter(std::string &out, int depth) : out(out), depth(depth) {}
 
     void open() { out += '{'; ++depth; first = true; }
     void close()
@@ -114,7 +117,7 @@ public:
     // Multilingual Plane in UTF-8. A character beyond it (an emoji in a file name) is held in
     // UTF-16 as two surrogates, which are escaped one by one, as JSON writes such a character; a
     // surrogate without its partner, which no UTF-8 can carry, is escaped alike.
-    static void Quote(QByteArray &out, const QString &text)
+    static void Quote(std::string &out, const QString &text)
     {
         out += '"';
         const char16_t *chars = QStringView(text).utf16();
@@ -125,8 +128,8 @@ public:
                    && chars[plain] != u'\\')
                 ++plain;
             if (plain > i) {
-                const qsizetype at = out.size();
-                out.resize(at + plain - i);
+                const size_t at = out.size();
+                out.resize(at + size_t(plain - i));
                 char *to = out.data() + at;
                 for (qsizetype k = i; k < plain; ++k)
                     *to++ = char(chars[k]);
@@ -157,7 +160,8 @@ public:
             } else if (c < 0x80) {
                 out += char(c);
             } else {
-                out += QStringView(&ch, 1).toUtf8();
+                const QByteArray utf8 = QStringView(&ch, 1).toUtf8();
+                out.append(utf8.constData(), size_t(utf8.size()));
             }
         }
         out += '"';
@@ -170,7 +174,7 @@ private:
         out.append(4 * depth, ' ');
     }
 
-    QByteArray &out;
+    std::string &out;
     int depth;
     bool first = true;
 };
@@ -361,7 +365,7 @@ void WriteProof(JsonWriter &w, const TrickProof &proof)
 
 // One trick's object, standing two levels deep in the document; `repeat` is the note of a trick
 // that repeats the one before it.
-void AppendTrickJson(QByteArray &out, const TrickReport &report, const std::optional<TrickProof> &proof,
+void AppendTrickJson(std::string &out, const TrickReport &report, const std::optional<TrickProof> &proof,
                      const std::optional<Problem> &repeat)
 {
     JsonWriter w(out, 2);
@@ -415,6 +419,11 @@ void Write(std::FILE *out, const QByteArray &bytes)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
 }
 
+void Write(std::FILE *out, const std::string &bytes)
+{
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+}
+
 } // namespace
 
 CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const CheckOptions &options,
@@ -437,7 +446,7 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
     counts.warnings += fileWarning ? 1 : 0;
 
     if (options.json) {
-        QByteArray head = "{\n    \"file\": ";
+        std::string head = "{\n    \"file\": ";
         JsonWriter::Quote(head, file);
         if (fileWarning) {
             head += ",\n    \"warnings\": [";
@@ -456,6 +465,7 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
     ProofCache cache;
     const QByteArray fileName = EscapedForTerminal(file).toUtf8();
     QByteArray text;
+    std::string json;
     for (qsizetype i = 0; i < list.tricks.size(); ++i) {
         const TrickReport report = CheckTrick(bytes, list.tricks[i], int(i + 1));
         std::optional<TrickProof> proof;
@@ -467,13 +477,14 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
             : std::nullopt;
         counts.errors += report.error ? 1 : 0;
         counts.warnings += int(report.warnings.size()) + (proof ? int(proof->warnings.size()) : 0);
-        text.resize(0); // keeps its room for the next trick
         if (options.json) {
-            text += i > 0 ? ",\n        " : "\n        ";
-            AppendTrickJson(text, report, proof, repeat);
-            Write(out, text);
+            json.clear(); // keeps its room for the next trick
+            json += i > 0 ? ",\n        " : "\n        ";
+            AppendTrickJson(json, report, proof, repeat);
+            Write(out, json);
             continue;
         }
+        text.resize(0); // keeps its room for the next trick
         const QByteArray trick = DiagnosticTrick(report);
         if (repeat && options.notes)
             AppendDiagnostic(text, fileName, "note", trick, *repeat);
@@ -496,7 +507,7 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
         ++counts.errors;
 
     if (options.json) {
-        QByteArray end = list.tricks.isEmpty() ? "]" : "\n    ]";
+        std::string end = list.tricks.isEmpty() ? "]" : "\n    ]";
         if (fileError) {
             end += ",\n    \"error\": ";
             JsonWriter(end, 1).problem(*fileError);

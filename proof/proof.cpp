@@ -229,16 +229,21 @@ void ProveShapes(const Context &c, TrickProof &proof)
     const Claims &claims = c.claims;
     const bool squaresClaimed = claims.squares.stated();
     const bool trianglesClaimed = claims.triangles.stated() && !squaresClaimed;
-    const QVector<Shape> solutionSquares =
-        c.scope.counts || squaresClaimed ? FindSquares(c.solution) : QVector<Shape>{};
-    const QVector<Shape> solutionTriangles =
-        c.scope.counts || trianglesClaimed ? FindTriangles(c.solution) : QVector<Shape>{};
+    FigureShapes found;
+    if (c.scope.counts) {
+        found = FindShapes(c.solution);
+        const FigureShapes trick = FindShapes(c.trick);
+        proof.trickSquares = int(trick.squares.size());
+        proof.trickTriangles = int(trick.triangles.size());
+    } else if (squaresClaimed) {
+        found.squares = FindSquares(c.solution);
+    } else if (trianglesClaimed) {
+        found.triangles = FindTriangles(c.solution);
+    }
+    const QVector<Shape> &solutionSquares = found.squares;
+    const QVector<Shape> &solutionTriangles = found.triangles;
     proof.solutionSquares = int(solutionSquares.size());
     proof.solutionTriangles = int(solutionTriangles.size());
-    if (c.scope.counts) {
-        proof.trickSquares = int(FindSquares(c.trick).size());
-        proof.trickTriangles = CountTriangles(c.trick);
-    }
     if (!squaresClaimed && !trianglesClaimed)
         return;
     const GoalKind kind = squaresClaimed ? GoalKind::Squares : GoalKind::Triangles;

@@ -721,6 +721,9 @@ void ProveLayout(const Context &c, TrickProof &proof)
 
 Figure Shifted(const Figure &figure, const QPoint &back)
 {
+    // Most solutions lie where their tricks do: the figure of the same placements is this one.
+    if (back.isNull())
+        return figure;
     QVector<Placement> placements;
     QVector<NumberLines> lines;
     for (const FigureMatch &m : figure)

@@ -31,6 +31,7 @@ struct Verdict {
     int beforeGap = -1;       // and the arrangement's glyph just before that place (in `reading`)
     int pictureKept = -1;     // a picture: the most matches that one allowed image pairs with
     int stayingMoved = 0;     // a picture: matches of the staying parts that are not in place
+    bool stayingTouched = false; // a picture: the picture crosses or touches a staying part
     Enclosure enclosure;      // an area: what the arrangement's matches enclose
 
     bool solved() const { return changeMet && goalMet; }

@@ -48,8 +48,12 @@ constexpr int AnswersNamed = 3;
 // thousands of messages for a large file.
 class Digits {
 public:
-    explicit Digits(qint64 value) : size(std::to_chars(text, text + sizeof text, value).ptr - text) {}
+    explicit Digits(qint64 value) : size(std::to_chars(text, text + sizeof text - 1, value).ptr - text)
+    {
+        text[size] = 0;
+    }
     QLatin1StringView view() const { return QLatin1StringView(text, size); }
+    const char *terminated() const { return text; }
 
 private:
     char text[24];
@@ -405,6 +409,8 @@ void ProvePicture(const Context &c, TrickProof &proof)
                       .arg(puzzle.turning().size());
     if (verdict.stayingMoved > 0)
         why = QStringLiteral("%1 of the matches that stay are not in place").arg(verdict.stayingMoved);
+    else if (verdict.stayingTouched)
+        why = QStringLiteral("the picture crosses or touches what stays");
     proof.warnings.append({line, QStringLiteral("the instructions ask for the picture turned or "
                                                 "mirrored; the solution is no such image of it: %1")
                                      .arg(why)});
@@ -479,6 +485,9 @@ void ProveArea(const Context &c, TrickProof &proof)
                                                                    : QString())});
         return;
     }
+    // A fence that encloses the area asked for already leaves nothing to do.
+    if (goal.areaUnits > 0 && trick.fence && SameArea(trick.area, puzzle.targetArea(), AreaTolerance(c.trick)))
+        proof.warnings.append({c.load.countLine, QStringLiteral("the trick's fence encloses %1 already").arg(asked)});
     if (!solution.fence) {
         proof.warnings.append({c.load.solutionCountLine,
                                QStringLiteral("the instructions ask for a fence that encloses %1; the solution's "
@@ -679,20 +688,19 @@ void LayoutWarnings(const Figure &figure, const QString &what, const QString &bo
         if (!h.any())
             continue;
         // Random and hand-drawn files hold many of these, so the message is built in one piece,
-        // the sides (all ASCII) in a buffer of their own.
+        // the sides (all ASCII, four at most) in a buffer of their own.
         char sides[128];
-        char *end = sides;
-        auto put = [&end](const char *text) {
-            const size_t size = std::strlen(text);
-            std::memcpy(end, text, size);
-            end += size;
+        qsizetype used = 0;
+        auto put = [&](const char *text) {
+            for (; *text != 0 && used < qsizetype(sizeof sides); ++text)
+                sides[used++] = *text;
         };
         auto side = [&](int by, const char *name) {
             if (by <= 0)
                 return;
-            if (end != sides)
+            if (used > 0)
                 put(" and ");
-            end = std::to_chars(end, sides + sizeof sides, by).ptr;
+            put(Digits(by).terminated());
             put(" px at the ");
             put(name);
         };
@@ -702,7 +710,7 @@ void LayoutWarnings(const Figure &figure, const QString &what, const QString &bo
         side(h.bottom, "bottom");
         warnings.append({m.line, what % QLatin1StringView(" match at line ") % Digits(m.line).view()
                                      % QLatin1StringView(" sticks out of the ") % box
-                                     % QLatin1StringView(" box by ") % QLatin1StringView(sides, end - sides)});
+                                     % QLatin1StringView(" box by ") % QLatin1StringView(sides, used)});
     }
 }
 

@@ -25,7 +25,7 @@ namespace {
 // array's take the long way through its insert.
 class JsonWriter {
 public:
-    explicit JsonWriter(std::string &out, int depth) : out(out), depth(depth) {}
+    explicit JsonWriter(std::string &into, int startDepth) : out(into), depth(startDepth) {}
 
     void open() { out += '{'; ++depth; first = true; }
     void close()
@@ -62,18 +62,19 @@ public:
         for (qsizetype i = 0; i < list.size(); ++i) {
             if (i > 0)
                 out += ", ";
+            // [x, y, o] in one piece: each number takes six characters at most.
             char text[32];
             char *end = text;
             *end++ = '[';
-            end = std::to_chars(end, text + sizeof text, list[i].x).ptr;
+            end = std::to_chars(end, end + 8, list[i].x).ptr;
             *end++ = ',';
             *end++ = ' ';
-            end = std::to_chars(end, text + sizeof text, list[i].y).ptr;
+            end = std::to_chars(end, end + 8, list[i].y).ptr;
             *end++ = ',';
             *end++ = ' ';
-            end = std::to_chars(end, text + sizeof text, list[i].o).ptr;
+            end = std::to_chars(end, end + 8, list[i].o).ptr;
             *end++ = ']';
-            out.append(text, end - text);
+            out.append(text, size_t(end - text));
         }
         out += ']';
     }

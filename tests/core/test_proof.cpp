@@ -104,8 +104,8 @@ bool Touch(const Segment &s, const Segment &t)
 {
     auto distance = [](const QPointF &p, const Segment &g) {
         const QPointF d = g.b - g.a;
-        const double t = std::clamp(QPointF::dotProduct(p - g.a, d) / QPointF::dotProduct(d, d), 0.0, 1.0);
-        return QLineF(p, g.a + t * d).length();
+        const double along = std::clamp(QPointF::dotProduct(p - g.a, d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+        return QLineF(p, g.a + along * d).length();
     };
     auto side = [](const QPointF &a, const QPointF &b, const QPointF &c) {
         return (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x()) > 0;
@@ -1087,7 +1087,7 @@ QStringList Said(const TrickProof &proof)
 
 // A file that holds its tricks again has each sighting proven as if it stood alone: a repeat
 // that the cache serves names its own lines, in warnings, notes and answers alike, whether its
-// messages name lines (the answers of trick 3) or not (the gap of trick 9). The fixture's
+// messages name lines (the answers of trick 3) or not (the gap of trick 11). The fixture's
 // tricks, four times over.
 void TestProof::repeatedTricksAreProvenAsIfAlone()
 {

@@ -939,7 +939,7 @@ void ProofCache::keep(const QByteArray &key, Entry entry)
         kept->bytes -= BytesOf(oldest, kept->entries.value(oldest));
         kept->entries.remove(oldest);
     }
-    kept->entries.insert(key, std::move(entry));
+    kept->entries.emplace(key, std::move(entry));
     kept->order.enqueue(key);
     kept->bytes += size;
 }

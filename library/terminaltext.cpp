@@ -31,14 +31,18 @@ QString EscapedForTerminal(QStringView text)
 
 void AppendEscapedForTerminal(QByteArray &out, QStringView text)
 {
-    qsizetype plain = 0;
-    while (plain < text.size() && text[plain].unicode() < 0x80 && !IsControl(text[plain].unicode()))
-        ++plain;
-    // Most texts are plain ASCII: they go in without a detour.
+    // Most texts are plain ASCII: they go in without a detour, straight into the room made for
+    // them.
     const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *to = out.data() + start;
+    const char16_t *from = text.utf16();
+    qsizetype plain = 0;
+    while (plain < text.size() && from[plain] < 0x80 && !IsControl(from[plain])) {
+        to[plain] = char(from[plain]);
+        ++plain;
+    }
     out.resize(start + plain);
-    for (qsizetype i = 0; i < plain; ++i)
-        out[start + i] = char(text[i].unicode());
     if (plain < text.size())
         out.append(EscapedForTerminal(text.sliced(plain)).toUtf8());
 }

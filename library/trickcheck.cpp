@@ -4,7 +4,8 @@
 #include "library/linescan.h"
 #include "library/terminaltext.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 
 namespace sparvel {
 
@@ -145,14 +146,24 @@ void AppendDiagnostic(QByteArray &out, QByteArrayView file, const char *kind, QB
                       const Problem &problem)
 {
     char line[24];
-    const int digits = std::snprintf(line, sizeof line, "%lld", static_cast<long long>(problem.line));
-    out.append(file);
-    out.append(':');
-    out.append(line, digits);
-    out.append(": ");
-    out.append(kind);
-    out.append(": ");
-    out.append(trick);
+    const qsizetype digits = std::to_chars(line, line + sizeof line, problem.line).ptr - line;
+    const qsizetype kindSize = qsizetype(std::strlen(kind));
+    // The head of the line in one piece: FILE:LINE: KIND: TRICK.
+    const qsizetype start = out.size();
+    out.resize(start + file.size() + 1 + digits + 2 + kindSize + 2 + trick.size());
+    char *to = out.data() + start;
+    auto put = [&to](const char *from, qsizetype size) {
+        if (size > 0)
+            std::memcpy(to, from, size_t(size));
+        to += size;
+    };
+    put(file.data(), file.size());
+    put(":", 1);
+    put(line, digits);
+    put(": ", 2);
+    put(kind, kindSize);
+    put(": ", 2);
+    put(trick.data(), trick.size());
     // Messages are ASCII but for the texts they quote from the file.
     AppendEscapedForTerminal(out, problem.message);
     out.append('\n');

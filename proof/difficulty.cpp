@@ -6,6 +6,8 @@
 #include "proof/search.h"
 #include "proof/symmetry.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <cmath>
 
@@ -126,13 +128,14 @@ DifficultyMeasure MeasureDifficulty(const Puzzle &puzzle, const SearchResult &fo
 
 QString DifficultyText(const DifficultyMeasure &m, const QString &change)
 {
-    QString text = QStringLiteral("difficulty %1%2 (%3): %4 of the %5 ways of %6 %7")
-                       .arg(m.atMost ? QStringLiteral("at most ") : QString())
-                       .arg(m.score)
-                       .arg(QLatin1StringView(DifficultyName(m.grade)))
-                       .arg(m.solvingWays, 0, 'f', 0)
-                       .arg(m.ways, 0, 'f', 0)
-                       .arg(change, m.solvingWays == 1 ? QStringLiteral("solves it") : QStringLiteral("solve it"));
+    // In one piece: the checker writes this note for every trick it searches.
+    QString text = QLatin1StringView("difficulty ")
+                   % (m.atMost ? QLatin1StringView("at most ") : QLatin1StringView())
+                   % QString::number(m.score) % QLatin1StringView(" (")
+                   % QLatin1StringView(DifficultyName(m.grade)) % QLatin1StringView("): ")
+                   % QString::number(m.solvingWays, 'f', 0) % QLatin1StringView(" of the ")
+                   % QString::number(m.ways, 'f', 0) % QLatin1StringView(" ways of ") % change % u' '
+                   % (m.solvingWays == 1 ? QLatin1StringView("solves it") : QLatin1StringView("solve it"));
     QStringList steps;
     if (m.shifts)
         steps.append(QStringLiteral("shifts the figure"));

@@ -61,8 +61,9 @@ bool MeetsPicture(const Puzzle &puzzle, const Figure &candidate, Verdict &v)
 }
 
 // Whether the answer leaves one of the trick's glyph positions empty between two numerals, so
-// that they read as one number across a gap, or as two numbers side by side: no answer may.
-bool SplitsANumber(const EquationReading &trick, const EquationReading &answer)
+// that they read as one number across a gap, or as two numbers side by side: no answer may. The
+// verdict keeps where: the trick's glyph and the answer's glyph before the gap.
+bool SplitsANumber(const EquationReading &trick, const EquationReading &answer, Verdict &v)
 {
     auto centre = [](const EquationReading &r, const GlyphRead &g) {
         const GlyphExtent room = GlyphRoom(r.family, g.symbol);
@@ -79,10 +80,13 @@ bool SplitsANumber(const EquationReading &trick, const EquationReading &answer)
         const GlyphRead &b = answer.glyphs[i + 1];
         if (IsOperator(a.symbol) || IsOperator(b.symbol))
             continue;
-        for (const GlyphRead &t : trick.glyphs) {
-            const int c = centre(trick, t);
-            if (c > right(answer, a) && c < left(answer, b))
+        for (qsizetype k = 0; k < trick.glyphs.size(); ++k) {
+            const int c = centre(trick, trick.glyphs[k]);
+            if (c > right(answer, a) && c < left(answer, b)) {
+                v.emptyGlyph = int(k);
+                v.beforeGap = int(i);
                 return true;
+            }
         }
     }
     return false;
@@ -113,7 +117,7 @@ bool MeetsWord(const Puzzle &puzzle, const Figure &candidate, Verdict &v)
 {
     v.reading = ReadWord(candidate);
     v.value = {v.reading.ok, v.reading.ok && WordGoalAccepts(puzzle.goal(), v.reading.text)};
-    v.splitsNumber = v.reading.ok && puzzle.reading().ok && SplitsANumber(puzzle.reading(), v.reading);
+    v.splitsNumber = v.reading.ok && puzzle.reading().ok && SplitsANumber(puzzle.reading(), v.reading, v);
     return v.reading.ok && v.value.holds && !v.splitsNumber;
 }
 
@@ -137,7 +141,7 @@ bool MeetsGoal(const Puzzle &puzzle, const Figure &candidate, Verdict *verdict)
     case GoalKind::Equation:
         v.reading = ReadEquation(candidate);
         v.value = v.reading.ok ? EvaluateEquation(v.reading.text, v.reading.family) : Evaluation{};
-        v.splitsNumber = v.reading.ok && puzzle.reading().ok && SplitsANumber(puzzle.reading(), v.reading);
+        v.splitsNumber = v.reading.ok && puzzle.reading().ok && SplitsANumber(puzzle.reading(), v.reading, v);
         return v.reading.ok && v.value.holds && !v.splitsNumber;
     case GoalKind::Word:
         return MeetsWord(puzzle, candidate, v);

@@ -27,6 +27,8 @@ struct Verdict {
     Evaluation value;         // a word: wellFormed when it reads as letters, holds when it is the word
     bool splitsNumber = false; // an equation or a word: a glyph position of the trick left empty
                                // inside a number or the word
+    int emptyGlyph = -1;      // where it splits: the trick's glyph left empty (in puzzle.reading())
+    int beforeGap = -1;       // and the arrangement's glyph just before that place (in `reading`)
     int pictureKept = -1;     // a picture: the most matches that one allowed image pairs with
     int stayingMoved = 0;     // a picture: matches of the staying parts that are not in place
     bool stayingTouched = false; // a picture: the picture crosses or touches a staying part

@@ -146,78 +146,69 @@ Pairing PairFigures(const Figure &trick, const Figure &solution)
     if (best.kept == std::min(n, m))
         return finish(best);
 
+    // The middles and direction classes of both figures, worked out once: every bound below
+    // reads them for every shift it weighs.
+    QVarLengthArray<QPointF, 64> trickMiddle(n);
+    QVarLengthArray<int, 64> trickClass(n);
+    for (int t = 0; t < n; ++t) {
+        trickMiddle[t] = trick[t].s.middle();
+        trickClass[t] = DirectionClass(trick[t].p.o);
+    }
+    QVarLengthArray<QPointF, 64> solutionMiddle(m);
+    QVarLengthArray<int, 64> solutionClass(m);
+    for (int s = 0; s < m; ++s) {
+        solutionMiddle[s] = solution[s].s.middle();
+        solutionClass[s] = DirectionClass(solution[s].p.o);
+    }
     // Rounded to the nearest pixel, halves away from zero.
-    auto shiftOf = [](const FigureMatch &t, const FigureMatch &s) {
-        const QPointF d = s.s.middle() - t.s.middle();
+    auto shiftOf = [&](int t, int s) {
+        const QPointF d = solutionMiddle[s] - trickMiddle[t];
         auto round = [](double v) { return int(v >= 0 ? v + 0.5 : v - 0.5); };
         return Candidate{round(d.x()), round(d.y())};
     };
-    // The shifts to try: those of the unpaired trick matches onto solution matches of their
-    // direction, each once, the preferred first; of shifts that pair equally many the first
-    // tried stays.
+    // The solution's matches by direction class, so that each trick match meets only its own.
+    std::array<int, 9> classBegin{};
+    for (int s = 0; s < m; ++s)
+        ++classBegin[solutionClass[s] + 1];
+    for (int c = 0; c < 8; ++c)
+        classBegin[c + 1] += classBegin[c];
+    QVarLengthArray<int, 64> byClass(m);
+    {
+        std::array<int, 8> fill{};
+        std::copy(classBegin.begin(), classBegin.begin() + 8, fill.begin());
+        for (int s = 0; s < m; ++s)
+            byClass[fill[solutionClass[s]]++] = s;
+    }
+    // The shift of every trick match onto every solution match of its direction, for the first
+    // bound below; and the shifts to try: those of the unpaired trick matches, each once, the
+    // preferred first; of shifts that pair equally many the first tried stays. The order is a
+    // total one, so sorting before dropping repeats gives the candidates in the same order
+    // whichever trick match found them first.
+    QVarLengthArray<Candidate, 1024> shifts;
     QVarLengthArray<Candidate, 256> candidates;
     for (int t = 0; t < n; ++t) {
-        if (best.solutionOf[t] >= 0)
-            continue;
-        for (int s = 0; s < m; ++s) {
-            if (DirectionClass(trick[t].p.o) != DirectionClass(solution[s].p.o))
-                continue;
-            const Candidate d = shiftOf(trick[t], solution[s]);
-            if ((d.dx != 0 || d.dy != 0)
-                && std::none_of(candidates.begin(), candidates.end(), [&](const Candidate &c) {
-                       return c.dx == d.dx && c.dy == d.dy;
-                   }))
+        const bool unpaired = best.solutionOf[t] < 0;
+        const int c = trickClass[t];
+        for (int k = classBegin[c]; k < classBegin[c + 1]; ++k) {
+            const Candidate d = shiftOf(t, byClass[k]);
+            shifts.append(d);
+            if (unpaired && (d.dx != 0 || d.dy != 0))
                 candidates.append(d);
         }
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
         return Preferred(QPoint(a.dx, a.dy), QPoint(b.dx, b.dy));
     });
+    candidates.erase(std::unique(candidates.begin(), candidates.end(),
+                                 [](const Candidate &a, const Candidate &b) {
+                                     return a.dx == b.dx && a.dy == b.dy;
+                                 }),
+                     candidates.end());
 
-    // Two cheap bounds before a pairing is tried. First: a trick match pairs only where the
-    // shift takes it among the solution's matches of its direction, so no shift pairs more than
-    // the matches of each direction that it takes inside the solution's extent, up to the
-    // solution's count of that direction.
-    double left = 0, right = 0, top = 0, bottom = 0; // of the solution's middles
-    std::array<int, 8> solutionOfClass{};
-    for (int s = 0; s < m; ++s) {
-        const QPointF c = solution[s].s.middle();
-        left = s == 0 ? c.x() : std::min(left, c.x());
-        right = s == 0 ? c.x() : std::max(right, c.x());
-        top = s == 0 ? c.y() : std::min(top, c.y());
-        bottom = s == 0 ? c.y() : std::max(bottom, c.y());
-        ++solutionOfClass[DirectionClass(solution[s].p.o)];
-    }
-    const double reach = SamePlaceTolerance + 0.5;
-    auto insideBound = [&](const Candidate &c) {
-        std::array<int, 8> inside{};
-        for (const FigureMatch &t : trick) {
-            const QPointF at = t.s.middle() + QPointF(c.dx, c.dy);
-            if (at.x() >= left - reach && at.x() <= right + reach && at.y() >= top - reach
-                && at.y() <= bottom + reach)
-                ++inside[DirectionClass(t.p.o)];
-        }
-        int bound = 0;
-        for (int k = 0; k < 8; ++k)
-            bound += std::min(inside[k], solutionOfClass[k]);
-        return bound;
-    };
-    // Second: a shift pairs at most as many matches as there are single pairs whose shifts lie
-    // near it; those shifts are gathered once, when first needed.
-    QVarLengthArray<Candidate, 1024> shifts;
-    bool gathered = false;
+    // Two cheap bounds before a pairing is tried. First: a shift pairs at most as many matches
+    // as there are single pairs whose shifts lie near it.
+    std::sort(shifts.begin(), shifts.end(), [](const Candidate &a, const Candidate &b) { return a.dx < b.dx; });
     auto nearBound = [&](const Candidate &c) {
-        if (!gathered) {
-            for (const FigureMatch &t : trick) {
-                for (const FigureMatch &s : solution) {
-                    if (DirectionClass(t.p.o) == DirectionClass(s.p.o))
-                        shifts.append(shiftOf(t, s));
-                }
-            }
-            std::sort(shifts.begin(), shifts.end(),
-                      [](const Candidate &a, const Candidate &b) { return a.dx < b.dx; });
-            gathered = true;
-        }
         int bound = 0;
         auto d = std::lower_bound(shifts.begin(), shifts.end(), c.dx - NearShift,
                                   [](const Candidate &s, int x) { return s.dx < x; });
@@ -227,8 +218,38 @@ Pairing PairFigures(const Figure &trick, const Figure &solution)
         }
         return bound;
     };
+    // Second: a trick match pairs only where the shift takes it among the solution's matches of
+    // its direction, so no shift pairs more than the matches of each direction that it takes
+    // inside the solution's extent, up to the solution's count of that direction.
+    double left = 0, right = 0, top = 0, bottom = 0; // of the solution's middles
+    std::array<int, 8> solutionOfClass{};
+    for (int s = 0; s < m; ++s) {
+        const QPointF c = solutionMiddle[s];
+        left = s == 0 ? c.x() : std::min(left, c.x());
+        right = s == 0 ? c.x() : std::max(right, c.x());
+        top = s == 0 ? c.y() : std::min(top, c.y());
+        bottom = s == 0 ? c.y() : std::max(bottom, c.y());
+        ++solutionOfClass[solutionClass[s]];
+    }
+    const double reach = SamePlaceTolerance + 0.5;
+    auto insideBound = [&](const Candidate &c) {
+        std::array<int, 8> inside{};
+        for (int t = 0; t < n; ++t) {
+            const QPointF at = trickMiddle[t] + QPointF(c.dx, c.dy);
+            if (at.x() >= left - reach && at.x() <= right + reach && at.y() >= top - reach
+                && at.y() <= bottom + reach)
+                ++inside[trickClass[t]];
+        }
+        int bound = 0;
+        for (int k = 0; k < 8; ++k)
+            bound += std::min(inside[k], solutionOfClass[k]);
+        return bound;
+    };
     for (const Candidate &c : candidates) {
-        if (insideBound(c) <= best.kept || nearBound(c) <= best.kept)
+        // No shift pairs more than every match of the smaller figure.
+        if (best.kept == std::min(n, m))
+            break;
+        if (nearBound(c) <= best.kept || insideBound(c) <= best.kept)
             continue;
         const QPoint shift(c.dx, c.dy);
         const int pairs = matcher.pairsAt(shift);

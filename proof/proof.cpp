@@ -11,17 +11,54 @@
 #include "proof/words.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
+#include <QQueue>
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace sparvel {
+
+// The part of a proof that a repeat of its trick shares.
+struct ProofCache::Entry {
+    Pairing pairing;
+    bool searched = false; // the searches ran to their ends, or to `enough`, and are kept
+    QVector<Answer> shorter;
+    SearchResult found;
+    std::optional<DifficultyMeasure> difficulty;
+    // The whole proof where the trick first stood, at description line `line`. A second proof
+    // elsewhere tells whether the lines are all that differ: then every further one is this
+    // proof with its lines moved; else a message names a line, and each proof is made anew.
+    std::optional<TrickProof> proof;
+    qint64 line = 0;
+    enum class Elsewhere { Unknown, LinesMoved, Anew } elsewhere = Elsewhere::Unknown;
+    bool cut = false; // the budget cut a search: the proof is not kept
+};
 
 namespace {
 
 // A note lists this many other answers, and says how many more there are.
 constexpr int AnswersNamed = 3;
+
+// A number as a piece of a message, without a string of its own: the checker writes hundreds of
+// thousands of messages for a large file.
+class Digits {
+public:
+    explicit Digits(qint64 value) : size(std::to_chars(text, text + sizeof text - 1, value).ptr - text)
+    {
+        text[size] = 0;
+    }
+    QLatin1StringView view() const { return QLatin1StringView(text, size); }
+    const char *terminated() const { return text; }
+
+private:
+    char text[24];
+    qsizetype size;
+};
 
 QString Matches(int n)
 {
@@ -53,16 +90,20 @@ QString ListText(const QStringList &items)
 // What the solution does, in words: "moves 4", "moves 1 and takes away 2", "changes nothing".
 QString SolutionDoes(const Pairing &p)
 {
-    QStringList parts;
-    if (p.moved > 0)
-        parts.append(QStringLiteral("moves %1").arg(p.moved));
-    if (p.removed > 0)
-        parts.append(QStringLiteral("takes away %1").arg(p.removed));
-    if (p.added > 0)
-        parts.append(QStringLiteral("adds %1").arg(p.added));
-    if (parts.isEmpty())
+    QString text;
+    auto part = [&text](QLatin1StringView what, int count) {
+        if (count <= 0)
+            return;
+        if (!text.isEmpty())
+            text += QLatin1StringView(" and ");
+        text += what % Digits(count).view();
+    };
+    part(QLatin1StringView("moves "), p.moved);
+    part(QLatin1StringView("takes away "), p.removed);
+    part(QLatin1StringView("adds "), p.added);
+    if (text.isEmpty())
         return QStringLiteral("changes nothing");
-    return parts.join(QStringLiteral(" and "));
+    return text;
 }
 
 QString ClaimsSay(const Claims &c)
@@ -165,6 +206,8 @@ struct Context {
     Claims claims;
     EquationReading trickReading;
     std::optional<Puzzle> puzzle;
+    const ProofCache::Entry *memo = nullptr; // what a proof of the same trick found before
+    ProofCache::Entry *fresh = nullptr;      // where this proof keeps what it finds, when kept
 
     qint64 instructionLine(int claimLine) const { return load.descriptionLine + claimLine; }
 };
@@ -190,16 +233,21 @@ void ProveShapes(const Context &c, TrickProof &proof)
     const Claims &claims = c.claims;
     const bool squaresClaimed = claims.squares.stated();
     const bool trianglesClaimed = claims.triangles.stated() && !squaresClaimed;
-    const QVector<Shape> solutionSquares =
-        c.scope.counts || squaresClaimed ? FindSquares(c.solution) : QVector<Shape>{};
-    const QVector<Shape> solutionTriangles =
-        c.scope.counts || trianglesClaimed ? FindTriangles(c.solution) : QVector<Shape>{};
+    FigureShapes found;
+    if (c.scope.counts) {
+        found = FindShapes(c.solution);
+        const FigureShapes trick = FindShapes(c.trick);
+        proof.trickSquares = int(trick.squares.size());
+        proof.trickTriangles = int(trick.triangles.size());
+    } else if (squaresClaimed) {
+        found.squares = FindSquares(c.solution);
+    } else if (trianglesClaimed) {
+        found.triangles = FindTriangles(c.solution);
+    }
+    const QVector<Shape> &solutionSquares = found.squares;
+    const QVector<Shape> &solutionTriangles = found.triangles;
     proof.solutionSquares = int(solutionSquares.size());
     proof.solutionTriangles = int(solutionTriangles.size());
-    if (c.scope.counts) {
-        proof.trickSquares = int(FindSquares(c.trick).size());
-        proof.trickTriangles = CountTriangles(c.trick);
-    }
     if (!squaresClaimed && !trianglesClaimed)
         return;
     const GoalKind kind = squaresClaimed ? GoalKind::Squares : GoalKind::Triangles;
@@ -232,12 +280,13 @@ void ProveShapes(const Context &c, TrickProof &proof)
     }
     if (claim.count == 0)
         return;
+    // Random and hand-drawn files hold many of these, so the message is built in one piece.
+    const QLatin1StringView shape = kind == GoalKind::Squares ? QLatin1StringView("square") : QLatin1StringView("triangle");
     for (int loose : LooseMatches(c.solution, shapes)) {
-        proof.warnings.append(
-            {c.solution[loose].line,
-             QStringLiteral("solution match at line %1 is on no side of a %2 (a loose match)")
-                 .arg(c.solution[loose].line)
-                 .arg(ShapeWord(kind, 1))});
+        proof.warnings.append({c.solution[loose].line, QLatin1StringView("solution match at line ")
+                                                           % Digits(c.solution[loose].line).view()
+                                                           % QLatin1StringView(" is on no side of a ") % shape
+                                                           % QLatin1StringView(" (a loose match)")});
     }
 }
 
@@ -461,6 +510,37 @@ QString OtherTextsWhat(const Goal &goal, int count)
     return count == 1 ? QStringLiteral("another %1").arg(one) : QStringLiteral("%1 other %2s").arg(count).arg(one);
 }
 
+// Whether the stored solution is an answer as the search judges answers. One that is not, where
+// no claim's warning has said why, is a warning saying it: a solution the search could never
+// find must not pass for a good one.
+bool SolutionJudged(const Context &c, TrickProof &proof)
+{
+    const Puzzle &puzzle = *c.puzzle;
+    const Verdict v = JudgeAnswer(puzzle, c.solutionInTrickBox);
+    if (v.solved())
+        return true;
+    if (v.splitsNumber && v.value.holds) {
+        const bool word = puzzle.goal().kind == GoalKind::Word;
+        const QString where = QStringLiteral("the solution leaves the place of the trick's %1 empty between %2 and %3")
+                                  .arg(QString(QLatin1Char(puzzle.reading().glyphs[v.emptyGlyph].symbol)),
+                                       QString(QLatin1Char(v.reading.glyphs[v.beforeGap].symbol)),
+                                       QString(QLatin1Char(v.reading.glyphs[v.beforeGap + 1].symbol)));
+        proof.warnings.append({c.load.solutionCountLine,
+                               word ? QStringLiteral("%1, splitting the word: it reads %2 only across the gap")
+                                          .arg(where, v.reading.text)
+                                    : QStringLiteral("%1, splitting a number: it reads %2 only across the gap")
+                                          .arg(where, v.reading.text)});
+    } else if (proof.warnings.isEmpty()) {
+        proof.warnings.append({c.load.solutionCountLine,
+                               !v.changeMet ? QStringLiteral("the search takes the solution for no answer: it %1, "
+                                                             "not %2")
+                                                  .arg(SolutionDoes(v.pairing), ChangeText(*puzzle.change()))
+                                            : QStringLiteral("the search takes the solution for no answer: it is "
+                                                             "not what the instructions ask for")});
+    }
+    return false;
+}
+
 OtherAnswer OtherOf(const Context &c, const Answer &a)
 {
     return {LinesOf(c.trick, a.taken), a.put, a.text};
@@ -490,20 +570,32 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
                                    "than one kind"));
         return;
     }
-    const QDeadlineTimer deadline(c.scope.searchBudgetMs);
-
-    // A move trick that fewer moves solve.
     QVector<Answer> shorter;
-    if (change->kind == ChangeKind::Move) {
-        for (int fewer = 1; fewer < change->count && shorter.isEmpty(); ++fewer) {
-            const SearchResult r = SearchAnswers(puzzle, {ChangeKind::Move, fewer}, {}, {deadline, 1});
-            shorter = r.answers;
+    SearchResult found;
+    if (c.memo && c.memo->searched) {
+        shorter = c.memo->shorter;
+        found = c.memo->found;
+    } else {
+        const QDeadlineTimer deadline(c.scope.searchBudgetMs);
+        // A move trick that fewer moves solve.
+        if (change->kind == ChangeKind::Move) {
+            for (int fewer = 1; fewer < change->count && shorter.isEmpty(); ++fewer) {
+                const SearchResult r = SearchAnswers(puzzle, {ChangeKind::Move, fewer}, {}, {deadline, 1});
+                shorter = r.answers;
+            }
+        }
+        found = SearchAnswers(puzzle, *change, {c.solutionInTrickBox}, {deadline});
+        if (shorter.isEmpty() && change->kind == ChangeKind::Move)
+            shorter = found.shorter;
+        // A deadline that has not passed yet cut no search: the same trick finds the same again.
+        if (c.fresh && deadline.hasExpired()) {
+            c.fresh->cut = true;
+        } else if (c.fresh) {
+            c.fresh->searched = true;
+            c.fresh->shorter = shorter;
+            c.fresh->found = found;
         }
     }
-
-    const SearchResult found = SearchAnswers(puzzle, *change, {c.solutionInTrickBox}, {deadline});
-    if (shorter.isEmpty() && change->kind == ChangeKind::Move)
-        shorter = found.shorter;
     if (!shorter.isEmpty()) {
         const Answer &a = shorter.first();
         proof.warnings.append({c.instructionLine(claims.move.stated() ? claims.move.line : 1),
@@ -533,9 +625,15 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
         else
             proof.otherAnswers.append(OtherOf(c, a));
     }
-    const bool solutionIsAnswer = solutionFound || JudgeAnswer(puzzle, c.solutionInTrickBox).solved();
+    const bool solutionIsAnswer = solutionFound || SolutionJudged(c, proof);
     report.answers = int(proof.otherAnswers.size()) + (solutionIsAnswer ? 1 : 0);
-    MeasureTrick(c, found, solutionIsAnswer && !solutionFound, proof);
+    if (c.memo && c.memo->searched) {
+        proof.difficulty = c.memo->difficulty;
+    } else {
+        MeasureTrick(c, found, solutionIsAnswer && !solutionFound, proof);
+        if (c.fresh)
+            c.fresh->difficulty = proof.difficulty;
+    }
 
     // A number of answers stated: it must be the number found.
     const int stated = claims.answers.stated() ? claims.answers.count : 0;
@@ -589,22 +687,30 @@ void LayoutWarnings(const Figure &figure, const QString &what, const QString &bo
         const Overhang h = PictureOverhang(m.p, int(TrickBoxGeometry.width), int(TrickBoxGeometry.height));
         if (!h.any())
             continue;
-        // Random and hand-drawn files hold many of these, so the message is built in one piece.
-        QString sides;
-        auto side = [&sides](int by, const char *name) {
+        // Random and hand-drawn files hold many of these, so the message is built in one piece,
+        // the sides (all ASCII, four at most) in a buffer of their own.
+        char sides[128];
+        qsizetype used = 0;
+        auto put = [&](const char *text) {
+            for (; *text != 0 && used < qsizetype(sizeof sides); ++text)
+                sides[used++] = *text;
+        };
+        auto side = [&](int by, const char *name) {
             if (by <= 0)
                 return;
-            if (!sides.isEmpty())
-                sides += QLatin1StringView(" and ");
-            sides += QString::number(by) % QLatin1StringView(" px at the ") % QLatin1StringView(name);
+            if (used > 0)
+                put(" and ");
+            put(Digits(by).terminated());
+            put(" px at the ");
+            put(name);
         };
         side(h.left, "left");
         side(h.top, "top");
         side(h.right, "right");
         side(h.bottom, "bottom");
-        warnings.append({m.line, what % QLatin1StringView(" match at line ") % QString::number(m.line)
+        warnings.append({m.line, what % QLatin1StringView(" match at line ") % Digits(m.line).view()
                                      % QLatin1StringView(" sticks out of the ") % box
-                                     % QLatin1StringView(" box by ") % sides});
+                                     % QLatin1StringView(" box by ") % QLatin1StringView(sides, used)});
     }
 }
 
@@ -623,6 +729,9 @@ void ProveLayout(const Context &c, TrickProof &proof)
 
 Figure Shifted(const Figure &figure, const QPoint &back)
 {
+    // Most solutions lie where their tricks do: the figure of the same placements is this one.
+    if (back.isNull())
+        return figure;
     QVector<Placement> placements;
     QVector<NumberLines> lines;
     for (const FigureMatch &m : figure)
@@ -631,6 +740,90 @@ Figure Shifted(const Figure &figure, const QPoint &back)
     for (qsizetype i = 0; i < moved.size(); ++i)
         moved[i].line = figure[i].line;
     return moved;
+}
+
+// A trick's key in the cache: everything of it that a proof reads besides its lines.
+QByteArray CacheKey(const TrickLoad &load, const ProofScope &scope)
+{
+    static_assert(sizeof(Placement) == 3 * sizeof(qint16), "placements are compared as bytes");
+    const qint64 head[] = {scope.counts ? 1 : 0, scope.searchBudgetMs, load.trick.size(),
+                           load.solution.size(), load.instructions.size()};
+    QByteArray key;
+    key.reserve(qsizetype(sizeof head)
+                + (load.trick.size() + load.solution.size()) * qsizetype(sizeof(Placement))
+                + load.instructions.size() * qsizetype(sizeof(QChar)));
+    key.append(reinterpret_cast<const char *>(head), sizeof head);
+    key.append(reinterpret_cast<const char *>(load.trick.constData()), load.trick.size() * qsizetype(sizeof(Placement)));
+    key.append(reinterpret_cast<const char *>(load.solution.constData()),
+               load.solution.size() * qsizetype(sizeof(Placement)));
+    key.append(reinterpret_cast<const char *>(load.instructions.constData()),
+               load.instructions.size() * qsizetype(sizeof(QChar)));
+    return key;
+}
+
+// The proof with every line it names `by` lines further on: the lines of its warnings, notes and
+// other answers. Its messages stay as they are.
+TrickProof LinesMoved(const TrickProof &proof, qint64 by)
+{
+    TrickProof moved = proof;
+    for (Problem &p : moved.warnings)
+        p.line += by;
+    for (Problem &p : moved.notes)
+        p.line += by;
+    for (OtherAnswer &a : moved.otherAnswers) {
+        for (qint64 &line : a.taken)
+            line += by;
+    }
+    return moved;
+}
+
+// Whether two proofs of one trick say the same at the same lines. All else in them comes from
+// the trick's instructions and placements, which are the same.
+bool SameButLines(const TrickProof &a, const TrickProof &b)
+{
+    auto same = [](const QVector<Problem> &x, const QVector<Problem> &y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const Problem &p, const Problem &q) {
+            return p.line == q.line && p.message == q.message;
+        });
+    };
+    return same(a.warnings, b.warnings) && same(a.notes, b.notes)
+           && std::equal(a.otherAnswers.begin(), a.otherAnswers.end(), b.otherAnswers.begin(),
+                         b.otherAnswers.end(), [](const OtherAnswer &p, const OtherAnswer &q) {
+                             return p.taken == q.taken && p.put == q.put && p.text == q.text;
+                         });
+}
+
+// About what an entry holds in memory, its key with it.
+qsizetype BytesOf(const QByteArray &key, const ProofCache::Entry &entry)
+{
+    auto answers = [](const QVector<Answer> &list) {
+        qsizetype bytes = 0;
+        for (const Answer &a : list) {
+            bytes += qsizetype(sizeof(Answer)) + a.taken.size() * qsizetype(sizeof(int))
+                     + (a.put.size() + a.figure.size()) * qsizetype(sizeof(Placement))
+                     + a.text.size() * qsizetype(sizeof(QChar))
+                     + a.glyphs.size() * qsizetype(sizeof(GlyphChange) + 8);
+        }
+        return bytes;
+    };
+    auto problems = [](const QVector<Problem> &list) {
+        qsizetype bytes = 0;
+        for (const Problem &p : list)
+            bytes += qsizetype(sizeof(Problem)) + p.message.size() * qsizetype(sizeof(QChar));
+        return bytes;
+    };
+    qsizetype proof = 0;
+    if (entry.proof) {
+        proof = problems(entry.proof->warnings) + problems(entry.proof->notes)
+                + entry.proof->pairing.solutionOf.size() * qsizetype(sizeof(int));
+        for (const OtherAnswer &a : entry.proof->otherAnswers)
+            proof += qsizetype(sizeof(OtherAnswer)) + a.taken.size() * qsizetype(sizeof(qint64))
+                     + a.put.size() * qsizetype(sizeof(Placement)) + a.text.size() * qsizetype(sizeof(QChar));
+    }
+    return 256 + key.size() + qsizetype(sizeof(ProofCache::Entry)) + proof
+           + entry.pairing.solutionOf.size() * qsizetype(sizeof(int)) + answers(entry.shorter)
+           + answers(entry.found.answers) + answers(entry.found.shorter)
+           + (entry.found.why.size() + entry.found.stoppedIn.size()) * qsizetype(sizeof(QChar));
 }
 
 } // namespace
@@ -647,12 +840,26 @@ Puzzle PuzzleOf(const TrickLoad &load)
     return Puzzle(trick, change, goal);
 }
 
-TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
+TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope, ProofCache *cache)
 {
     TrickProof proof;
-    Context c{load, scope, MakeFigure(load.trick, load.trickLines),
-              MakeFigure(load.solution, load.solutionLines), {}, ReadClaims(load.instructions), {}, {}};
-    proof.pairing = PairFigures(c.trick, c.solution);
+    Context c{load,
+              scope,
+              MakeFigure(load.trick, load.trickLines),
+              MakeFigure(load.solution, load.solutionLines),
+              {},
+              cache ? cache->claimsOf(load.instructions) : ReadClaims(load.instructions),
+              {},
+              {}};
+    const QByteArray key = cache ? CacheKey(load, scope) : QByteArray();
+    ProofCache::Entry *memo = cache ? cache->find(key) : nullptr;
+    if (memo && memo->elsewhere == ProofCache::Entry::Elsewhere::LinesMoved)
+        return LinesMoved(*memo->proof, load.descriptionLine - memo->line);
+    ProofCache::Entry fresh;
+    c.memo = memo;
+    c.fresh = cache && !c.memo && cache->seenBefore(key) ? &fresh : nullptr;
+    proof.pairing = c.memo ? c.memo->pairing : PairFigures(c.trick, c.solution);
+    fresh.pairing = proof.pairing;
     c.solutionInTrickBox = Shifted(c.solution, proof.pairing.shift);
 
     ProveChange(c, proof);
@@ -668,7 +875,73 @@ TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
     ProveLayout(c, proof);
     std::stable_sort(proof.warnings.begin(), proof.warnings.end(),
                      [](const Problem &a, const Problem &b) { return a.line < b.line; });
+    if (c.fresh) {
+        if (!fresh.cut) {
+            fresh.proof = proof;
+            fresh.line = load.descriptionLine;
+        }
+        cache->keep(key, std::move(fresh));
+    } else if (memo && memo->proof && memo->elsewhere == ProofCache::Entry::Elsewhere::Unknown
+               && load.descriptionLine != memo->line) {
+        memo->elsewhere = SameButLines(LinesMoved(*memo->proof, load.descriptionLine - memo->line), proof)
+            ? ProofCache::Entry::Elsewhere::LinesMoved
+            : ProofCache::Entry::Elsewhere::Anew;
+    }
     return proof;
+}
+
+// The cache: a table of entries by key, and the keys in the order they came, oldest first.
+// And the hashes of keys met, one to a slot of the table by the hash's low bits.
+struct ProofCache::Kept {
+    QHash<QByteArray, Entry> entries;
+    QQueue<QByteArray> order;
+    qsizetype bytes = 0;
+    std::vector<size_t> seen = std::vector<size_t>(size_t(1) << 14, 0);
+    QHash<QString, Claims> claims; // by instructions, at most MostClaims of them
+    static constexpr qsizetype MostClaims = 256;
+};
+
+Claims ProofCache::claimsOf(const QString &instructions)
+{
+    const auto it = kept->claims.constFind(instructions);
+    if (it != kept->claims.cend())
+        return it.value();
+    if (kept->claims.size() >= Kept::MostClaims)
+        kept->claims.clear();
+    return kept->claims.insert(instructions, ReadClaims(instructions)).value();
+}
+
+ProofCache::ProofCache() : kept(std::make_unique<Kept>()) {}
+ProofCache::~ProofCache() = default;
+
+bool ProofCache::seenBefore(const QByteArray &key)
+{
+    const size_t hash = qHash(key) | 1;
+    size_t &slot = kept->seen[hash & (kept->seen.size() - 1)];
+    const bool before = slot == hash;
+    slot = hash;
+    return before;
+}
+
+ProofCache::Entry *ProofCache::find(const QByteArray &key)
+{
+    const auto it = kept->entries.find(key);
+    return it == kept->entries.end() ? nullptr : &it.value();
+}
+
+void ProofCache::keep(const QByteArray &key, Entry entry)
+{
+    const qsizetype size = BytesOf(key, entry);
+    if (size > MostBytes)
+        return;
+    while (kept->bytes + size > MostBytes && !kept->order.isEmpty()) {
+        const QByteArray oldest = kept->order.dequeue();
+        kept->bytes -= BytesOf(oldest, kept->entries.value(oldest));
+        kept->entries.remove(oldest);
+    }
+    kept->entries.emplace(key, std::move(entry));
+    kept->order.enqueue(key);
+    kept->bytes += size;
 }
 
 } // namespace sparvel

@@ -2,6 +2,7 @@
 
 #include "library/trickcheck.h"
 #include "library/trickreader.h"
+#include "proof/claims.h"
 #include "proof/difficulty.h"
 #include "proof/moves.h"
 #include "proof/puzzle.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 namespace sparvel {
@@ -91,7 +93,37 @@ struct ProofScope {
     qint64 searchBudgetMs = SearchBudgetMs;
 };
 
-TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope = {});
+// What the proofs of one file's tricks share. A proof depends on the trick's instructions and
+// placements and, for the lines it names, on where in the file the trick stands. A trick that the
+// file holds again (a library copied into itself, a save written twice) is kept from its second
+// sighting on: its pairing and its searches serve every later sighting, and where the proof of
+// the next one shows that only the lines differ, every further one is the kept proof with its
+// lines moved. A proof whose search its budget cut is not kept. The oldest proofs give way once
+// those kept hold about `MostBytes`.
+class ProofCache {
+public:
+    static constexpr qsizetype MostBytes = qsizetype(512) << 10;
+
+    struct Entry;
+    ProofCache();
+    ~ProofCache();
+    ProofCache(const ProofCache &) = delete;
+    ProofCache &operator=(const ProofCache &) = delete;
+
+    Entry *find(const QByteArray &key);
+    // Whether a key of this hash came before: only a trick met again is kept, so that a file of
+    // tricks all different keeps none. A key is forgotten when another of its slot comes.
+    bool seenBefore(const QByteArray &key);
+    void keep(const QByteArray &key, Entry entry);
+    // ReadClaims(instructions), read once for each text: most files say the same few things.
+    Claims claimsOf(const QString &instructions);
+
+private:
+    struct Kept;
+    std::unique_ptr<Kept> kept;
+};
+
+TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope = {}, ProofCache *cache = nullptr);
 
 // The puzzle a trick poses, as its instructions state it (the change its solution makes where
 // they state none): the trick for a coach or a search to judge arrangements against.

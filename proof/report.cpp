@@ -7,9 +7,11 @@
 
 #include <QStringBuilder>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace sparvel {
 
@@ -18,10 +20,12 @@ namespace {
 // The JSON report is written by hand rather than through QJsonDocument: a report of a large
 // file runs to hundreds of megabytes, and building a document for every trick cost five times
 // the checking. Objects stand one member to a line, indented by four spaces a level; a pair of
-// numbers, a placement [x, y, o] and a small object of numbers stay on one line.
+// numbers, a placement [x, y, o] and a small object of numbers stay on one line. The text goes
+// into a standard string, whose appends of a few bytes cost a few instructions, where a byte
+// array's take the long way through its insert.
 class JsonWriter {
 public:
-    explicit JsonWriter(QByteArray &into, int startDepth) : out(into), depth(startDepth) {}
+    explicit JsonWriter(std::string &into, int startDepth) : out(into), depth(startDepth) {}
 
     void open() { out += '{'; ++depth; first = true; }
     void close()
@@ -47,8 +51,7 @@ public:
     void number(qint64 value)
     {
         char digits[24];
-        const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-        out.append(digits, n);
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     }
     void boolean(bool value) { out += value ? "true" : "false"; }
     void string(const QString &text) { Quote(out, text); }
@@ -59,10 +62,19 @@ public:
         for (qsizetype i = 0; i < list.size(); ++i) {
             if (i > 0)
                 out += ", ";
+            // [x, y, o] in one piece: each number takes six characters at most.
             char text[32];
-            const int n = std::snprintf(text, sizeof text, "[%d, %d, %d]", list[i].x, list[i].y,
-                                        list[i].o);
-            out.append(text, n);
+            char *end = text;
+            *end++ = '[';
+            end = std::to_chars(end, end + 8, list[i].x).ptr;
+            *end++ = ',';
+            *end++ = ' ';
+            end = std::to_chars(end, end + 8, list[i].y).ptr;
+            *end++ = ',';
+            *end++ = ' ';
+            end = std::to_chars(end, end + 8, list[i].o).ptr;
+            *end++ = ']';
+            out.append(text, size_t(end - text));
         }
         out += ']';
     }
@@ -106,10 +118,26 @@ public:
     // Multilingual Plane in UTF-8. A character beyond it (an emoji in a file name) is held in
     // UTF-16 as two surrogates, which are escaped one by one, as JSON writes such a character; a
     // surrogate without its partner, which no UTF-8 can carry, is escaped alike.
-    static void Quote(QByteArray &out, const QString &text)
+    static void Quote(std::string &out, const QString &text)
     {
         out += '"';
-        for (const QChar ch : text) {
+        const char16_t *chars = QStringView(text).utf16();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            // A run of printable ASCII that needs no escape goes in at once.
+            qsizetype plain = i;
+            while (plain < text.size() && chars[plain] >= 0x20 && chars[plain] < 0x80 && chars[plain] != u'"'
+                   && chars[plain] != u'\\')
+                ++plain;
+            if (plain > i) {
+                const size_t at = out.size();
+                out.resize(at + size_t(plain - i));
+                char *to = out.data() + at;
+                for (qsizetype k = i; k < plain; ++k)
+                    *to++ = char(chars[k]);
+                i = plain - 1;
+                continue;
+            }
+            const QChar ch = text[i];
             const char16_t c = ch.unicode();
             if (ch.isSurrogate()) {
                 char escape[8];
@@ -133,7 +161,8 @@ public:
             } else if (c < 0x80) {
                 out += char(c);
             } else {
-                out += QStringView(&ch, 1).toUtf8();
+                const QByteArray utf8 = QStringView(&ch, 1).toUtf8();
+                out.append(utf8.constData(), size_t(utf8.size()));
             }
         }
         out += '"';
@@ -146,7 +175,7 @@ private:
         out.append(4 * depth, ' ');
     }
 
-    QByteArray &out;
+    std::string &out;
     int depth;
     bool first = true;
 };
@@ -337,11 +366,9 @@ void WriteProof(JsonWriter &w, const TrickProof &proof)
 
 // One trick's object, standing two levels deep in the document; `repeat` is the note of a trick
 // that repeats the one before it.
-QByteArray TrickJson(const TrickReport &report, const std::optional<TrickProof> &proof,
+void AppendTrickJson(std::string &out, const TrickReport &report, const std::optional<TrickProof> &proof,
                      const std::optional<Problem> &repeat)
 {
-    QByteArray out;
-    out.reserve(1024);
     JsonWriter w(out, 2);
     w.open();
     w.key("number");
@@ -354,7 +381,7 @@ QByteArray TrickJson(const TrickReport &report, const std::optional<TrickProof> 
         w.key("error");
         w.problem(*report.error);
         w.close();
-        return out;
+        return;
     }
     w.key("instructions");
     w.string(report.load.instructions);
@@ -380,7 +407,6 @@ QByteArray TrickJson(const TrickReport &report, const std::optional<TrickProof> 
         w.problems(notes);
     }
     w.close();
-    return out;
 }
 
 // A trick whose solution cannot be laid out gets no proof: there is no solution to look at.
@@ -392,6 +418,11 @@ bool Provable(const TrickReport &report)
 void Write(std::FILE *out, const QByteArray &bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
+}
+
+void Write(std::FILE *out, const std::string &bytes)
+{
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
 }
 
 } // namespace
@@ -416,7 +447,7 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
     counts.warnings += fileWarning ? 1 : 0;
 
     if (options.json) {
-        QByteArray head = "{\n    \"file\": ";
+        std::string head = "{\n    \"file\": ";
         JsonWriter::Quote(head, file);
         if (fileWarning) {
             head += ",\n    \"warnings\": [";
@@ -432,13 +463,15 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
     }
     // Text shows no counts.
     const ProofScope scope{options.json, options.searchBudgetMs};
+    ProofCache cache;
     const QByteArray fileName = EscapedForTerminal(file).toUtf8();
     QByteArray text;
+    std::string json;
     for (qsizetype i = 0; i < list.tricks.size(); ++i) {
         const TrickReport report = CheckTrick(bytes, list.tricks[i], int(i + 1));
         std::optional<TrickProof> proof;
         if (Provable(report))
-            proof = ProveTrick(report.load, scope);
+            proof = ProveTrick(report.load, scope, &cache);
         // A note; a trick that cannot be shown says so already.
         const std::optional<Problem> repeat = (options.json || options.notes) && !report.error
             ? RepeatOfTrickBefore(bytes, list, i)
@@ -446,7 +479,10 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
         counts.errors += report.error ? 1 : 0;
         counts.warnings += int(report.warnings.size()) + (proof ? int(proof->warnings.size()) : 0);
         if (options.json) {
-            Write(out, (i > 0 ? ",\n        " : "\n        ") + TrickJson(report, proof, repeat));
+            json.clear(); // keeps its room for the next trick
+            json += i > 0 ? ",\n        " : "\n        ";
+            AppendTrickJson(json, report, proof, repeat);
+            Write(out, json);
             continue;
         }
         text.resize(0); // keeps its room for the next trick
@@ -472,7 +508,7 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
         ++counts.errors;
 
     if (options.json) {
-        QByteArray end = list.tricks.isEmpty() ? "]" : "\n    ]";
+        std::string end = list.tricks.isEmpty() ? "]" : "\n    ]";
         if (fileError) {
             end += ",\n    \"error\": ";
             JsonWriter(end, 1).problem(*fileError);

@@ -96,8 +96,12 @@ EndNodes FindEndNodes(const Figure &figure)
 {
     EndNodes ends;
     auto nodeAt = [&ends](const QPointF &p) {
+        // A node further than the tolerance on one axis is too far: most are, and go at one test.
+        constexpr double Far = MeetTolerance + 1e-6;
         for (int i = 0; i < ends.nodes.size(); ++i) {
             const QPointF d = ends.nodes[i] - p;
+            if (d.x() > Far || d.x() < -Far)
+                continue;
             if (d.x() * d.x() + d.y() * d.y() <= MeetTolerance * MeetTolerance + 1e-6)
                 return i;
         }
@@ -122,15 +126,18 @@ EndNodes FindEndNodes(const Figure &figure)
     return ends;
 }
 
-QVector<Shape> FindSquares(const Figure &figure)
+namespace {
+
+bool AnyAxisMatch(const Figure &figure)
+{
+    return std::any_of(figure.begin(), figure.end(),
+                       [](const FigureMatch &m) { return DirectionClass(m.p.o) % 4 == 0; });
+}
+
+// The squares of the figure of graph g, which has an upright or a flat match.
+QVector<Shape> SquaresOf(const Graph &g, const Figure &figure)
 {
     QVector<Shape> squares;
-    bool anyAxis = false;
-    for (const FigureMatch &m : figure)
-        anyAxis = anyAxis || DirectionClass(m.p.o) % 4 == 0;
-    if (!anyAxis)
-        return squares;
-    const Graph g(figure);
     for (int corner = 0; corner < g.nodeCount(); ++corner) {
         if (g.degree(corner) < 2 || Step(g, figure, corner, true, nullptr) < 0
             || Step(g, figure, corner, false, nullptr) < 0)
@@ -165,6 +172,13 @@ QVector<Shape> FindSquares(const Figure &figure)
         }
     }
     return squares;
+}
+
+} // namespace
+
+QVector<Shape> FindSquares(const Figure &figure)
+{
+    return AnyAxisMatch(figure) ? SquaresOf(Graph(figure), figure) : QVector<Shape>{};
 }
 
 bool AllOneSize(const QVector<Shape> &shapes)
@@ -209,12 +223,12 @@ QVector<int> LooseMatches(const Figure &figure, const QVector<Shape> &shapes)
     return loose;
 }
 
-QVector<Shape> FindTriangles(const Figure &figure)
+namespace {
+
+// The triangles of the figure of graph g, which has three matches or more.
+QVector<Shape> TrianglesOf(const Graph &g, const Figure &figure)
 {
     QVector<Shape> triangles;
-    if (figure.size() < 3)
-        return triangles;
-    const Graph g(figure);
     const int n = g.nodeCount();
     // A corner of a triangle is a node where two matches meet.
     int corners = 0;
@@ -299,6 +313,28 @@ QVector<Shape> FindTriangles(const Figure &figure)
         }
     }
     return triangles;
+}
+
+} // namespace
+
+QVector<Shape> FindTriangles(const Figure &figure)
+{
+    return figure.size() >= 3 ? TrianglesOf(Graph(figure), figure) : QVector<Shape>{};
+}
+
+FigureShapes FindShapes(const Figure &figure)
+{
+    FigureShapes shapes;
+    const bool squares = AnyAxisMatch(figure);
+    const bool triangles = figure.size() >= 3;
+    if (!squares && !triangles)
+        return shapes;
+    const Graph g(figure);
+    if (squares)
+        shapes.squares = SquaresOf(g, figure);
+    if (triangles)
+        shapes.triangles = TrianglesOf(g, figure);
+    return shapes;
 }
 
 } // namespace sparvel

@@ -54,6 +54,13 @@ QVector<Shape> FindTriangles(const Figure &figure);
 
 inline int CountTriangles(const Figure &figure) { return int(FindTriangles(figure).size()); }
 
+// Both, the figure's ends gathered once.
+struct FigureShapes {
+    QVector<Shape> squares;
+    QVector<Shape> triangles;
+};
+FigureShapes FindShapes(const Figure &figure);
+
 // True when the shapes are all of one size (also when there are none).
 bool AllOneSize(const QVector<Shape> &shapes);
 

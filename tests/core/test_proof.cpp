@@ -17,6 +17,7 @@
 #include "proof/moves.h"
 #include "proof/numerals.h"
 #include "proof/places.h"
+#include "proof/proof.h"
 #include "proof/search.h"
 #include "proof/shapes.h"
 #include "proof/symmetry.h"
@@ -231,6 +232,7 @@ private slots:
     void bundleSearchFindsEveryFigureOnce_data();
     void bundleSearchFindsEveryFigureOnce();
     void judgeOfABundleAndOfAFence();
+    void repeatedTricksAreProvenAsIfAlone();
 };
 
 void TestProof::matchesOnTheSamePlaceCoincideInEitherDirection_data()
@@ -1054,6 +1056,53 @@ void TestProof::judgeOfABundleAndOfAFence()
     QVERIFY(!untouched.changeMet);
     QVERIFY(!untouched.goalMet);
     QVERIFY(SameArea(untouched.enclosure.area, 9));
+}
+
+// What a proof says where: its warnings, notes and other answers at their lines, and what its
+// search found.
+QStringList Said(const TrickProof &proof)
+{
+    QStringList said;
+    for (const Problem &p : proof.warnings)
+        said.append(QStringLiteral("warning %1: %2").arg(p.line).arg(p.message));
+    for (const Problem &p : proof.notes)
+        said.append(QStringLiteral("note %1: %2").arg(p.line).arg(p.message));
+    for (const OtherAnswer &a : proof.otherAnswers) {
+        QStringList taken;
+        for (qint64 line : a.taken)
+            taken.append(QString::number(line));
+        QStringList put;
+        for (const Placement &p : a.put)
+            put.append(QStringLiteral("%1,%2,%3").arg(p.x).arg(p.y).arg(p.o));
+        said.append(QStringLiteral("answer %1 / %2 / %3").arg(taken.join(u' '), put.join(u' '), a.text));
+    }
+    said.append(QStringLiteral("kept %1, shift %2 %3, answers %4, difficulty %5")
+                    .arg(proof.pairing.kept)
+                    .arg(proof.pairing.shift.x())
+                    .arg(proof.pairing.shift.y())
+                    .arg(proof.search.answers)
+                    .arg(proof.difficulty ? proof.difficulty->score : -1));
+    return said;
+}
+
+// A file that holds its tricks again has each sighting proven as if it stood alone: a repeat
+// that the cache serves names its own lines, in warnings, notes and answers alike, whether its
+// messages name lines (the answers of trick 3) or not (the gap of trick 11). The fixture's
+// tricks, four times over.
+void TestProof::repeatedTricksAreProvenAsIfAlone()
+{
+    const std::optional<QByteArray> fixture = ReadWholeFile(QStringLiteral(SPARVEL_FIXTURE_DIR "/checker-answers.txt"));
+    QVERIFY(fixture);
+    const QByteArray body = fixture->mid(fixture->indexOf("\r\n*") + 2);
+    const QByteArray bytes = "Repeated\r\n" + body + body + body + body;
+    const TrickList list = ReadTrickList(bytes);
+    QCOMPARE(list.tricks.size(), 4 * ReadTrickList(*fixture).tricks.size());
+    ProofCache cache;
+    for (const DescriptionLine &d : list.tricks) {
+        const TrickLoad load = ReadTrickAfter(bytes, d);
+        QVERIFY(load.ok());
+        QCOMPARE(Said(ProveTrick(load, {}, &cache)), Said(ProveTrick(load)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProof)

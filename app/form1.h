@@ -21,6 +21,7 @@
 
 class ImageSprite;
 class Prompter;
+class SpriteLayer;
 class QAction;
 class QLineEdit;
 class QPlainTextEdit;
@@ -88,6 +89,8 @@ private:
     QAction *HelpMatch;
     QAction *MatchFormat;
     Surface *surface;
+    // Draws the templates and matches (all of them its sprites) and finds them under the pointer.
+    SpriteLayer *layer;
     // The menu bar: one row of the four items, or two rows where one is too narrow for them.
     QMenuBar *MenuRow1;
     QMenuBar *MenuRow2;
@@ -216,7 +219,6 @@ private:
     QFont menuFont;     // the desktop's font of the menu as last arranged (ArrangeMenu)
     int menuWidth = -1; // the width it was last arranged for
     double menuSmallest = 0; // and the smallest size of its texts then
-    FocusRing *ring = nullptr;
     int chosenMatch = -1;   // the match the keyboard has chosen, -1 for none
     bool carrying = false;  // the chosen match is picked up
     QPointF pickedFrom;     // where it was picked up, pixels of the layout

@@ -4,7 +4,7 @@
 
 #include "window/form1probe.h"
 #include "app/listbox.h"
-#include "app/sprite.h"
+#include "app/spritelayer.h"
 #include "app/prompter.h"
 #include "bench/largestlibrary.h"
 #include "bench/plainwindow.h"
@@ -263,14 +263,14 @@ public:
     PaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
     ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
     long long paints = 0;
-    long long spritePaints = 0; // of them, those of match sprites and templates
+    long long spritePaints = 0; // of them, those of the layer that draws the matches
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
         if (event->type() == QEvent::Paint) {
             ++paints;
-            if (qobject_cast<ImageSprite *>(object))
+            if (qobject_cast<SpriteLayer *>(object))
                 ++spritePaints;
         }
         return false;

@@ -480,7 +480,7 @@ void TestDesktop::everyControlHasANameAndDescription()
     QFETCH(QString, control);
     QFETCH(QString, name);
     WindowFixture f;
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(Control(f.form(), control));
+    QAccessibleInterface *accessible = AccessibleOf(f.form(), control);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
     QVERIFY(accessible->text(QAccessible::Description).size() > 10);
@@ -510,20 +510,20 @@ void TestDesktop::aMatchTellsItsDirectionAndWhereItLies()
     Form1Probe &form = f.form();
     form.ListTricks->setCurrentRow(0);
     const auto name = [&](int i) {
-        return QAccessible::queryAccessibleInterface(form.Image2[i])->text(QAccessible::Name);
+        return AccessibleOf(form.Image2[i])->text(QAccessible::Name);
     };
     const auto description = [&](int i) {
-        return QAccessible::queryAccessibleInterface(form.Image2[i])->text(QAccessible::Description);
+        return AccessibleOf(form.Image2[i])->text(QAccessible::Description);
     };
     QCOMPARE(name(1), QStringLiteral("Match pointing north, in the TRICK box"));
     QCOMPARE(name(2), QStringLiteral("Match pointing east, in the TRICK box"));
     QVERIFY2(description(1).startsWith(QStringLiteral("Match 1 of 64, 40 across and 20 down")), qPrintable(description(1)));
     QCOMPARE(name(3), QStringLiteral("Match pointing north, on the pile"));
 
-    QTest::mouseClick(form.Image2[1], Qt::RightButton);
+    SpriteClick(form.Image2[1], Qt::RightButton);
     QCOMPARE(name(1), QStringLiteral("Match pointing north-north-east, in the TRICK box"));
-    QTest::mouseClick(form.Image2[1], Qt::RightButton, Qt::ShiftModifier);
-    QTest::mouseClick(form.Image2[1], Qt::RightButton, Qt::ShiftModifier);
+    SpriteClick(form.Image2[1], Qt::RightButton, Qt::ShiftModifier);
+    SpriteClick(form.Image2[1], Qt::RightButton, Qt::ShiftModifier);
     QCOMPARE(name(1), QStringLiteral("Match pointing north-north-west, in the TRICK box"));
 
     form.cmdShowSolution->click();

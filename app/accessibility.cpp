@@ -48,14 +48,14 @@ public:
         if (!layer)
             return QRect();
         const QRect shown = sprite->geometry();
-        return QRect(layer->mapToGlobal(shown.topLeft()), shown.size());
+        return QRect(layer->parentWidget()->mapToGlobal(shown.topLeft()), shown.size());
     }
     QAccessible::Role role() const override { return QAccessible::Graphic; }
     QAccessible::State state() const override
     {
         QAccessible::State state;
         state.invisible = !layer || !sprite->isVisible();
-        state.offscreen = !layer || !layer->rect().intersects(sprite->geometry());
+        state.offscreen = !layer || !layer->parentWidget()->rect().intersects(sprite->geometry());
         state.focusable = true;
         if (const Form1 *form = Form())
             state.focused = form->SpriteChosen(sprite);
@@ -128,7 +128,7 @@ public:
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
-        ImageSprite *sprite = Layer()->spriteAt(Layer()->mapFromGlobal(QPointF(x, y)));
+        ImageSprite *sprite = Layer()->spriteAt(Layer()->parentWidget()->mapFromGlobal(QPointF(x, y)));
         return sprite ? child(int(Layer()->readingOrder().indexOf(sprite))) : nullptr;
     }
 

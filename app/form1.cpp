@@ -287,6 +287,7 @@ void Form1::ApplyLayout()
         }
     }
     layer->setZoom(zoom);
+    layer->setHome(Zoomed(layout::Board));
 }
 
 QSize Form1::ClientSize()

@@ -45,7 +45,8 @@ public:
     int spriteWidth() const { return layoutSize.width(); }
     int spriteHeight() const { return layoutSize.height(); }
 
-    // Where the sprite stands on the screen: pixels of its layer, the layout's times the zoom.
+    // Where the sprite stands on the screen: pixels of its layer's parent (the surface), the
+    // layout's times the zoom.
     QRect geometry() const;
     QPoint pos() const { return geometry().topLeft(); }
     QSize size() const { return geometry().size(); }
@@ -84,9 +85,11 @@ private:
     QSize layoutSize{0, 0};
     bool hidden = false;
     bool held = false;
-    // What the layer last drew of it: the screen area (ring included) and the picture.
+    // What the layer last drew of it: the screen area (ring included) and the picture; and
+    // whether that area reaches outside the layer's home.
     QRect drawnArea;
     qint64 drawnPicture = 0;
+    bool drawnOutside = false;
 };
 
 // Holds every sprite of a set for the lifetime of the guard.

@@ -59,7 +59,7 @@ void SpriteLayer::raiseSprite(ImageSprite *sprite)
         return;
     stack.removeOne(sprite);
     stack.append(sprite);
-    update(sprite->drawnArea);
+    updateArea(sprite->drawnArea);
 }
 
 void SpriteLayer::setZoom(qreal zoom)
@@ -67,12 +67,45 @@ void SpriteLayer::setZoom(qreal zoom)
     if (zoom == layerZoom)
         return;
     layerZoom = zoom;
+    outside = 0;
     for (const std::unique_ptr<ImageSprite> &sprite : sprites) {
         sprite->drawnArea = areaOf(*sprite);
         sprite->drawnPicture = sprite->drawnArea.isEmpty() ? 0 : sprite->pixmap.cacheKey();
+        sprite->drawnOutside = !sprite->drawnArea.isEmpty() && !home.contains(sprite->drawnArea);
+        outside += sprite->drawnOutside;
         announce(sprite.get());
     }
+    cover();
     update();
+}
+
+void SpriteLayer::setHome(const QRect &area)
+{
+    home = area;
+    outside = 0;
+    for (const std::unique_ptr<ImageSprite> &sprite : sprites) {
+        sprite->drawnOutside = !sprite->drawnArea.isEmpty() && !home.contains(sprite->drawnArea);
+        outside += sprite->drawnOutside;
+    }
+    cover();
+}
+
+void SpriteLayer::cover()
+{
+    const QRect wanted = home.isNull() || outside > 0 ? parentWidget()->rect() : home;
+    if (geometry() != wanted)
+        setGeometry(wanted);
+}
+
+void SpriteLayer::updateArea(const QRect &area)
+{
+    if (!area.isEmpty())
+        update(area.translated(-pos()));
+}
+
+QPointF SpriteLayer::onParent(const QMouseEvent *event) const
+{
+    return event->position() + QPointF(pos());
 }
 
 ImageSprite *SpriteLayer::spriteAt(QPointF point) const
@@ -88,7 +121,7 @@ ImageSprite *SpriteLayer::spriteAt(QPointF point) const
 ImageSprite *SpriteLayer::frontSpriteAt(QPointF point) const
 {
     const QPoint at = point.toPoint();
-    if (!rect().contains(at))
+    if (!parentWidget()->rect().contains(at))
         return nullptr;
     // The controls made after the layer (the panels) lie in front of it.
     const QObjectList &siblings = parentWidget()->children();
@@ -96,7 +129,7 @@ ImageSprite *SpriteLayer::frontSpriteAt(QPointF point) const
         const auto *control = qobject_cast<const QWidget *>(siblings.at(i));
         if (control && !control->isWindow() && !control->isHidden()
             && !control->testAttribute(Qt::WA_TransparentForMouseEvents)
-            && control->geometry().contains(mapToParent(at)))
+            && control->geometry().contains(at))
             return nullptr;
     }
     return spriteAt(point);
@@ -128,11 +161,17 @@ void SpriteLayer::refresh(ImageSprite *sprite)
     const qint64 picture = area.isEmpty() ? 0 : sprite->pixmap.cacheKey();
     if (area == sprite->drawnArea && picture == sprite->drawnPicture)
         return;
+    const bool out = !area.isEmpty() && !home.contains(area);
+    if (out != sprite->drawnOutside) {
+        outside += out ? 1 : -1;
+        sprite->drawnOutside = out;
+        cover();
+    }
     if (area.intersects(sprite->drawnArea)) {
-        update(area.united(sprite->drawnArea));
+        updateArea(area.united(sprite->drawnArea));
     } else {
-        update(sprite->drawnArea);
-        update(area);
+        updateArea(sprite->drawnArea);
+        updateArea(area);
     }
     sprite->drawnArea = area;
     sprite->drawnPicture = picture;
@@ -172,8 +211,9 @@ void SpriteLayer::drawSprite(QPainter &painter, const ImageSprite &sprite) const
 
 void SpriteLayer::paintEvent(QPaintEvent *event)
 {
-    const QRect dirty = event->rect();
+    const QRect dirty = event->rect().translated(pos());
     QPainter painter(this);
+    painter.translate(-pos());
     for (const ImageSprite *sprite : std::as_const(stack)) {
         if (!sprite->hidden && sprite->geometry().intersects(dirty))
             drawSprite(painter, *sprite);
@@ -193,36 +233,36 @@ void SpriteLayer::mousePressEvent(QMouseEvent *event)
     // A press with no other button held starts afresh; one while a button that went down on a
     // sprite is held belongs to that sprite.
     if (!pressed || event->buttons() == event->button())
-        pressed = spriteAt(event->position());
+        pressed = spriteAt(onParent(event));
     if (!pressed) {
         event->ignore();
         return;
     }
-    const QPointF at = event->position() - QPointF(pressed->pos());
+    const QPointF at = onParent(event) - QPointF(pressed->pos());
     emit mouseDown(pressed->index(), ButtonCode(event->button()), ModifierCode(event->modifiers()), at.x(), at.y());
 }
 
 void SpriteLayer::mouseMoveEvent(QMouseEvent *event)
 {
-    const ImageSprite *sprite = pressed ? pressed : spriteAt(event->position());
+    const ImageSprite *sprite = pressed ? pressed : spriteAt(onParent(event));
     if (!sprite) {
         event->ignore();
         return;
     }
-    const QPointF at = event->position() - QPointF(sprite->pos());
+    const QPointF at = onParent(event) - QPointF(sprite->pos());
     emit mouseMove(sprite->index(), ButtonCode(event->buttons()), ModifierCode(event->modifiers()), at.x(), at.y());
 }
 
 void SpriteLayer::mouseReleaseEvent(QMouseEvent *event)
 {
-    const ImageSprite *sprite = pressed ? pressed : spriteAt(event->position());
+    const ImageSprite *sprite = pressed ? pressed : spriteAt(onParent(event));
     if (event->buttons() == Qt::NoButton)
         pressed = nullptr;
     if (!sprite) {
         event->ignore();
         return;
     }
-    const QPointF at = event->position() - QPointF(sprite->pos());
+    const QPointF at = onParent(event) - QPointF(sprite->pos());
     emit mouseUp(sprite->index(), ButtonCode(event->button()), ModifierCode(event->modifiers()), at.x(), at.y());
 }
 
@@ -248,7 +288,7 @@ bool SpriteLayer::eventFilter(QObject *object, QEvent *event)
 {
     if (object == parentWidget()) {
         if (event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->rect());
+            cover();
         return false;
     }
     if (object == watched) {
@@ -269,7 +309,7 @@ bool SpriteLayer::takeWindowEvent(QMouseEvent *event)
 {
     if (!isVisible())
         return false;
-    const QPointF at = mapFrom(window(), event->position());
+    const QPointF at = parentWidget()->mapFrom(window(), event->position());
     bool ours = false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -294,7 +334,7 @@ bool SpriteLayer::takeWindowEvent(QMouseEvent *event)
     }
     if (!ours)
         return false;
-    QMouseEvent local(event->type(), at, event->scenePosition(), event->globalPosition(), event->button(),
+    QMouseEvent local(event->type(), at - QPointF(pos()), event->scenePosition(), event->globalPosition(), event->button(),
                       event->buttons(), event->modifiers(), event->pointingDevice());
     local.setTimestamp(event->timestamp());
     QCoreApplication::sendEvent(this, &local);

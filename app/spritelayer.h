@@ -11,12 +11,17 @@
 
 class QWindow;
 
-// The board's one picture layer: it covers its parent whole and draws every shown sprite it holds,
-// back to front, and the keyboard's focus ring in front of them; controls made after it (the
-// panels) lie in front of it, those made before it behind. It is painted as one widget however
-// many sprites change, and it takes no part in Qt's own finding of the widget under the pointer:
-// it watches the window's pointer events and takes those that go down on a sprite or move over
-// one, so that a press anywhere else reaches the control that lies there.
+// The board's one picture layer: it draws every shown sprite it holds, back to front, and the
+// keyboard's focus ring in front of them; controls made after it (the panels) lie in front of it,
+// those made before it behind. It is painted as one widget however many sprites change, and it
+// takes no part in Qt's own finding of the widget under the pointer: it watches the window's
+// pointer events and takes those that go down on a sprite or move over one, so that a press
+// anywhere else reaches the control that lies there.
+//
+// Places are pixels of the layer's parent (the surface), whatever part of it the layer covers: its
+// home (setHome) while every shown sprite lies in it, the whole parent while one lies outside.
+// A control behind the layer that it does not cover scrolls its pixels as Qt scrolls them, rather
+// than being painted afresh for a layer that might show a sprite over it.
 //
 // Mouse events go to the sprite in front under the pointer; from a press until the last button is
 // up they go to the sprite that took the press, wherever the pointer goes. Each is told with the
@@ -43,8 +48,11 @@ public:
     // Every length of a sprite on the screen is its length in the layout times `zoom`.
     void setZoom(qreal zoom);
     qreal zoom() const { return layerZoom; }
+    // The part of the parent that the layer covers while every shown sprite and the ring lie in
+    // it; a null rectangle: the whole parent always.
+    void setHome(const QRect &home);
 
-    // The sprite in front whose rectangle holds the point (pixels of the layer), null when no
+    // The sprite in front whose rectangle holds the point (pixels of the parent), null when no
     // shown sprite does.
     ImageSprite *spriteAt(QPointF point) const;
     // The same, where no control in front of the layer covers the point either.
@@ -83,11 +91,19 @@ private:
     // Takes a pointer event of the window for the sprites when it belongs to them.
     bool takeWindowEvent(QMouseEvent *event);
     void watchWindow();
+    // Covers the home while every sprite lies in it, the whole parent otherwise.
+    void cover();
+    // Marks this area of the parent for painting.
+    void updateArea(const QRect &area);
+    // A mouse event's point in the parent's pixels.
+    QPointF onParent(const QMouseEvent *event) const;
 
     std::vector<std::unique_ptr<ImageSprite>> sprites;
     QVector<ImageSprite *> stack;   // back to front
     QVector<ImageSprite *> reading; // matches, then templates
     qreal layerZoom = 1;
+    QRect home;
+    int outside = 0; // shown sprites whose drawn area reaches outside the home
     ImageSprite *pressed = nullptr; // took the press; keeps the pointer until every button is up
     ImageSprite *ring = nullptr;
     QPointer<QWindow> watched;

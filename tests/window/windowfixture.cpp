@@ -185,7 +185,7 @@ QAccessibleInterface *AccessibleOf(Form1Probe &form, const QString &name)
 PointerTarget PointerTargetOf(Form1Probe &form, const QString &name)
 {
     if (const ImageSprite *sprite = SpriteNamed(form, name))
-        return {sprite->layer(), sprite->geometry()};
+        return {sprite->layer(), sprite->geometry().translated(-sprite->layer()->pos())};
     QWidget *widget = Control(form, name);
     return {widget, widget->rect()};
 }
@@ -206,7 +206,7 @@ char *toString(const Frontmost &shown)
 
 Frontmost FrontAt(Form1Probe &form, QPoint onSurface)
 {
-    if (const ImageSprite *sprite = form.layer->frontSpriteAt(form.layer->mapFrom(form.surface, onSurface)))
+    if (const ImageSprite *sprite = form.layer->frontSpriteAt(onSurface))
         return sprite;
     return form.surface->childAt(onSurface);
 }
@@ -246,13 +246,28 @@ QPoint FrontPointOf(const ImageSprite *sprite)
 
 namespace {
 
+// The point of the layer at `from` the sprite's corner.
+QPoint LayerPoint(const ImageSprite *sprite, QPoint from)
+{
+    const QPoint point = sprite->layer()->mapFromParent(sprite->pos() + from);
+    // QTest takes a null point for the widget's centre.
+    if (point.isNull())
+        qFatal("a mouse action at the layer's own corner cannot be made through QTest");
+    return point;
+}
+
+// Where a move or a release at `at` from the sprite's corner goes (its centre when null).
+QPoint OnLayer(const ImageSprite *sprite, QPoint at)
+{
+    return LayerPoint(sprite, at.isNull() ? QRect(QPoint(), sprite->size()).center() : at);
+}
+
 // The point of the layer where a press at `at` from the sprite's corner goes; null, with the test
 // failed, when another sprite lies in front of it there, as a press there would go to that one.
 QPoint PressPoint(const ImageSprite *sprite, QPoint at)
 {
     const QPoint from = at.isNull() ? FrontPointOf(sprite) : at;
-    const QPoint point = sprite->pos() + from;
-    const ImageSprite *front = sprite->layer()->spriteAt(point);
+    const ImageSprite *front = sprite->layer()->spriteAt(sprite->pos() + from);
     if (front != sprite) {
         QTest::qFail(qPrintable(QStringLiteral("match %1 is not in front at %2, %3 of it: %4")
                                     .arg(sprite->index())
@@ -263,19 +278,7 @@ QPoint PressPoint(const ImageSprite *sprite, QPoint at)
                      __FILE__, __LINE__);
         return QPoint();
     }
-    // QTest takes a null point for the widget's centre.
-    if (point.isNull())
-        qFatal("a mouse action at the layer's own corner cannot be made through QTest");
-    return point;
-}
-
-// Where a move or a release at `at` from the sprite's corner goes (its centre when null).
-QPoint OnLayer(const ImageSprite *sprite, QPoint at)
-{
-    const QPoint point = sprite->pos() + (at.isNull() ? QRect(QPoint(), sprite->size()).center() : at);
-    if (point.isNull())
-        qFatal("a mouse action at the layer's own corner cannot be made through QTest");
-    return point;
+    return LayerPoint(sprite, from);
 }
 
 } // namespace
@@ -321,7 +324,7 @@ QImage RenderedSprite(const ImageSprite *sprite)
     QImage image(sprite->size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
-    layer->render(&image, QPoint(), QRegion(sprite->geometry()), QWidget::RenderFlags());
+    layer->render(&image, QPoint(), QRegion(sprite->geometry().translated(-layer->pos())), QWidget::RenderFlags());
     image.setDevicePixelRatio(1);
     for (ImageSprite *other : others)
         other->show();

@@ -36,13 +36,6 @@ inline constexpr QRect LabFormat{183, 176, 154, 239};
 inline constexpr QRect Image1{142, 73, 21, 17};
 inline constexpr QRect Image2{169, 73, 21, 17};
 
-// Where the matches lie unless the user drags one away: right of the list, below the
-// instructions and above the buttons; the pile and both boxes lie in it. While every match does,
-// the layer that draws them covers no other control than the boxes and their captions.
-inline constexpr QRect Board{ListTricks.left() + ListTricks.width(), Text2.top() + Text2.height(),
-                             Shape1.left() + Shape1.width() + 1 - (ListTricks.left() + ListTricks.width()),
-                             ButtonRow - (Text2.top() + Text2.height())};
-
 // The window's outer size, frame and menu bar included, in twips.
 inline constexpr int OuterWidthTwips = 5300;
 inline constexpr int OuterHeightTwips = 7400;
@@ -51,5 +44,13 @@ inline constexpr int OuterHeightTwips = 7400;
 // boxes, and down to the read-out's bottom edge.
 inline constexpr int Right = Shape1.left() + Shape1.width() + 1;
 inline constexpr int Bottom = LabCoords.top() + LabCoords.height();
+
+// Where the matches lie unless the user drags one away: right of the list, below the
+// instructions and above the buttons, as far as the client area's layout reaches; the pile and
+// both boxes lie in it. While every match does, the layer that draws them covers no other control
+// than the boxes and their captions.
+inline constexpr QRect Board{ListTricks.left() + ListTricks.width(), Text2.top() + Text2.height(),
+                             Right - (ListTricks.left() + ListTricks.width()),
+                             ButtonRow - (Text2.top() + Text2.height())};
 
 } // namespace layout

@@ -150,6 +150,8 @@ private slots:
     void aMiddlePressOnlyHidesThePanels();
     void everyPressOnAMatchHidesBothPanels_data();
     void everyPressOnAMatchHidesBothPanels();
+    void aPressGoesToTheMatchInFrontUnderThePointer();
+    void aMatchDraggedOverTheListLiesInFrontOfIt();
 
     // Panels.
     void helpTogglesAndComesToTheFront();
@@ -716,6 +718,79 @@ void TestWindow::everyPressOnAMatchHidesBothPanels()
     QVERIFY(f.form().LabHelp->isHidden());
     QVERIFY(f.form().LabFormat->isHidden());
     SpriteRelease(f.form().Image2[33], Qt::MouseButton(button));
+}
+
+// The platform's own pointer events, through the window: a press goes to the match in front
+// under the pointer, never to one behind it nor to one under a panel, and the match keeps the
+// pointer until the button goes up.
+void TestWindow::aPressGoesToTheMatchInFrontUnderThePointer()
+{
+    WindowFixture f;
+    Form1Probe &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QWindow *window = form.window.windowHandle();
+    const auto at = [&](QPoint onSurface) { return form.surface->mapTo(&form.window, onSurface); };
+
+    // Where sprite 1 crosses its partner, a right click turns sprite 1 alone.
+    QTest::mouseClick(window, Qt::RightButton, {}, at({177, 78}));
+    QCOMPARE(form.Image2[1]->tag, QStringLiteral("1"));
+    QCOMPARE(form.Image2[33]->tag, QStringLiteral("4"));
+
+    // Sprite 5, at 240, 70, grabbed 2 and 10 pixels from its corner and carried into the box.
+    QTest::mousePress(window, Qt::LeftButton, {}, at({242, 80}));
+    QCOMPARE(form.GrabX, qint16(2 * 15));
+    QCOMPARE(form.GrabY, qint16(10 * 15));
+    QTest::mouseMove(window, at({252, 200}));
+    QTest::mouseMove(window, at({262, 230}));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at({262, 230}));
+    QCOMPARE(Corner(form.Image2[5]), QPointF(260, 220));
+
+    // Under the help panel the match is out of reach: the presses go to the panel.
+    form.HelpMatch->trigger();
+    QTest::mouseClick(window, Qt::RightButton, {}, at({262, 230}));
+    QCOMPARE(form.Image2[5]->tag, QStringLiteral("0"));
+    QVERIFY(form.LabHelp->isVisible());
+    QTest::mouseClick(window, Qt::LeftButton, {}, at({262, 230}));
+    QVERIFY(form.LabHelp->isHidden());
+    QCOMPARE(Corner(form.Image2[5]), QPointF(260, 220));
+    QCOMPARE(form.GrabY, qint16(10 * 15));
+}
+
+// A match dragged over the list is shown in front of it and takes the presses there, while the
+// list takes its clicks where no match lies. With every match back on the board, the matches'
+// layer lies clear of the list again, which so scrolls its pixels as any list does.
+void TestWindow::aMatchDraggedOverTheListLiesInFrontOfIt()
+{
+    WindowFixture f(StarterLibrary());
+    Form1Probe &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QWindow *window = form.window.windowHandle();
+    const auto at = [&](QPoint onSurface) { return form.surface->mapTo(&form.window, onSurface); };
+    const auto entry = [&](int row) {
+        return form.ListTricks->viewport()->mapTo(form.surface, form.ListTricks->entryRect(row).center());
+    };
+    const QRect list = form.ListTricks->geometry();
+    QVERIFY(!form.layer->geometry().intersects(list));
+    const QImage bare = form.surface->grab(list).toImage();
+
+    ImageSprite *match = form.Image2[5];
+    QTest::mousePress(window, Qt::LeftButton, {}, at({242, 80}));
+    QTest::mouseMove(window, at(entry(2)));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(entry(2)));
+    QCOMPARE(match->pos(), entry(2) - QPoint(2, 10));
+    QCOMPARE(FrontAt(form, entry(2)), Frontmost(match));
+    const QRect shown = match->geometry().translated(-list.topLeft());
+    QVERIFY(form.surface->grab(list).toImage().copy(shown) != bare.copy(shown));
+
+    QTest::mouseClick(window, Qt::RightButton, {}, at(entry(2)));
+    QCOMPARE(match->tag, QStringLiteral("1"));
+    QCOMPARE(form.SelIndex, qint16(-1));
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(entry(0)));
+    QCOMPARE(form.TrickNum, qint16(1));
+
+    // The trick shown, every match lies on the board again.
+    QVERIFY(!form.layer->geometry().intersects(list));
+    QCOMPARE(FrontAt(form, entry(2)), Frontmost(form.ListTricks->viewport()));
 }
 
 void TestWindow::helpTogglesAndComesToTheFront()

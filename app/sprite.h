@@ -19,7 +19,7 @@ int ModifierCode(Qt::KeyboardModifiers modifiers);
 // Left, top, width and height are in pixels of the window's layout (left and top real numbers);
 // on the screen the sprite stands at the nearest whole pixel of the layout times the window's
 // zoom. A sprite is no widget: the layer that made it (app/spritelayer.h) draws it, finds it
-// under the pointer and hands it its mouse events.
+// under the pointer and tells its mouse events with its index.
 class ImageSprite {
 public:
     // A match sprite (Image2) or an orientation template (Image1); both count from 0.

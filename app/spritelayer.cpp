@@ -324,8 +324,12 @@ bool SpriteLayer::takeWindowEvent(QMouseEvent *event)
         }
         break;
     case QEvent::MouseMove:
-        // A move with a button held that went down elsewhere belongs there; a move with none held
-        // over a sprite is the sprite's, and the surface below does not see it.
+        // With no button held no press goes on, even where its release went elsewhere (to a
+        // message box that opened meanwhile). A move with a button held that went down elsewhere
+        // belongs there; a move with none held over a sprite is the sprite's, and the surface
+        // below does not see it.
+        if (event->buttons() == Qt::NoButton)
+            pressed = nullptr;
         ours = pressed || (event->buttons() == Qt::NoButton && frontSpriteAt(at));
         break;
     default:

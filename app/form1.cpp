@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/accessibility.h"
+#include "app/coach.h"
 #include "app/colours.h"
 #include "app/commandbutton.h"
 #include "app/fontfit.h"
@@ -87,11 +88,12 @@ const QString WidestReadOut = QStringLiteral("-150-140");
 
 } // namespace
 
-Form1::Form1(Prompter &prompter, const QString &libraryFile, QWidget *parent)
+Form1::Form1(Prompter &prompter, const QString &libraryFile, PlayMode mode, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                               | Qt::WindowCloseButtonHint),
-      LibraryFile(libraryFile), prompter(prompter)
+      LibraryFile(libraryFile), prompter(prompter),
+      coach(mode == PlayMode::WithCoach ? std::make_unique<Coach>() : nullptr)
 {
     // The fixed colours of the window were chosen for black text on light faces; the whole window
     // keeps that palette whatever the desktop's theme (message boxes, windows of their own, follow
@@ -202,6 +204,13 @@ Form1::Form1(Prompter &prompter, const QString &libraryFile, QWidget *parent)
     // A selection by mouse or keyboard is a click; refilling the list is none, and neither is the
     // focus frame that the list puts on an entry when it is reached with Tab.
     connect(ListTricks, &ListBox::entrySelected, this, &Form1::ListTricks_Click);
+    // The coach follows a trick once the click has loaded it, and ticks the entries of the tricks
+    // solved before whenever the list is filled.
+    if (coach) {
+        connect(ListTricks, &ListBox::entrySelected, this, &Form1::CoachFollowTrick);
+        connect(ListTricks, &ListBox::entriesReplaced, this, &Form1::CoachMarkList);
+        ListTricks->setMarkRoom(true);
+    }
 
     // Ctrl+Plus and Ctrl+Minus zoom the whole window, Ctrl+0 goes back to the zoom the desktop's
     // font asks for. They are keys of the window, not items of its menu.

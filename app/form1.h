@@ -18,7 +18,10 @@
 #include <QtGlobal>
 
 #include <array>
+#include <memory>
 
+class Coach;
+struct CoachWord;
 class ImageSprite;
 class Prompter;
 class SpriteLayer;
@@ -28,9 +31,14 @@ class QPlainTextEdit;
 class QPushButton;
 class QMenuBar;
 
+// How the window is played: alone, or with the coach of `sparvel --coach`, which says in the
+// title when the TRICK box solves the trick and ticks the solved tricks in the list.
+enum class PlayMode { Alone, WithCoach };
+
 // The program's one window: its controls, the 16 orientation templates and 64 match sprites, the
 // module state of the current trick, and every event handler. The board's procedures are in
-// app/form1_board.cpp, the library's in app/form1_library.cpp.
+// app/form1_board.cpp, the library's in app/form1_library.cpp, the coach's in
+// app/form1_coach.cpp.
 class Form1 : public QMainWindow {
     Q_OBJECT
 
@@ -38,7 +46,7 @@ public:
     // `libraryFile` is the library file the window lists, loads, adds to and deletes from.
     explicit Form1(Prompter &prompter,
                    const QString &libraryFile = QString::fromLatin1(sparvel::LibraryFileName),
-                   QWidget *parent = nullptr);
+                   PlayMode mode = PlayMode::Alone, QWidget *parent = nullptr);
     ~Form1() override;
 
     // The load event: lays the window out, builds the matches and reads the trick list.
@@ -162,6 +170,14 @@ private:
     // screen reader which match that is.
     void ShowChosen();
 
+    // The coach (app/form1_coach.cpp), with coach mode only. It follows the trick the list has
+    // just loaded; judges the TRICK box after a match is released and after Reset, and says what
+    // it found in the title; and ticks in the list the tricks the user has solved.
+    void CoachFollowTrick();
+    void CoachJudgeBoard();
+    void CoachMarkList();
+    void ShowCoachWord(const CoachWord &word);
+
     void Form_Unload();
     void HidePanels();
     // Paints whatever the handler has changed, now.
@@ -204,6 +220,7 @@ private:
     void CentreOnScreen();
 
     Prompter &prompter;
+    std::unique_ptr<Coach> coach; // with coach mode only
     bool loaded = false;       // Form_Load has laid the window out
     bool frameSettled = false; // the outer size has been set with the frame known
     int frameLooks = 0;        // later looks for a frame not yet known at the first paint

@@ -73,6 +73,8 @@ void Form1::cmdResetMatches_Click()
     HidePanels();
     carrying = false;
     ResetMatches();
+    if (coach)
+        CoachJudgeBoard();
 }
 
 void Form1::Image2_MouseDown(int index, int button, int shift, double x, double y)
@@ -110,6 +112,9 @@ void Form1::Image2_MouseUp(int, int, int, double, double)
 {
     Shape1->repaint();
     Shape2->repaint();
+    // The coach judges the board once a match is put down, never while it moves.
+    if (coach)
+        CoachJudgeBoard();
 }
 
 qint16 Form1::CountMatchesInBox(const BoxShape *box) const

@@ -1,10 +1,15 @@
 #include "app/listbox.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QStringListModel>
+#include <QStyle>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
@@ -13,9 +18,45 @@ namespace {
 // this many characters, so the rest is left out before the style sees the text.
 constexpr qsizetype MaxShownCharacters = 256;
 
-class ShortTextDelegate : public QStyledItemDelegate {
+// A check mark drawn in the square `box`, in the colour of the text, so that it shows on the
+// selection's colour as the text does.
+void DrawCheckMark(QPainter *painter, const QRectF &box, const QColor &colour)
+{
+    const qreal side = std::min(box.width(), box.height());
+    const QPointF corner = box.center() - QPointF(side / 2, side / 2);
+    const auto at = [&](qreal x, qreal y) { return corner + QPointF(x * side, y * side); };
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(colour, std::max<qreal>(1.5, side * 0.17), Qt::SolidLine, Qt::RoundCap,
+                         Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    const QPointF stroke[] = {at(0.12, 0.55), at(0.4, 0.82), at(0.9, 0.16)};
+    painter->drawPolyline(stroke, 3);
+    painter->restore();
+}
+
+class EntryDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit EntryDelegate(ListBox *list) : QStyledItemDelegate(list), list(list) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!list->isMarked(index.row()))
+            return;
+        // The mark stands where the style puts an entry's icon.
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &item, option.widget);
+        const QPalette::ColorGroup group = !(item.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (item.state & QStyle::State_Active)                              ? QPalette::Active
+                                                                               : QPalette::Inactive;
+        const QPalette::ColorRole role =
+            (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+        DrawCheckMark(painter, box, item.palette.color(group, role));
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -23,15 +64,40 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (option->text.size() > MaxShownCharacters)
             option->text.truncate(MaxShownCharacters);
+        // The room for a mark is an icon's room, a square as high as the text's ascent.
+        if (list->hasMarkRoom()) {
+            const int side = option->fontMetrics.ascent();
+            option->features |= QStyleOptionViewItem::HasDecoration;
+            option->decorationSize = QSize(side, side);
+        }
     }
+
+private:
+    const ListBox *list;
 };
 
 } // namespace
 
-ListBox::ListBox(QWidget *parent) : QListView(parent), entries(new QStringListModel(this))
+// The entries' texts and which rows are marked; for a screen reader "solved" is the description
+// of a marked entry.
+class ListBoxModel : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::AccessibleDescriptionRole)
+            return marks.contains(index.row()) ? QVariant(QStringLiteral("solved")) : QVariant();
+        return QStringListModel::data(index, role);
+    }
+
+    QSet<int> marks;
+};
+
+ListBox::ListBox(QWidget *parent) : QListView(parent), entries(new ListBoxModel(this))
 {
     setModel(entries);
-    setItemDelegate(new ShortTextDelegate(this));
+    setItemDelegate(new EntryDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
@@ -44,9 +110,13 @@ ListBox::ListBox(QWidget *parent) : QListView(parent), entries(new QStringListMo
 
 void ListBox::setEntries(const QStringList &texts)
 {
-    const QSignalBlocker quiet(selectionModel());
-    entries->setStringList(texts);
-    selectionModel()->clear();
+    {
+        const QSignalBlocker quiet(selectionModel());
+        entries->marks.clear();
+        entries->setStringList(texts);
+        selectionModel()->clear();
+    }
+    emit entriesReplaced();
 }
 
 int ListBox::count() const
@@ -82,6 +152,28 @@ void ListBox::setCurrentRow(int row)
 QRect ListBox::entryRect(int row) const
 {
     return visualRect(entries->index(row));
+}
+
+void ListBox::setMarked(int row, bool marked)
+{
+    if (row < 0 || row >= count() || entries->marks.contains(row) == marked)
+        return;
+    if (marked)
+        entries->marks.insert(row);
+    else
+        entries->marks.remove(row);
+    update(entries->index(row));
+}
+
+bool ListBox::isMarked(int row) const
+{
+    return entries->marks.contains(row);
+}
+
+void ListBox::setMarkRoom(bool room)
+{
+    markRoom = room;
+    viewport()->update();
 }
 
 QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex &index,

@@ -3,7 +3,7 @@
 #include <QListView>
 #include <QStringList>
 
-class QStringListModel;
+class ListBoxModel;
 
 // The list of tricks: entries in the order given, one selected at a time. Once an entry is
 // selected the user can only select another, never none (the delete command works on the
@@ -13,7 +13,9 @@ class QStringListModel;
 // focus went before any entry is current. Home and End select the first and the last entry
 // whether or not one is current, and a click on the selected entry selects it again (the window
 // then loads its trick afresh). The entries live in a string model rather than in one item
-// object each, so a list of 32,767 tricks fills at once.
+// object each, so a list of 32,767 tricks fills at once. An entry may be marked (a trick the user
+// has solved): the list draws a check mark before its text, and tells a screen reader "solved" as
+// the entry's description; its text stays as it is.
 class ListBox : public QListView {
     Q_OBJECT
 public:
@@ -31,9 +33,19 @@ public:
     void setCurrentRow(int row);
     QRect entryRect(int row) const;
 
+    // Marks the entry at `row`, or takes its mark away; setEntries takes every mark away.
+    void setMarked(int row, bool marked);
+    bool isMarked(int row) const;
+    // Whether every entry keeps room for a mark before its text, so that the texts of marked and
+    // unmarked entries begin in one column. Off at first.
+    void setMarkRoom(bool room);
+    bool hasMarkRoom() const { return markRoom; }
+
 signals:
     // The user selected an entry (or the program did, with setCurrentRow).
     void entrySelected(int row);
+    // setEntries has replaced the entries.
+    void entriesReplaced();
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
@@ -46,5 +58,6 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    QStringListModel *entries;
+    ListBoxModel *entries; // the texts and the marks
+    bool markRoom = false;
 };

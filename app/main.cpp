@@ -13,11 +13,13 @@ int main(int argc, char *argv[])
     // QApplication takes the toolkit's own options out of the command line; what is left is ours.
     QApplication app(argc, argv);
     QString library;
-    if (const std::optional<int> status = ReadLibraryArgument(QCoreApplication::arguments(), &library))
+    bool coach = false;
+    if (const std::optional<int> status =
+            ReadLibraryArgument(QCoreApplication::arguments(), &library, &coach))
         return *status;
 
     MessageBoxPrompter prompter;
-    Form1 window(prompter, library);
+    Form1 window(prompter, library, coach ? PlayMode::WithCoach : PlayMode::Alone);
     prompter.setParent(&window);
     // The load event is the first event the program handles, so a failure to read the library at
     // start-up ends the event loop the same way as one later on.

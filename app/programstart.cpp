@@ -11,6 +11,7 @@ using namespace sparvel;
 
 const char ProgramUsage[] =
     "Usage: sparvel [FILE]\n"
+    "       sparvel --coach [FILE]\n"
     "       sparvel --version | --help\n"
     "\n"
     "Opens the Sparvel window on the library file FILE, where its tricks are\n"
@@ -19,7 +20,13 @@ const char ProgramUsage[] =
     "working folder either way. The installed launcher runs the window in\n"
     "~/.local/share/sparvel (or $XDG_DATA_HOME/sparvel), with FILE named from\n"
     "the folder it was started in. The toolkit's own options (-style NAME, ...)\n"
-    "are taken too. See sparvel(6).\n";
+    "are taken too. See sparvel(6).\n"
+    "\n"
+    "  --coach    play with a coach: each time a match is put down or turned,\n"
+    "             and after Reset, the title says whether the TRICK box solves\n"
+    "             the trick, by any answer that keeps to its instructions; the\n"
+    "             list ticks the tricks solved, which are kept in\n"
+    "             ~/.config/sparvel/sparvel.conf\n";
 
 namespace {
 
@@ -28,6 +35,26 @@ namespace {
 std::optional<int> AnswerWith(sparvel::Answer answer, const QString *problem)
 {
     return AnswerCommandLine("sparvel", ProgramUsage, answer, problem, 0, 2, 1);
+}
+
+const QLatin1StringView CoachOption("--coach");
+
+// Takes --coach out of the options (before "--"): the one option that takes no value. True when
+// it was there.
+bool TakeCoachOption(QStringList &arguments)
+{
+    bool coach = false;
+    for (qsizetype i = 1; i < arguments.size();) {
+        if (arguments[i] == QLatin1StringView("--"))
+            break;
+        if (arguments[i] == CoachOption) {
+            arguments.removeAt(i);
+            coach = true;
+        } else {
+            ++i;
+        }
+    }
+    return coach;
 }
 
 } // namespace
@@ -48,15 +75,18 @@ std::optional<int> AnswerBeforeWindow(const QStringList &arguments)
             continue;
         ours.append(arg);
     }
+    TakeCoachOption(ours);
     sparvel::Answer answer = sparvel::Answer::None;
     const std::variant<ScannedLine, QString> line = ScanCommandLine(ours, {}, {}, &answer);
     return AnswerWith(answer, std::get_if<QString>(&line));
 }
 
-std::optional<int> ReadLibraryArgument(const QStringList &arguments, QString *library)
+std::optional<int> ReadLibraryArgument(const QStringList &arguments, QString *library, bool *coach)
 {
+    QStringList rest = arguments;
+    const bool coachAsked = TakeCoachOption(rest);
     sparvel::Answer answer = sparvel::Answer::None;
-    const std::variant<ScannedLine, QString> line = ScanCommandLine(arguments, {}, {}, &answer);
+    const std::variant<ScannedLine, QString> line = ScanCommandLine(rest, {}, {}, &answer);
     const QString *problem = std::get_if<QString>(&line);
     const ScannedLine *scanned = std::get_if<ScannedLine>(&line);
     QString tooMany;
@@ -68,6 +98,8 @@ std::optional<int> ReadLibraryArgument(const QStringList &arguments, QString *li
         return status;
     *library = scanned->words.isEmpty() ? QString::fromLatin1(LibraryFileName)
                                         : scanned->words.first();
+    if (coach)
+        *coach = coachAsked;
     return std::nullopt;
 }
 

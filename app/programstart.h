@@ -22,10 +22,12 @@ std::optional<int> AnswerBeforeWindow(const QStringList &arguments);
 
 // Reads the command line once the toolkit has taken its own options out of it: at most one word,
 // the library file to open, which is "Sparvel.txt" in the working folder when none is given
-// ("--" ends the options, so that a file name may begin with "-"). The exit status, with the
-// usage on standard error, for anything else; nothing, with *library set, when the window is to
-// be made.
-std::optional<int> ReadLibraryArgument(const QStringList &arguments, QString *library);
+// ("--" ends the options, so that a file name may begin with "-"), and --coach, anywhere before
+// "--", for a window that says when the board solves the trick (*coach, where given). The exit
+// status, with the usage on standard error, for anything else; nothing, with *library set, when
+// the window is to be made.
+std::optional<int> ReadLibraryArgument(const QStringList &arguments, QString *library,
+                                       bool *coach = nullptr);
 
 // Names the program to the desktop before its first window: the class of its windows (WM_CLASS on
 // X11) and the desktop entry they belong to (the application id on Wayland), which the entry

@@ -12,6 +12,7 @@ QString SettingsFile()
 }
 
 const QString ZoomKey = QStringLiteral("window/zoom");
+const QString SolvedGroup = QStringLiteral("solved");
 
 } // namespace
 
@@ -31,4 +32,21 @@ void RememberZoom(std::optional<double> zoom)
         settings.setValue(ZoomKey, *zoom);
     else
         settings.remove(ZoomKey);
+}
+
+QHash<QString, QString> SolvedTricks()
+{
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    settings.beginGroup(SolvedGroup);
+    QHash<QString, QString> solved;
+    for (const QString &key : settings.childKeys())
+        solved.insert(key, settings.value(key).toString());
+    return solved;
+}
+
+void RememberSolvedTrick(const QString &key, const QString &description)
+{
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    settings.beginGroup(SolvedGroup);
+    settings.setValue(key, description.left(SolvedNoteLength));
 }

@@ -1,9 +1,22 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
+
 #include <optional>
 
-// The program's one setting, the zoom the user chose with Ctrl+Plus and Ctrl+Minus, kept in
-// "sparvel/sparvel.conf" under the user's config folder ($XDG_CONFIG_HOME, ~/.config). None
-// while the user has made no choice or has gone back to the desktop's with Ctrl+0.
+// The program's settings, kept in "sparvel/sparvel.conf" under the user's config folder
+// ($XDG_CONFIG_HOME, ~/.config).
+
+// The zoom the user chose with Ctrl+Plus and Ctrl+Minus. None while the user has made no choice
+// or has gone back to the desktop's with Ctrl+0.
 std::optional<double> RememberedZoom();
 void RememberZoom(std::optional<double> zoom);
+
+// The tricks the user has solved with the coach (sparvel --coach): each one's key
+// (SolvedTrickKey, app/coach.h) and the start of its description (SolvedNoteLength characters at
+// most), by which the list finds the entries that may be one of them without working out the key
+// of every entry.
+inline constexpr qsizetype SolvedNoteLength = 200;
+QHash<QString, QString> SolvedTricks();
+void RememberSolvedTrick(const QString &key, const QString &description);

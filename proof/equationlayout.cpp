@@ -32,6 +32,17 @@ std::optional<QVector<Placement>> LayoutEquation(const QString &text, GlyphFamil
             placements.append(StrokeAt(stroke, origin));
         left += room.width() + GlyphGap;
     }
+    // The rooms are centred; where a glyph is narrower than its room at an end of the row (a 1
+    // leading a number stands at the right of its digit's room), the matches may fit the box's
+    // border only when they are centred instead.
+    const GlyphExtent drawn = ExtentOf(placements);
+    if (drawn.width() > width - 2 * BoxBorderWidth)
+        return std::nullopt;
+    if (drawn.left < BoxBorderWidth || drawn.right > width - BoxBorderWidth) {
+        const int dx = (width - drawn.width()) / 2 - drawn.left;
+        for (Placement &p : placements)
+            p.x = qint16(p.x + dx);
+    }
     return placements;
 }
 

@@ -18,8 +18,11 @@ inline constexpr int RowHeight = 58;
 int RowWidth(QStringView text, GlyphFamily family);
 
 // The placements of `text` (symbols of the family, no spaces) laid out left to right with
-// GlyphGap between the glyphs' rooms, the row centred in a box of `width` x `height`. Nothing
-// when the text holds a symbol the family does not have.
+// GlyphGap between the glyphs' rooms, the row centred in a box of `width` x `height` and clear
+// of the BoxBorderWidth border the window draws inside it: the rooms centred, or where that puts
+// a match on the border, the matches. Nothing when the text holds a symbol the family does not
+// have, or when its matches are wider than the box inside its border (four digits and two signs
+// are, unless the first digit is a 1).
 std::optional<QVector<Placement>> LayoutEquation(const QString &text, GlyphFamily family,
                                                  int width = int(TrickBoxGeometry.width),
                                                  int height = int(TrickBoxGeometry.height));

@@ -43,18 +43,18 @@ QVarLengthArray<Cluster, 16> Clusters(const Figure &figure)
 const QVector<QVector<Segment>> &StrokeSegments(GlyphFamily family)
 {
     static const auto made = [] {
-        std::array<QVector<QVector<Segment>>, 2> segments;
-        for (const GlyphFamily f : {GlyphFamily::Digits, GlyphFamily::Roman}) {
+        std::array<QVector<QVector<Segment>>, GlyphFamilies> segments;
+        for (const GlyphFamily f : {GlyphFamily::Digits, GlyphFamily::Roman, GlyphFamily::Letters}) {
             for (const GlyphShape &shape : GlyphShapes(f)) {
                 QVector<Segment> strokes;
                 for (const Placement &stroke : shape.strokes)
                     strokes.append(PlacementSegment(stroke));
-                segments[f == GlyphFamily::Roman ? 1 : 0].append(strokes);
+                segments[size_t(FamilyIndex(f))].append(strokes);
             }
         }
         return segments;
     }();
-    return made[family == GlyphFamily::Roman ? 1 : 0];
+    return made[size_t(FamilyIndex(family))];
 }
 
 // The glyph of `family` whose strokes lie on the cluster's matches one to one, operators included
@@ -89,25 +89,51 @@ std::optional<GlyphRead> ReadGlyph(const Figure &figure, const Cluster &cluster,
                     break;
             }
             if (used.size() == cluster.size())
-                return GlyphRead{shape.symbol, &shape, origin};
+                return GlyphRead{shape.symbol, &shape, origin, family};
         }
     }
     return std::nullopt;
 }
 
 // Whether glyph `next` stands clear of the room of `before`, the glyph to its left.
-bool ClearOf(const GlyphRead &before, GlyphFamily beforeFamily, const GlyphRead &next, GlyphFamily nextFamily)
+bool ClearOf(const GlyphRead &before, const GlyphRead &next)
 {
-    const int right = GlyphRoom(beforeFamily, before.symbol).right + before.origin.x();
-    const int left = GlyphRoom(nextFamily, next.symbol).left + next.origin.x();
+    const int right = GlyphRoom(before.family, before.symbol).right + before.origin.x();
+    const int left = GlyphRoom(next.family, next.symbol).left + next.origin.x();
     return left >= right - RowTolerance;
 }
 
-GlyphFamily FamilyOf(char symbol)
+// Reads the figure's glyphs into `reading` left to right, each glyph of the first of `families`
+// that has its shape (the first with its operators too when `operators`), until a match is in no
+// glyph, a glyph stands off the row or in the room of the one before; false then.
+bool ReadRow(const Figure &figure, std::initializer_list<GlyphFamily> families, bool operators,
+             EquationReading &reading)
 {
-    return symbol >= '0' && symbol <= '9' ? GlyphFamily::Digits
-           : IsOperator(symbol)           ? GlyphFamily::Digits
-                                          : GlyphFamily::Roman;
+    for (const Cluster &cluster : Clusters(figure)) {
+        std::optional<GlyphRead> found;
+        bool first = true;
+        for (const GlyphFamily family : families) {
+            if (!found)
+                found = ReadGlyph(figure, cluster, family, operators && first);
+            first = false;
+        }
+        if (!found) {
+            reading.strayMatch = cluster[0];
+            return false;
+        }
+        if (!reading.glyphs.isEmpty()
+            && std::abs(found->origin.y() - reading.glyphs.first().origin.y()) > RowTolerance) {
+            reading.offRowMatch = cluster[0];
+            return false;
+        }
+        if (!reading.glyphs.isEmpty() && !ClearOf(reading.glyphs.last(), *found)) {
+            reading.crowdedMatch = cluster[0];
+            return false;
+        }
+        reading.glyphs.append(*found);
+        reading.text += QLatin1Char(found->symbol);
+    }
+    return true;
 }
 
 } // namespace
@@ -120,42 +146,35 @@ EquationReading ReadEquation(const QVector<Placement> &placements)
 EquationReading ReadEquation(const Figure &figure)
 {
     EquationReading reading;
+    // The operators are the digits' and the Roman numerals' alike.
+    if (!ReadRow(figure, {GlyphFamily::Digits, GlyphFamily::Roman}, true, reading))
+        return reading;
     bool digits = false;
     bool roman = false;
     bool equals = false;
-    for (const Cluster &cluster : Clusters(figure)) {
-        // The operators are the digits' and the Roman numerals' alike.
-        std::optional<GlyphRead> found = ReadGlyph(figure, cluster, GlyphFamily::Digits, true);
-        if (!found)
-            found = ReadGlyph(figure, cluster, GlyphFamily::Roman, false);
-        if (!found) {
-            reading.strayMatch = cluster[0];
-            return reading;
-        }
-        if (!reading.glyphs.isEmpty()
-            && std::abs(found->origin.y() - reading.glyphs.first().origin.y()) > RowTolerance) {
-            reading.offRowMatch = cluster[0];
-            return reading;
-        }
-        if (!reading.glyphs.isEmpty()) {
-            const GlyphRead &before = reading.glyphs.last();
-            if (!ClearOf(before, FamilyOf(before.symbol), *found, FamilyOf(found->symbol))) {
-                reading.crowdedMatch = cluster[0];
-                return reading;
-            }
-        }
-        if (IsOperator(found->symbol)) {
-            equals = equals || found->symbol == '=';
-        } else if (found->symbol >= '0' && found->symbol <= '9') {
+    for (const GlyphRead &glyph : reading.glyphs) {
+        if (IsOperator(glyph.symbol))
+            equals = equals || glyph.symbol == '=';
+        else if (glyph.family == GlyphFamily::Digits)
             digits = true;
-        } else {
+        else
             roman = true;
-        }
-        reading.glyphs.append(*found);
-        reading.text += QLatin1Char(found->symbol);
     }
     reading.family = roman ? GlyphFamily::Roman : GlyphFamily::Digits;
     reading.ok = equals && (digits != roman);
+    return reading;
+}
+
+EquationReading ReadWord(const QVector<Placement> &placements)
+{
+    return ReadWord(MakeFigure(placements));
+}
+
+EquationReading ReadWord(const Figure &figure)
+{
+    EquationReading reading;
+    reading.family = GlyphFamily::Letters;
+    reading.ok = ReadRow(figure, {GlyphFamily::Letters}, false, reading) && !reading.glyphs.isEmpty();
     return reading;
 }
 
@@ -166,7 +185,7 @@ std::optional<QByteArray> ReadGlyphRow(const Figure &figure, GlyphFamily family,
     for (const Cluster &cluster : Clusters(figure)) {
         const std::optional<GlyphRead> found = ReadGlyph(figure, cluster, family, true);
         if (!found || std::abs(found->origin.y() - rowY) > RowTolerance
-            || (before && !ClearOf(*before, family, *found, family)))
+            || (before && !ClearOf(*before, *found)))
             return std::nullopt;
         symbols += found->symbol;
         before = found;

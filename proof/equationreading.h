@@ -12,15 +12,19 @@
 
 namespace sparvel {
 
-// One glyph found in a figure: its symbol, the shape it was read from and where its origin lies.
+// One glyph found in a figure: its symbol, the shape it was read from, where its origin lies and
+// the family of the shape (an operator's is the digits').
 struct GlyphRead {
     char symbol = 0;
     const GlyphShape *shape = nullptr;
     QPoint origin;
+    GlyphFamily family = GlyphFamily::Digits;
 };
 
+// A row of glyphs read: an equation, or a word.
 struct EquationReading {
-    bool ok = false; // every match in a glyph on one row, all numerals of one family, an "="
+    bool ok = false; // every match in a glyph on one row; an equation: all numerals of one
+                     // family and an "="; a word: at least one letter
     GlyphFamily family = GlyphFamily::Digits;
     QVector<GlyphRead> glyphs; // left to right
     QString text;              // the symbols, left to right (so far as read when not ok)
@@ -42,6 +46,11 @@ EquationReading ReadEquation(const QVector<Placement> &figure);
 
 // The same for a figure already made (MakeFigure).
 EquationReading ReadEquation(const Figure &figure);
+
+// Reads placements (codes 0..15) as a word: letters on one row, each clear of the room of the one
+// before, as an equation's glyphs are read; family Letters.
+EquationReading ReadWord(const QVector<Placement> &figure);
+EquationReading ReadWord(const Figure &figure);
 
 // Reads the matches of a figure as glyphs of one family standing on the row whose origins lie at
 // height `rowY`, each clear of the room of the one before: their symbols left to right, or

@@ -4,6 +4,7 @@
 #include "proof/glyphslots.h"
 #include "proof/judge.h"
 #include "proof/numerals.h"
+#include "proof/words.h"
 
 #include <QHash>
 #include <QSet>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <map>
+#include <tuple>
 
 namespace sparvel {
 
@@ -20,7 +23,7 @@ namespace {
 // One way to fill a glyph position: the places filled, what they read as, and how many of the
 // position's matches leave and how many come.
 struct Filling {
-    int mask = 0;
+    quint64 mask = 0;
     quint16 reads = 0;
     int taken = 0;
     int put = 0;
@@ -30,22 +33,32 @@ struct Filling {
 // of places that reads as glyphs on the row. The "=" keeps its own only.
 const QVector<Filling> &FillingsOf(const GlyphSlot &slot)
 {
-    static QHash<QPair<const SlotTable *, int>, QVector<Filling>> known;
+    struct Key {
+        const SlotTable *table;
+        quint64 mask;
+        bool fixed;
+        bool operator<(const Key &o) const
+        {
+            return std::tie(table, mask, fixed) < std::tie(o.table, o.mask, o.fixed);
+        }
+    };
+    static std::map<Key, QVector<Filling>> known;
     const bool fixed = slot.kind == SlotKind::Equals;
-    const QPair<const SlotTable *, int> key(slot.table, fixed ? -1 - slot.mask : slot.mask);
+    const Key key{slot.table, slot.mask, fixed};
     auto it = known.find(key);
     if (it != known.end())
-        return *it;
+        return it->second;
     QVector<Filling> list;
     const SlotTable &table = *slot.table;
-    list.append({slot.mask, table.readsOfMask[slot.mask], 0, 0});
-    for (int mask = 0; !fixed && mask < int(table.readsOfMask.size()); ++mask) {
-        if (mask == slot.mask || table.readsOfMask[mask] == SlotTable::NoGlyph)
+    list.append({slot.mask, table.reads(slot.mask), 0, 0});
+    for (qsizetype r = 0; !fixed && r < table.readable.size(); ++r) {
+        const quint64 mask = table.readable[r].mask;
+        if (mask == slot.mask)
             continue;
-        list.append({mask, table.readsOfMask[mask], int(qPopulationCount(uint(slot.mask & ~mask))),
-                     int(qPopulationCount(uint(mask & ~slot.mask)))});
+        list.append({mask, table.readable[r].reads, int(qPopulationCount(slot.mask & ~mask)),
+                     int(qPopulationCount(mask & ~slot.mask))});
     }
-    return *known.insert(key, list);
+    return known.emplace(key, list).first->second;
 }
 
 QByteArray Symbols(quint16 reads)
@@ -83,23 +96,39 @@ bool FitInBox(QVector<Placement> &figure)
     return true;
 }
 
+// The text of an equation read so far, as EquationSums reads it: accepted when it is a true
+// equation.
+class TrueSoFar {
+public:
+    explicit TrueSoFar(GlyphFamily family) : sums(family) {}
+    bool add(char symbol) { return sums.add(symbol); }
+    bool accepted() const { return sums.end().holds; }
+
+private:
+    EquationSums sums;
+};
+
+// The search over the glyph positions, reading the text glyph by glyph with `SoFar` (TrueSoFar
+// for an equation, WordSoFar for a word), which leaves a branch as soon as no accepted text
+// begins with what it has read.
+template <class SoFar>
 class SlotSearch {
 public:
     SlotSearch(const Puzzle &puzzle, const Change &change, const QVector<Figure> &known,
-               const SearchLimits &limits, SearchResult &result)
-        : puzzle(puzzle), change(change), limits(limits), result(result),
-          family(puzzle.reading().family)
+               const SearchLimits &limits, SearchResult &result, const SoFar &start)
+        : puzzle(puzzle), change(change), limits(limits), result(result)
     {
         positions = SlotsOf(puzzle.reading());
+        const bool word = puzzle.goal().kind == GoalKind::Word;
         for (const Figure &figure : known) {
-            const EquationReading r = ReadEquation(figure);
+            const EquationReading r = word ? ReadWord(figure) : ReadEquation(figure);
             knownTexts.append(r.ok ? r.text : QString());
         }
         int filled = 0, empty = 0;
         for (const GlyphSlot &slot : positions) {
             options.append(&FillingsOf(slot));
             const int places = int(slot.table->places.size());
-            const int own = qPopulationCount(uint(slot.mask));
+            const int own = qPopulationCount(slot.mask);
             if (slot.kind != SlotKind::Equals) {
                 filled += own;
                 empty += places - own;
@@ -128,14 +157,14 @@ public:
             count.append(int(options[i]->size()));
         }
         doing = ChangeText(change);
-        result.complete = step(0, change.taken(), change.put(), EquationSums(family), false, false);
+        result.complete = step(0, change.taken(), change.put(), start, false, false);
     }
 
 private:
     // Chooses the fillings of positions i on, with `taken` matches still to take away and `put`
     // still to put; `numeral`: the last symbol so far is a numeral; `gap`: an empty position has
     // followed it. False when the search must stop.
-    bool step(qsizetype i, int taken, int put, const EquationSums &sums, bool numeral, bool gap)
+    bool step(qsizetype i, int taken, int put, const SoFar &sums, bool numeral, bool gap)
     {
         if (i == count.size())
             return taken != 0 || put != 0 || finish(sums);
@@ -163,7 +192,7 @@ private:
             // side by side.
             if (gap && numeral && !IsOperator(one))
                 continue;
-            EquationSums next = sums;
+            SoFar next = sums;
             const char two = char(f.reads >> 8);
             if (!next.add(one) || (two && !next.add(two)))
                 continue;
@@ -176,9 +205,9 @@ private:
 
     // A choice that takes and puts exactly the change's matches: an answer when it holds, reads
     // as it holds on the board, fits the box and is new.
-    bool finish(const EquationSums &sums)
+    bool finish(const SoFar &sums)
     {
-        if (!sums.end().holds)
+        if (!sums.accepted())
             return true;
         QString text;
         for (qsizetype i = 0; i < positions.size(); ++i)
@@ -237,7 +266,6 @@ private:
     const Change change;
     const SearchLimits &limits;
     SearchResult &result;
-    GlyphFamily family;
     QVector<GlyphSlot> positions;
     QStringList knownTexts;
     QVarLengthArray<const QVector<Filling> *, 32> options;
@@ -261,7 +289,24 @@ SearchResult SearchEquation(const Puzzle &puzzle, const Change &change, const QV
         return result;
     }
     result.searched = true;
-    SlotSearch(puzzle, change, known, limits, result);
+    SlotSearch<TrueSoFar>(puzzle, change, known, limits, result, TrueSoFar(puzzle.reading().family));
+    return result;
+}
+
+SearchResult SearchWord(const Puzzle &puzzle, const Change &change, const QVector<Figure> &known,
+                        const SearchLimits &limits)
+{
+    SearchResult result;
+    if (!puzzle.reading().ok) {
+        result.why = QStringLiteral("the trick does not read as a word");
+        return result;
+    }
+    const Goal &goal = puzzle.goal();
+    const WordTexts texts = goal.number ? WordTexts::Numbers()
+                            : goal.word.isEmpty() ? WordTexts::Any()
+                                                  : WordTexts::Word(goal.word);
+    result.searched = true;
+    SlotSearch<WordSoFar>(puzzle, change, known, limits, result, WordSoFar(&texts));
     return result;
 }
 

@@ -13,4 +13,12 @@ namespace sparvel {
 SearchResult SearchEquation(const Puzzle &puzzle, const Change &change, const QVector<Figure> &known,
                             const SearchLimits &limits);
 
+// The search of a word trick (the goal Word) in the same way: every way of moving matches
+// between the places of its letters' positions and a new letter's before and after the word that
+// reads as the word the goal names (as a number, or as any row of letters, when it names none).
+// An answer is what it reads: two ways of laying the same word are one answer, as two ways of
+// laying the same equation are.
+SearchResult SearchWord(const Puzzle &puzzle, const Change &change, const QVector<Figure> &known,
+                        const SearchLimits &limits);
+
 } // namespace sparvel

@@ -48,24 +48,6 @@ std::optional<QVector<Placement>> InsideMargin(QVector<Placement> figure)
     return figure;
 }
 
-// What an answer changes: any glyph emptied, filled anew or turned into another kind of glyph,
-// or an operator changed, is hard; a match that travels from one glyph to another medium; the
-// rest easy.
-Difficulty Grade(const Answer &answer)
-{
-    bool travels = false;
-    for (const GlyphChange &g : answer.glyphs) {
-        const bool wasOperator = g.was != 0 && IsOperator(g.was);
-        const bool nowOperator = g.now.size() == 1 && IsOperator(g.now[0]);
-        if (g.taken == 0 && g.put == 0)
-            continue;
-        if (g.was == 0 || g.now.isEmpty() || g.now.size() > 1 || wasOperator || nowOperator)
-            return Difficulty::Hard;
-        travels = travels || g.taken != g.put;
-    }
-    return travels ? Difficulty::Medium : Difficulty::Easy;
-}
-
 // A small generator whose numbers are the same on every machine (SplitMix64).
 class SeededNumbers {
 public:
@@ -173,7 +155,9 @@ std::optional<EquationPuzzle> MakeEquationPuzzle(const QString &trick, GlyphFami
     const std::optional<QVector<Placement>> solutionFigure = InsideMargin(answer.figure);
     if (!solutionFigure || trickFigure->size() + solutionFigure->size() > LastLayoutSprite)
         return std::nullopt;
-    return EquationPuzzle{family, moves, trick, answer.text, Grade(answer), *trickFigure, *solutionFigure};
+    const DifficultyMeasure measure = MeasureDifficulty(puzzle, found);
+    return EquationPuzzle{family, moves, trick, answer.text, measure.grade, measure.score, *trickFigure,
+                          *solutionFigure};
 }
 
 QVector<EquationPuzzle> ListEquationPuzzles(GlyphFamily family, int moves)

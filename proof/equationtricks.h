@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/boxes.h"
+#include "proof/difficulty.h"
 #include "proof/glyphs.h"
 
 #include <QString>
@@ -15,20 +16,13 @@ namespace sparvel {
 // with the checker's glyphs, that moving a stated number of matches makes true in exactly one
 // way and fewer moves in none, as the checker's search (SearchAnswers) finds the ways.
 
-// How hard a puzzle is, by what its answer changes:
-// - Easy: each digit or letter that changes keeps its number of matches; the matches move
-//   within their glyphs.
-// - Medium: a match travels from one digit or letter to another; the operators stay.
-// - Hard: an operator changes ("+" into "-", ...), a glyph is emptied or a new one filled, which
-//   changes the equation's structure.
-enum class Difficulty { Easy, Medium, Hard };
-
 struct EquationPuzzle {
     GlyphFamily family = GlyphFamily::Digits;
     int moves = 1;
     QString trick;    // the false equation in the family's symbols, "6+4=4"
     QString solution; // the one true equation the moves make, "0+4=4"
-    Difficulty difficulty = Difficulty::Easy;
+    Difficulty difficulty = Difficulty::Easy; // the grade of `score`
+    int score = 0;    // MeasureDifficulty's score, as the checker measures the trick
     QVector<Placement> trickFigure;    // the trick laid out centred in the TRICK box
     QVector<Placement> solutionFigure; // the solution on the trick's glyph places
 };

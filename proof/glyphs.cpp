@@ -66,13 +66,65 @@ QVector<GlyphShape> RomanShapes()
     return shapes + Operators();
 }
 
+// The strokes of the letters, on a one-match square whose left side stands on x 0 of the origin
+// and whose top and bottom are the Roman numerals' (y 16 to 42 on the middle line): a letter
+// shares each stroke with every other letter that has it, so that a match of one letter lies on
+// the same place as the other letter's. I, V, X and L are the Roman numerals' own shapes; the
+// upright of I and T stands at x 11, two pixels left of the middle of T's bar, since a stroke a
+// pixel or two off another would be a second place where the board sees one.
+constexpr Placement LeftSide{-3, 16, 0};
+constexpr Placement RightSide{23, 16, 0};
+constexpr Placement Stem{8, 16, 0};       // I, T, and N's right side
+constexpr Placement MRightSide{18, 16, 0}; // M's right side, under the tip of its V
+constexpr Placement TopSide{0, 13, 4};
+constexpr Placement MiddleBar{0, 26, 4};
+constexpr Placement BottomSide{0, 39, 4};
+constexpr Placement VLeftArm{0, 16, 7};
+constexpr Placement VRightArm{9, 16, 1};
+constexpr Placement KUpperArm{-1, 17, 3};  // from the middle of the left side, up to the right
+constexpr Placement KLowerArm{-1, 28, 5};
+constexpr Placement WLeftArm{19, 16, 7};   // W's second V, from the tip of the first
+constexpr Placement WRightArm{28, 16, 1};
+
+QVector<GlyphShape> LetterShapes()
+{
+    const QVector<GlyphShape> roman = RomanShapes();
+    auto numeral = [&roman](char symbol, int which = 0) {
+        for (const GlyphShape &shape : roman) {
+            if (shape.symbol == symbol && which-- == 0)
+                return shape;
+        }
+        return GlyphShape{symbol, {}};
+    };
+    return {
+        {'C', {LeftSide, TopSide, BottomSide}},
+        {'E', {LeftSide, TopSide, MiddleBar, BottomSide}},
+        {'F', {LeftSide, TopSide, MiddleBar}},
+        {'H', {LeftSide, RightSide, MiddleBar}},
+        numeral('I'),
+        {'K', {LeftSide, KUpperArm, KLowerArm}},
+        numeral('L'),
+        {'M', {LeftSide, VLeftArm, VRightArm, MRightSide}},
+        {'N', {LeftSide, VLeftArm, Stem}},
+        {'O', {LeftSide, TopSide, RightSide, BottomSide}},
+        {'T', {TopSide, Stem}},
+        {'U', {LeftSide, RightSide, BottomSide}},
+        numeral('V'),
+        {'W', {VLeftArm, VRightArm, WLeftArm, WRightArm}},
+        numeral('X'),
+        numeral('X', 1),
+        numeral('X', 2),
+    };
+}
+
 } // namespace
 
 const QVector<GlyphShape> &GlyphShapes(GlyphFamily family)
 {
     static const QVector<GlyphShape> digits = DigitShapes();
     static const QVector<GlyphShape> roman = RomanShapes();
-    return family == GlyphFamily::Digits ? digits : roman;
+    static const QVector<GlyphShape> letters = LetterShapes();
+    return family == GlyphFamily::Digits ? digits : family == GlyphFamily::Roman ? roman : letters;
 }
 
 const GlyphShape *FindGlyph(GlyphFamily family, char symbol)
@@ -108,11 +160,11 @@ GlyphExtent GlyphRoom(GlyphFamily family, char symbol)
 {
     // Worked out once per family and symbol: the searches ask for rooms all the time.
     static const auto rooms = [] {
-        std::array<std::array<GlyphExtent, 128>, 2> made{};
+        std::array<std::array<GlyphExtent, 128>, GlyphFamilies> made{};
         QVector<Placement> operators;
         for (const GlyphShape &shape : Operators())
             operators += shape.strokes;
-        for (const GlyphFamily f : {GlyphFamily::Digits, GlyphFamily::Roman}) {
+        for (const GlyphFamily f : {GlyphFamily::Digits, GlyphFamily::Roman, GlyphFamily::Letters}) {
             for (const GlyphShape &shape : GlyphShapes(f)) {
                 if (!shape.drawn)
                     continue;
@@ -123,14 +175,14 @@ GlyphExtent GlyphRoom(GlyphFamily family, char symbol)
                     room = ExtentOf(FindGlyph(f, '8')->strokes);
                 else
                     room = ExtentOf(shape.strokes);
-                made[f == GlyphFamily::Roman ? 1 : 0][size_t(shape.symbol)] = room;
+                made[size_t(FamilyIndex(f))][size_t(shape.symbol)] = room;
             }
         }
         return made;
     }();
     if (symbol <= 0)
         return {0, 0, 0, 0};
-    return rooms[family == GlyphFamily::Roman ? 1 : 0][size_t(symbol)];
+    return rooms[size_t(FamilyIndex(family))][size_t(symbol)];
 }
 
 } // namespace sparvel

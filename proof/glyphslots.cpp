@@ -1,8 +1,13 @@
 #include "proof/glyphslots.h"
 
-#include <QHash>
+#include "board/segment.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -10,24 +15,101 @@ namespace sparvel {
 
 namespace {
 
+// A table of at most this many places is made by reading every set of its places; a larger one
+// (a word's letter holds three times as many) from the glyphs that lie whole on its places.
+constexpr int EverySetPlaces = 12;
+
+QVector<Placement> FilledPlaces(const QVector<Placement> &places, quint64 mask)
+{
+    QVector<Placement> filled;
+    for (int k = 0; k < places.size(); ++k) {
+        if (mask & (quint64(1) << k))
+            filled.append(places[k]);
+    }
+    return filled;
+}
+
+// What a set of places reads as, packed as SlotTable::Reading has it; NoGlyph for more than two
+// glyphs or none that reads.
+quint16 ReadPlaces(GlyphFamily family, const QVector<Placement> &places, quint64 mask)
+{
+    const std::optional<QByteArray> symbols = ReadGlyphRow(MakeFigure(FilledPlaces(places, mask)), family, 0);
+    if (!symbols || symbols->size() > 2)
+        return SlotTable::NoGlyph;
+    return quint16(quint8(symbols->size() > 0 ? symbols->at(0) : 0)
+                   | quint8(symbols->size() > 1 ? symbols->at(1) : 0) << 8);
+}
+
+// The sets of places on which one glyph of the family lies whole, at any origin the row reader
+// could find for it: each of its strokes on a place of its own. A set that reads as glyphs is
+// the union of its glyphs' sets, so these and their unions are all the sets a table need read.
+QVector<quint64> PlacedGlyphs(GlyphFamily family, const QVector<Placement> &places)
+{
+    QVector<Segment> at;
+    for (const Placement &p : places)
+        at.append(PlacementSegment(p));
+    QSet<quint64> found;
+    for (const GlyphShape &shape : GlyphShapes(family)) {
+        QVector<Segment> strokes;
+        for (const Placement &stroke : shape.strokes)
+            strokes.append(PlacementSegment(stroke));
+        for (qsizetype j = 0; j < strokes.size(); ++j) {
+            for (qsizetype k = 0; k < places.size(); ++k) {
+                if (DirectionClass(shape.strokes[j].o) != DirectionClass(places[k].o))
+                    continue;
+                // The origin as the reader works it out from one match of the glyph.
+                const QPointF d = at[k].middle() - strokes[j].middle();
+                const QPointF origin(std::lround(d.x()), std::lround(d.y()));
+                // Every way of giving each stroke a place of its own.
+                std::function<void(qsizetype, quint64)> assign = [&](qsizetype n, quint64 mask) {
+                    if (n == strokes.size()) {
+                        found.insert(mask);
+                        return;
+                    }
+                    const Segment want{strokes[n].a + origin, strokes[n].b + origin};
+                    for (qsizetype m = 0; m < places.size(); ++m) {
+                        if (!(mask & (quint64(1) << m)) && SamePlace(want, at[m]))
+                            assign(n + 1, mask | (quint64(1) << m));
+                    }
+                };
+                assign(0, 0);
+            }
+        }
+    }
+    QVector<quint64> list(found.begin(), found.end());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
 SlotTable MakeTable(GlyphFamily family, const QVector<Placement> &places)
 {
+    Q_ASSERT(places.size() <= SlotTable::MostPlaces);
     SlotTable table;
     table.places = places;
-    const int masks = 1 << places.size();
-    table.readsOfMask.resize(masks);
-    for (int mask = 0; mask < masks; ++mask) {
-        QVector<Placement> filled;
-        for (int k = 0; k < places.size(); ++k) {
-            if (mask & (1 << k))
-                filled.append(places[k]);
+    if (places.size() <= EverySetPlaces) {
+        const quint64 sets = quint64(1) << places.size();
+        for (quint64 mask = 0; mask < sets; ++mask) {
+            const quint16 reads = ReadPlaces(family, places, mask);
+            if (reads != SlotTable::NoGlyph)
+                table.readable.append({mask, reads});
         }
-        const std::optional<QByteArray> symbols = ReadGlyphRow(MakeFigure(filled), family, 0);
-        if (!symbols || symbols->size() > 2)
-            table.readsOfMask[mask] = SlotTable::NoGlyph;
-        else
-            table.readsOfMask[mask] = quint16(quint8(symbols->size() > 0 ? symbols->at(0) : 0)
-                                             | quint8(symbols->size() > 1 ? symbols->at(1) : 0) << 8);
+        return table;
+    }
+    const QVector<quint64> glyphs = PlacedGlyphs(family, places);
+    QSet<quint64> sets{0};
+    for (qsizetype a = 0; a < glyphs.size(); ++a) {
+        sets.insert(glyphs[a]);
+        for (qsizetype b = a + 1; b < glyphs.size(); ++b) {
+            if (!(glyphs[a] & glyphs[b]))
+                sets.insert(glyphs[a] | glyphs[b]);
+        }
+    }
+    QVector<quint64> ordered(sets.begin(), sets.end());
+    std::sort(ordered.begin(), ordered.end());
+    for (const quint64 mask : ordered) {
+        const quint16 reads = ReadPlaces(family, places, mask);
+        if (reads != SlotTable::NoGlyph)
+            table.readable.append({mask, reads});
     }
     return table;
 }
@@ -41,22 +123,33 @@ void AddPlaces(QVector<Placement> &places, const QVector<Placement> &strokes, in
     }
 }
 
+// The places of every numeral of the family (numeral) or of every operator, all at one origin.
+SlotTable MakeGlyphTable(GlyphFamily f, bool numeral)
+{
+    QVector<Placement> places;
+    for (const GlyphShape &shape : GlyphShapes(f)) {
+        if (IsOperator(shape.symbol) != numeral)
+            AddPlaces(places, shape.strokes);
+    }
+    return MakeTable(f, places);
+}
+
 const SlotTable &GlyphTable(GlyphFamily family, bool numeral)
 {
     static const std::array<SlotTable, 4> tables = [] {
         std::array<SlotTable, 4> made;
         for (const GlyphFamily f : {GlyphFamily::Digits, GlyphFamily::Roman}) {
-            for (const bool n : {false, true}) {
-                QVector<Placement> places;
-                for (const GlyphShape &shape : GlyphShapes(f)) {
-                    if (IsOperator(shape.symbol) != n)
-                        AddPlaces(places, shape.strokes);
-                }
-                made[(f == GlyphFamily::Roman ? 2 : 0) + (n ? 1 : 0)] = MakeTable(f, places);
-            }
+            for (const bool n : {false, true})
+                made[(f == GlyphFamily::Roman ? 2 : 0) + (n ? 1 : 0)] = MakeGlyphTable(f, n);
         }
         return made;
     }();
+    if (family == GlyphFamily::Letters) {
+        // Made when a word is first searched: the equations never ask for it.
+        static const SlotTable letters = MakeGlyphTable(GlyphFamily::Letters, true);
+        static const SlotTable none = MakeGlyphTable(GlyphFamily::Letters, false);
+        return numeral ? letters : none;
+    }
     return tables[(family == GlyphFamily::Roman ? 2 : 0) + (numeral ? 1 : 0)];
 }
 
@@ -86,16 +179,23 @@ const SlotTable &NewTable(GlyphFamily family, bool after, unsigned symbols)
 
 } // namespace
 
-int SlotTable::maskOf(const QVector<Placement> &strokes) const
+quint16 SlotTable::reads(quint64 mask) const
 {
-    int mask = 0;
+    const auto it = std::lower_bound(readable.begin(), readable.end(), mask,
+                                     [](const Reading &r, quint64 m) { return r.mask < m; });
+    return it != readable.end() && it->mask == mask ? it->reads : NoGlyph;
+}
+
+qint64 SlotTable::maskOf(const QVector<Placement> &strokes) const
+{
+    quint64 mask = 0;
     for (const Placement &s : strokes) {
         const qsizetype k = places.indexOf(s);
         if (k < 0)
             return -1;
-        mask |= 1 << k;
+        mask |= quint64(1) << k;
     }
-    return mask;
+    return qint64(mask);
 }
 
 QVector<GlyphSlot> SlotsOf(const EquationReading &reading)
@@ -150,7 +250,7 @@ QVector<GlyphSlot> SlotsOf(const EquationReading &reading)
         slot.kind = numeral ? SlotKind::Numeral : symbol == '=' ? SlotKind::Equals : SlotKind::Operator;
         slot.table = &GlyphTable(family, numeral);
         slot.origin = glyphs[i].origin;
-        slot.mask = slot.table->maskOf(glyphs[i].shape->strokes);
+        slot.mask = quint64(slot.table->maskOf(glyphs[i].shape->strokes));
         slot.was = symbol;
         positions.append(slot);
         if (ends)
@@ -159,10 +259,10 @@ QVector<GlyphSlot> SlotsOf(const EquationReading &reading)
     return positions;
 }
 
-void AppendFilledPlaces(QVector<Placement> &figure, const GlyphSlot &slot, int mask)
+void AppendFilledPlaces(QVector<Placement> &figure, const GlyphSlot &slot, quint64 mask)
 {
     for (qsizetype k = 0; k < slot.table->places.size(); ++k) {
-        if (mask & (1 << k))
+        if (mask & (quint64(1) << k))
             figure.append(StrokeAt(slot.table->places[k], slot.origin));
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "proof/enclosure.h"
 #include "proof/numerals.h"
 #include "proof/puzzle.h"
 #include "proof/shapes.h"
@@ -22,11 +23,13 @@ struct Verdict {
     QVector<Shape> shapes;    // squares or triangles
     QVector<int> loose;       // matches on no side of any of them
     std::optional<std::pair<int, int>> touching; // two shapes that touch
-    EquationReading reading;  // an equation: the arrangement read
-    Evaluation value;
-    bool splitsNumber = false; // an equation: a glyph position of the trick left empty inside a number
+    EquationReading reading;  // an equation or a word: the arrangement read
+    Evaluation value;         // a word: wellFormed when it reads as letters, holds when it is the word
+    bool splitsNumber = false; // an equation or a word: a glyph position of the trick left empty
+                               // inside a number or the word
     int pictureKept = -1;     // a picture: the most matches that one allowed image pairs with
     int stayingMoved = 0;     // a picture: matches of the staying parts that are not in place
+    Enclosure enclosure;      // an area: what the arrangement's matches enclose
 
     bool solved() const { return changeMet && goalMet; }
 };

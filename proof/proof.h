@@ -2,6 +2,7 @@
 
 #include "library/trickcheck.h"
 #include "library/trickreader.h"
+#include "proof/difficulty.h"
 #include "proof/moves.h"
 #include "proof/puzzle.h"
 
@@ -16,11 +17,28 @@ namespace sparvel {
 // How long the search for the answers of one trick may take, in milliseconds.
 inline constexpr qint64 SearchBudgetMs = 1000;
 
+// An area trick: what the trick's and the solution's matches enclose, in unit squares, and what
+// the instructions ask the fence to enclose.
+struct AreaProof {
+    double trick = 0;
+    double solution = 0;
+    double asked = 0;
+    bool solutionFence = false; // the solution is one closed fence of all its matches
+};
+
 struct EquationProof {
     QString trick;
     bool trickTrue = false;
     QString solution;
     bool solutionTrue = false;
+};
+
+// A word trick: what the trick and the solution read and what the instructions ask for.
+struct WordProof {
+    QString trick;
+    QString solution;
+    QString word;        // the word asked for, empty when a number is
+    bool solutionMeets = false; // the solution reads the word, or a number
 };
 
 // An answer besides the solution: the trick matches it takes away or moves (as the lines that
@@ -54,9 +72,12 @@ struct TrickProof {
     int trickTriangles = 0;
     int solutionTriangles = 0;
     std::optional<EquationProof> equation;        // where both figures read as equations
+    std::optional<WordProof> word;                // where both read as words and one is asked for
+    std::optional<AreaProof> area;                // where the instructions ask for an area
     QVector<OtherAnswer> otherAnswers;            // answers besides the solution, all of them
     bool searchComplete = false;                  // every way was tried
     SearchReport search;
+    std::optional<DifficultyMeasure> difficulty;  // where the answers were searched
     QVector<Problem> warnings;                    // claims contradicted, layout faults
     QVector<Problem> notes;                       // other answers, an unfinished search
 };

@@ -1,6 +1,8 @@
 #include "proof/puzzle.h"
 
+#include "proof/enclosure.h"
 #include "proof/shapes.h"
+#include "proof/words.h"
 
 #include <QVarLengthArray>
 
@@ -11,6 +13,8 @@ namespace sparvel {
 
 QString ChangeText(const Change &change)
 {
+    if (change.kind == ChangeKind::Build)
+        return change.count == 1 ? QStringLiteral("laying the 1 match") : QStringLiteral("laying all %1 matches").arg(change.count);
     const QString what = change.kind == ChangeKind::Move       ? QStringLiteral("moving")
                          : change.kind == ChangeKind::TakeAway ? QStringLiteral("taking away")
                                                                : QStringLiteral("adding");
@@ -41,11 +45,34 @@ std::optional<Change> StatedChange(const Claims &claims)
     return Change{ChangeKind::Add, claims.add.count};
 }
 
+std::optional<Change> StatedChange(const Claims &claims, const Goal &goal, int matches)
+{
+    if (goal.build)
+        return Change{ChangeKind::Build, matches};
+    return StatedChange(claims);
+}
+
+bool WordGoalAccepts(const Goal &goal, QStringView text)
+{
+    if (goal.number)
+        return IsNumberText(text);
+    return goal.word.isEmpty() ? !text.isEmpty() : text == goal.word;
+}
+
 Goal GoalOf(const Claims &claims, bool readsAsEquation)
 {
     Goal goal;
     if (readsAsEquation || claims.trueLine > 0) {
         goal.kind = GoalKind::Equation;
+    } else if (!claims.word.isEmpty() || claims.numberLine > 0) {
+        goal.kind = GoalKind::Word;
+        goal.word = claims.word;
+        goal.number = claims.word.isEmpty();
+    } else if (claims.area.stated()) {
+        goal.kind = GoalKind::Area;
+        goal.areaUnits = claims.area.units;
+        goal.areaTimes = claims.area.times;
+        goal.areaPart = claims.area.part;
     } else if (claims.squares.stated() || claims.triangles.stated()) {
         goal.kind = claims.squares.stated() ? GoalKind::Squares : GoalKind::Triangles;
         goal.shapes = claims.squares.stated() ? claims.squares.count : claims.triangles.count;
@@ -56,10 +83,15 @@ Goal GoalOf(const Claims &claims, bool readsAsEquation)
         goal.turns = claims.turns;
         goal.partsStay = claims.staysLine > 0;
     }
+    // "Take away 4 from these 12 matches" takes away: a bundle is laid anew only where no other
+    // change is stated.
+    goal.build = claims.build.stated() && !StatedChange(claims)
+                 && (goal.kind == GoalKind::Squares || goal.kind == GoalKind::Triangles || goal.kind == GoalKind::Area);
     return goal;
 }
 
 struct Puzzle::Derived {
+    std::optional<double> targetArea;
     std::optional<EquationReading> reading;
     std::optional<QVector<Isometry>> symmetries;
     bool pictureMade = false;
@@ -79,8 +111,18 @@ const EquationReading &Puzzle::reading() const
 {
     Derived &d = derived();
     if (!d.reading)
-        d.reading = ReadEquation(trickFigure);
+        d.reading = aim.kind == GoalKind::Word ? ReadWord(trickFigure) : ReadEquation(trickFigure);
     return *d.reading;
+}
+
+double Puzzle::targetArea() const
+{
+    Derived &d = derived();
+    if (!d.targetArea) {
+        d.targetArea = aim.areaUnits > 0 ? double(aim.areaUnits)
+                                         : EnclosureOf(trickFigure).area * aim.areaTimes / aim.areaPart;
+    }
+    return *d.targetArea;
 }
 
 const QVector<Isometry> &Puzzle::symmetries() const

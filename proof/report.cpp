@@ -7,6 +7,7 @@
 
 #include <QStringBuilder>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -158,6 +159,8 @@ const char *GoalName(GoalKind goal)
     case GoalKind::Triangles: return "triangles";
     case GoalKind::Picture: return "picture";
     case GoalKind::Equation: return "equation";
+    case GoalKind::Word: return "word";
+    case GoalKind::Area: return "area";
     }
     return "none";
 }
@@ -172,6 +175,7 @@ void WriteSearch(JsonWriter &w, const SearchReport &s)
     if (s.change) {
         w.raw(s.change->kind == ChangeKind::Move       ? ", \"change\": {\"move\": "
               : s.change->kind == ChangeKind::TakeAway ? ", \"change\": {\"takeAway\": "
+              : s.change->kind == ChangeKind::Build    ? ", \"change\": {\"build\": "
                                                        : ", \"change\": {\"add\": ");
         w.number(s.change->count);
         w.raw("}");
@@ -202,6 +206,68 @@ void WriteSearch(JsonWriter &w, const SearchReport &s)
         w.raw(", \"answers\": ");
         w.number(s.answers);
     }
+    w.raw("}");
+}
+
+// The measured difficulty, where the answers were searched: "difficulty": 26, "grade": "easy".
+void WriteDifficulty(JsonWriter &w, const TrickProof &proof)
+{
+    if (!proof.difficulty)
+        return;
+    w.key("difficulty");
+    w.number(proof.difficulty->score);
+    w.key("grade");
+    w.raw("\"");
+    w.raw(DifficultyName(proof.difficulty->grade));
+    w.raw("\"");
+}
+
+// The difficulty as a note of the text report, after the trick's other notes.
+void AppendDifficulty(QByteArray &text, QByteArrayView file, QByteArrayView trick,
+                      const TrickReport &report, const TrickProof &proof)
+{
+    if (!proof.difficulty || !proof.search.change)
+        return;
+    AppendDiagnostic(text, file, "note", trick,
+                     {report.description.line, DifficultyText(*proof.difficulty, ChangeText(*proof.search.change))});
+}
+
+// What an area trick's figures enclose, on one line: {"trick": 9, "solution": 4.5, "asked": 4.5,
+// "fence": true}.
+void WriteArea(JsonWriter &w, const TrickProof &proof)
+{
+    if (!proof.area)
+        return;
+    auto number = [&](double units) {
+        char text[32];
+        const int n = std::snprintf(text, sizeof text, "%.6g", std::round(units * 1000) / 1000);
+        w.raw(QByteArray(text, n).constData());
+    };
+    w.key("area");
+    w.raw("{\"trick\": ");
+    number(proof.area->trick);
+    w.raw(", \"solution\": ");
+    number(proof.area->solution);
+    w.raw(", \"asked\": ");
+    number(proof.area->asked);
+    w.raw(", \"fence\": ");
+    w.boolean(proof.area->solutionFence);
+    w.raw("}");
+}
+
+// A word trick's readings, on one line: "word": {"trick": "FIVE", "solution": "HIVE", "asked":
+// "HIVE", "solutionMeets": true}; "asked" is "a number" when a number is.
+void WriteWord(JsonWriter &w, const WordProof &word)
+{
+    w.key("word");
+    w.raw("{\"trick\": ");
+    w.string(word.trick);
+    w.raw(", \"solution\": ");
+    w.string(word.solution);
+    w.raw(", \"asked\": ");
+    w.string(word.word.isEmpty() ? QStringLiteral("a number") : word.word);
+    w.raw(", \"solutionMeets\": ");
+    w.boolean(word.solutionMeets);
     w.raw("}");
 }
 
@@ -237,6 +303,9 @@ void WriteProof(JsonWriter &w, const TrickProof &proof)
         w.boolean(proof.equation->solutionTrue);
         w.raw("}");
     }
+    if (proof.word)
+        WriteWord(w, *proof.word);
+    WriteArea(w, proof);
     w.key("otherAnswers");
     w.raw("[");
     bool first = true;
@@ -262,6 +331,7 @@ void WriteProof(JsonWriter &w, const TrickProof &proof)
     w.boolean(proof.searchComplete);
     w.key("search");
     WriteSearch(w, proof.search);
+    WriteDifficulty(w, proof);
     w.close();
 }
 
@@ -393,6 +463,7 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
             if (options.notes) {
                 for (const Problem &note : proof->notes)
                     AppendDiagnostic(text, fileName, "note", trick, note);
+                AppendDifficulty(text, fileName, trick, report, *proof);
             }
         }
         Write(out, text);

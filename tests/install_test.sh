@@ -43,6 +43,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 installed_files "$prefix"
 entry="$prefix/share/applications/org.sparvel.Sparvel.desktop"
 grep -qx "Exec=\"$prefix/bin/sparvel\" %f" "$entry" || { grep Exec "$entry"; exit 1; }
+grep -qx "Exec=\"$prefix/bin/sparvel\" --coach %f" "$entry" || { grep Exec "$entry"; exit 1; }
 grep -qx 'Icon=org.sparvel.Sparvel' "$entry"
 if command -v desktop-file-validate >/dev/null 2>&1; then
   desktop-file-validate "$entry"
@@ -60,6 +61,7 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 installed_files "$prefix"
 grep -qx "Exec=$prefix/bin/sparvel %f" "$prefix/share/applications/org.sparvel.Sparvel.desktop"
+grep -qx "Exec=$prefix/bin/sparvel --coach %f" "$prefix/share/applications/org.sparvel.Sparvel.desktop"
 
 # Asking for the version or the usage touches no data folder; an unknown option ends with the
 # program's status.
@@ -97,6 +99,9 @@ mkdir "$work/club"
   > "$work/given"
 printf '%s\n' "$XDG_DATA_HOME/sparvel" -style Fusion "$work/club/tricks.txt" -- \
   "$work/club/-odd.txt" /srv/x.txt | diff - "$work/given"
+# So does the desktop entry's second action, the window with the coach.
+(cd "$work/club" && PATH="$work/path:$PATH" sparvel --coach tricks.txt) > "$work/given"
+printf '%s\n' "$XDG_DATA_HOME/sparvel" --coach "$work/club/tricks.txt" | diff - "$work/given"
 
 # A library the user has changed is never overwritten: not by the launcher, and not by
 # installing again with the user's own data folder as the prefix.

@@ -138,6 +138,14 @@ fi
 dpkg-deb -x "$deb" "$work/root"
 entry="$work/root/usr/share/applications/org.sparvel.Sparvel.desktop"
 grep -qx 'Exec=/usr/games/sparvel %f' "$entry"
+# Its second action, the window with the coach, is named in every language too.
+grep -qx 'Actions=coach;' "$entry"
+action=$(sed -n '/^\[Desktop Action coach\]$/,/^\[/p' "$entry")
+grep -qx 'Exec=/usr/games/sparvel --coach %f' <<<"$action"
+for language in $languages; do
+  grep -q "^Name\[$language\]=." <<<"$action" \
+    || { echo "no Name[$language] of the coach action in the desktop entry"; exit 1; }
+done
 # The desktop entry validates with every translation, and each language has each text.
 if command -v desktop-file-validate >/dev/null 2>&1; then
   desktop-file-validate "$entry"

@@ -26,7 +26,10 @@ using namespace sparvel;
 
 namespace {
 
-const char Usage[] =
+// The usage text; the difficulty thresholds in it are the measure's own.
+QByteArray UsageText()
+{
+    return QStringLiteral(
     "Usage: sparvel-make equations [OPTION...]\n"
     "       sparvel-make --version\n"
     "\n"
@@ -58,22 +61,25 @@ const char Usage[] =
     "  --version          the version\n"
     "  --help             this text\n"
     "\n"
-    "Difficulty, by what the answer changes:\n"
-    "  easy    every digit or letter that changes keeps its number of matches:\n"
-    "          the matches move within their glyphs (0 + 2 = 8 becomes\n"
-    "          6 + 2 = 8)\n"
-    "  medium  a match travels from one digit or letter to another, and the\n"
-    "          operators stay (0 + 3 = 8 becomes 0 + 9 = 9)\n"
-    "  hard    an operator changes, a glyph is left empty, a new one is laid or\n"
-    "          one turns into two: the structure of the equation changes\n"
-    "          (0 - 5 = 6 becomes 0 + 5 = 5)\n"
-    "A Roman letter cannot pass a single match to another and stay a letter,\n"
-    "so Roman tricks of one match are easy or hard.\n"
+    "Difficulty, as sparvel-check measures it: the odds against the answer\n"
+    "among the search's ways of moving the matches, in decibans (10 x log10 of\n"
+    "the ways per answer, so 30 is one in a thousand), plus 10 where the answer\n"
+    "changes a sign, 10 where it empties, adds or splits a glyph, 10 where it\n"
+    "shifts the whole figure and 5 where a match goes from one glyph to another:\n"
+    "  easy    below %1 (0 + 2 = 8 becomes 6 + 2 = 8: 26)\n"
+    "  medium  %1 to %3 (0 + 3 = 8 becomes 0 + 9 = 9: 31)\n"
+    "  hard    %2 and more (0 - 5 = 6 becomes 0 + 5 = 5: 41), and every trick\n"
+    "          of two moves, whose ways run to tens of thousands\n"
     "\n"
     "Exit status: 0 when the tricks were written, 1 when no trick has the\n"
     "settings asked for, 2 for a bad command line, 3 when FILE cannot be read\n"
     "or written (it is then left as it was) or standard output cannot be\n"
-    "written.\n";
+    "written.\n")
+        .arg(MediumFrom)
+        .arg(HardFrom)
+        .arg(HardFrom - 1)
+        .toLatin1();
+}
 
 enum Status { Written = 0, NoneThere = 1, BadUse = 2, CannotWrite = 3 };
 
@@ -135,15 +141,8 @@ std::variant<Options, QString> ParseArguments(const QStringList &args, Answer *a
                     .arg(std::numeric_limits<quint64>::max())
                     .arg(value);
         } else if (arg == QLatin1StringView("--difficulty")) {
-            if (value == QLatin1StringView("easy"))
-                options.difficulty = Difficulty::Easy;
-            else if (value == QLatin1StringView("medium"))
-                options.difficulty = Difficulty::Medium;
-            else if (value == QLatin1StringView("hard"))
-                options.difficulty = Difficulty::Hard;
-            else if (value == QLatin1StringView("all"))
-                options.difficulty.reset();
-            else
+            options.difficulty = DifficultyNamed(value);
+            if (!options.difficulty && value != QLatin1StringView("all"))
                 return QStringLiteral("--difficulty takes easy, medium, hard or all, not %1").arg(value);
         } else {
             options.appendTo = value;
@@ -196,8 +195,9 @@ int main(int argc, char *argv[])
 {
     Answer answer = Answer::None;
     const std::variant<Options, QString> parsed = ParseArguments(ArgumentsOf(argc, argv), &answer);
+    const QByteArray usage = UsageText();
     if (const std::optional<int> status = AnswerCommandLine(
-            "sparvel-make", Usage, answer, std::get_if<QString>(&parsed), Written, BadUse, CannotWrite))
+            "sparvel-make", usage.constData(), answer, std::get_if<QString>(&parsed), Written, BadUse, CannotWrite))
         return *status;
     const Options &options = std::get<Options>(parsed);
     const QString &file = options.appendTo;

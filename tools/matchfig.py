@@ -24,6 +24,9 @@ is 26 pixels, the length of a match):
                       three operators, 4 pixels apart; "_" leaves a numeral's room empty, and
                       so does a Roman letter in lower case, the room of that letter; "V/L"
                       draws a V in the room of an L, where a move turns it into one
+  letters X Y : WORD  a word in the capital letters C E F H I K L M N O T U V W X, one match
+                      high on the Roman numerals' line, each in a room of its own; a letter in
+                      lower case leaves its room empty, and "V/M" draws a V in the room of an M
 
     python3 tools/matchfig.py FIGURE        prints the count line and the placement lines
     python3 tools/matchfig.py --trick FILE  prints whole tricks: FILE holds description and
@@ -77,6 +80,19 @@ OPERATORS = {"+": [(0, 26, 4), (10, 16, 0)], "-": [(0, 26, 4)], "=": [(0, 21, 4)
 ROMAN = {"I": [(8, 16, 0)], "V": [(0, 16, 7), (9, 16, 1)], "X": [(0, 18, 6), (0, 18, 2)],
          "L": [(-3, 16, 0), (0, 39, 4)]}
 GLYPH_GAP = 4
+
+# The capital letters of a word (proof/glyphs.cpp): one match high on the Roman numerals' line,
+# drawn on a one-match square whose left side stands on x 0; I, V, X and L are the numerals.
+_SIDE, _RIGHT, _STEM, _MRIGHT = (-3, 16, 0), (23, 16, 0), (8, 16, 0), (18, 16, 0)
+_TOP, _MIDDLE, _BOTTOM = (0, 13, 4), (0, 26, 4), (0, 39, 4)
+_VL, _VR = ROMAN["V"]
+LETTERS = dict(ROMAN)
+LETTERS.update({
+    "C": [_SIDE, _TOP, _BOTTOM], "E": [_SIDE, _TOP, _MIDDLE, _BOTTOM], "F": [_SIDE, _TOP, _MIDDLE],
+    "H": [_SIDE, _RIGHT, _MIDDLE], "K": [_SIDE, (-1, 17, 3), (-1, 28, 5)],
+    "M": [_SIDE, _VL, _VR, _MRIGHT], "N": [_SIDE, _VL, _STEM], "O": [_SIDE, _TOP, _RIGHT, _BOTTOM],
+    "T": [_TOP, _STEM], "U": [_SIDE, _RIGHT, _BOTTOM], "W": [_VL, _VR, (19, 16, 7), (28, 16, 1)],
+})
 
 
 class FigureError(Exception):
@@ -136,7 +152,9 @@ def extent(strokes):
 
 def equation_matches(origin, text, roman):
     """The placements of an equation, and the rectangle that its glyphs' rooms cover."""
-    numerals = ROMAN if roman else {d: [SEG[k] for k in segs] for d, segs in DIGITS.items()}
+    numerals = ROMAN if roman is True else LETTERS if roman == "letters" else \
+        {d: [SEG[k] for k in segs] for d, segs in DIGITS.items()}
+    named = "Roman numerals" if roman is True else "letters" if roman else "digits"
     op_room = extent([s for strokes in OPERATORS.values() for s in strokes])
     placements = []
     rooms = []
@@ -154,17 +172,17 @@ def equation_matches(origin, text, roman):
             raise FigureError(f"{text!r}: no letter after \"/\"")
         if ch in OPERATORS:
             strokes, room = OPERATORS[ch], op_room
-        elif roman and ch in "ivxl_":
+        elif roman and (ch == "_" or (ch.islower() and ch.upper() in numerals)):
             # An empty room: that of the letter named in lower case, or of an X.
             strokes, room = [], extent(numerals["X" if ch == "_" else ch.upper()])
         elif ch == "_" or ch in numerals:
             strokes, room = numerals.get(ch, []), extent(numerals["8"] if not roman else numerals[ch])
         else:
-            raise FigureError(f"{ch!r} is no glyph of {'Roman numerals' if roman else 'digits'}")
+            raise FigureError(f"{ch!r} is no glyph of {named}")
         if room_of != ch:
-            if not roman or room_of.upper() not in ROMAN:
-                raise FigureError(f"{room_of!r} names no Roman letter's room")
-            room = extent(ROMAN[room_of.upper()])
+            if not roman or room_of.upper() not in numerals:
+                raise FigureError(f"{room_of!r} names no {'Roman ' if roman is True else ''}letter's room")
+            room = extent(numerals[room_of.upper()])
         left = x - room[0]
         placements += [(round(left + sx), round(origin[1] + sy), so) for sx, sy, so in strokes]
         rooms.append((left + room[0], origin[1] + room[1], left + room[2], origin[1] + room[3]))
@@ -200,11 +218,12 @@ def read_figure(lines, rooms=None):
             colon = words.index(":")
             start = (float(words[1]), float(words[2]))
             placements += path_matches(start, words[colon + 1:])
-        elif words[0] in ("digits", "roman"):
+        elif words[0] in ("digits", "roman", "letters"):
             colon = words.index(":")
             start = (float(words[1]), float(words[2]))
             more, glyph_rooms = equation_matches(start, "".join(words[colon + 1:]),
-                                                 words[0] == "roman")
+                                                 True if words[0] == "roman"
+                                                 else "letters" if words[0] == "letters" else False)
             placements += more
             rooms += glyph_rooms
         elif words[0] == "match":
@@ -212,6 +231,9 @@ def read_figure(lines, rooms=None):
         else:
             raise FigureError(f"cannot read the line {lines[i - 1]!r}")
     return placements
+
+
+BORDER = 4  # the border the window draws inside the box
 
 
 def centring_shift(placements, rooms=()):
@@ -222,7 +244,14 @@ def centring_shift(placements, rooms=()):
     top = min(b[1] for b in boxes)
     right = max(b[2] for b in boxes)
     bottom = max(b[3] for b in boxes)
-    return (BOX[0] - (right - left)) // 2 - left, (BOX[1] - (bottom - top)) // 2 - top
+    dx = (BOX[0] - (right - left)) // 2 - left
+    # Where the rooms, centred, put a match on the border (a 1 leading a row of four digits and
+    # two signs stands at the right of its room), the matches alone are centred, as the checker's
+    # layout does.
+    m_left, _, m_right, _ = extent(placements)
+    if m_left + dx < BORDER or m_right + dx > BOX[0] - BORDER:
+        dx = (BOX[0] - (m_right - m_left)) // 2 - m_left
+    return dx, (BOX[1] - (bottom - top)) // 2 - top
 
 
 def shifted(placements, shift):
@@ -294,14 +323,27 @@ def main(argv):
     else:
         sys.stderr.write(__doc__)
         return 2
-    # The library file ends its lines with CR LF.
-    sys.stdout.buffer.write("".join(l + "\r\n" for l in lines).encode("latin-1"))
+    # The library file ends its lines with CR LF. The lines go out whole or the script says
+    # that they could not (a full disk, a closed pipe) and fails.
+    try:
+        sys.stdout.buffer.write("".join(l + "\r\n" for l in lines).encode("latin-1"))
+        sys.stdout.buffer.flush()
+    except OSError as e:
+        sys.stderr.write(f"matchfig: cannot write standard output: {e.strerror or e}\n")
+        return 3
     return 0
 
 
 if __name__ == "__main__":
     try:
-        sys.exit(main(sys.argv))
+        status = main(sys.argv)
+        if status == 3:
+            # Standard output failed already; its closing at exit must not print a second error.
+            sys.stdout = None
+        sys.exit(status)
+    except OSError as e:
+        sys.stderr.write(f"matchfig: cannot read {e.filename}: {e.strerror}\n")
+        sys.exit(2)
     except (FigureError, ValueError, IndexError) as e:
         sys.stderr.write(f"matchfig: {e}\n")
         sys.exit(1)

@@ -1,6 +1,7 @@
 // sparvel-check run as an author runs it, on small library files in a working folder.
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,7 +46,7 @@ QJsonArray Triples(std::initializer_list<std::array<int, 3>> triples)
 }
 
 const QString NothingToSearch =
-    QStringLiteral("the instructions ask for no squares, triangles, turned picture or true equation");
+    QStringLiteral("the instructions ask for no squares, triangles, area, turned picture or true equation");
 
 QJsonObject Problem(int line, const QString &message)
 {
@@ -97,7 +98,15 @@ private slots:
     void proofWarningsNameTheirLines();
     void answerSearchShowsEachRule_data();
     void answerSearchShowsEachRule();
+    void biggerEquationsAreProvenInsideTheBorder_data();
+    void biggerEquationsAreProvenInsideTheBorder();
+    void wordProofShowsEachRule_data();
+    void wordProofShowsEachRule();
     void searchCutByItsBudgetSaysSo();
+    void difficultyFollowsThePlainOrderOfTheFixture_data();
+    void difficultyFollowsThePlainOrderOfTheFixture();
+    void bundlesAndFencesShowEachRule_data();
+    void bundlesAndFencesShowEachRule();
     void notesOnlyWithTheNotesOption();
     void byteOrderMarkHidingTheFirstTrickIsWarned_data();
     void byteOrderMarkHidingTheFirstTrickIsWarned();
@@ -106,6 +115,7 @@ private slots:
 
 private:
     QString copyFixture(const QString &name, const QString &as = QString());
+    QJsonArray checkedOnce(const QString &fixture);
     std::unique_ptr<QTemporaryDir> dir;
 };
 
@@ -121,6 +131,22 @@ QString TestChecker::copyFixture(const QString &name, const QString &as)
     if (!QFile::copy(QStringLiteral(SPARVEL_FIXTURE_DIR "/") + name, target))
         qWarning("cannot copy %s", qPrintable(name));
     return target;
+}
+
+// The JSON tricks of a fixture that exits 0, checked on the first row that asks for them: the rows
+// of a table read one report, so that the table costs one run of the checker, under the
+// sanitizers too.
+QJsonArray TestChecker::checkedOnce(const QString &fixture)
+{
+    static QHash<QString, QJsonArray> reports;
+    if (!reports.contains(fixture)) {
+        copyFixture(fixture);
+        const Run run = Check(dir->path(), {"--json", fixture});
+        if (run.exitCode != 0)
+            qWarning("%s: exit %d", qPrintable(fixture), run.exitCode);
+        reports.insert(fixture, JsonOf(run).value("tricks").toArray());
+    }
+    return reports.value(fixture);
 }
 
 void TestChecker::reportNamesEachProblemAtItsLine_data()
@@ -468,18 +494,35 @@ void TestChecker::proofWarningsNameTheirLines()
                  f + "25: note: trick 3 \"Shifted solution\"" + none,
                  f + "38: warning: trick 4 \"Wrong number of squares\": the instructions say 3 "
                      "squares; the solution has 2",
+                 f + "36: note: trick 4 \"Wrong number of squares\": difficulty 9 (easy): 1 of the "
+                     "8 ways of taking away 1 match solves it",
                  f + "71: warning: trick 5 \"Loose match\": solution match at line 71 is on no side "
                      "of a square (a loose match)",
+                 f + "56: note: trick 5 \"Loose match\": difficulty 8 (easy): 1 of the 6 ways of "
+                     "taking away 1 match solves it",
+                 f + "72: note: trick 6 \"Nested squares\": difficulty 27 (easy): 1 of the 552 ways "
+                     "of moving 1 match solves it",
                  f + "122: warning: trick 7 \"False solution\": the solution reads 5+1=9, which is "
                      "not true",
                  f + "101: note: trick 7 \"False solution\": another true equation by moving 1 "
                      "match: 5+1=6",
+                 f + "101: note: trick 7 \"False solution\": difficulty 31 (medium): 1 of the 360 "
+                     "ways of moving 1 match solves it; the easiest answer moves a match from one "
+                     "glyph to another (+5)",
                  f + "143: warning: trick 8 \"Already true\": the trick reads 8-4=4, which is "
                      "already true",
+                 f + "140: note: trick 8 \"Already true\": difficulty 41 (hard): 1 of the 368 ways "
+                     "of moving 1 match solves it; the easiest answer changes a sign and moves a "
+                     "match from one glyph to another (+15)",
                  f + "181: note: trick 9 \"Two answers\": another true equation by moving 1 match: "
                      "8-4=4",
+                 f + "181: note: trick 9 \"Two answers\": difficulty 23 (easy): 2 of the 368 ways "
+                     "of moving 1 match solve it",
                  f + "222: note: trick 10 \"Roman\": another true equation by moving 1 match: "
                      "V+IV=IX",
+                 f + "222: note: trick 10 \"Roman\": difficulty 50 (hard): 2 of the 610 ways of "
+                     "moving 1 match solve it; the easiest answer changes a sign, empties, adds or "
+                     "splits a glyph and moves a match from one glyph to another (+25)",
                  f + "256: warning: trick 11 \"Duplicate\": trick matches at lines 255 and 256 lie on "
                      "the same place (one hides the other)",
                  f + "251: note: trick 11 \"Duplicate\"" + none,
@@ -569,6 +612,118 @@ void TestChecker::answerSearchShowsEachRule()
     QCOMPARE(messages("notes"), notes);
 }
 
+// checker-rows.txt holds equations longer than a + b = c, each with one answer: two-digit
+// numbers, which fit the box only when the row begins with a 1, and three Roman operands. Each is
+// proven without a warning and lies clear of the box's border, solution and all.
+void TestChecker::biggerEquationsAreProvenInsideTheBorder_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("trick");
+    QTest::addColumn<QString>("solution");
+    QTest::newRow("a two-digit number, a match within a digit") << 1 << "10-8=9" << "18-9=9";
+    QTest::newRow("a two-digit number, a sign changed") << 2 << "10+6=2" << "10-8=2";
+    QTest::newRow("three Roman operands, a V into an X") << 3 << "I-I+V=X" << "I-I+X=X";
+    QTest::newRow("three Roman operands, a sign into a numeral") << 4 << "I+I+VI=X" << "III+VI=IX";
+}
+
+void TestChecker::biggerEquationsAreProvenInsideTheBorder()
+{
+    QFETCH(int, number);
+    QFETCH(QString, trick);
+    QFETCH(QString, solution);
+    const QJsonObject json = checkedOnce(QStringLiteral("checker-rows.txt")).at(number - 1).toObject();
+    QVERIFY(!json.contains("warnings"));
+    QVERIFY(!json.contains("notes"));
+    const QJsonObject proof = json.value("proof").toObject();
+    QCOMPARE(proof.value("equation").toObject(),
+             (QJsonObject{{"trick", trick}, {"trickTrue", false}, {"solution", solution}, {"solutionTrue", true}}));
+    QCOMPARE(proof.value("search").toObject().value("answers"), QJsonValue(1));
+    QCOMPARE(proof.value("search").toObject().value("complete"), QJsonValue(true));
+    const int sizes[16][2] = {{6, 26},  {13, 26}, {23, 23}, {26, 13}, {26, 6},  {26, 13}, {23, 23}, {13, 26},
+                              {6, 26},  {13, 26}, {23, 23}, {26, 13}, {26, 6},  {26, 13}, {23, 23}, {13, 26}};
+    for (const char *figure : {"trick", "solution"}) {
+        for (const QJsonValue &value : json.value(figure).toArray()) {
+            const QJsonArray p = value.toArray();
+            const int x = p[0].toInt(), o = p[2].toInt();
+            QVERIFY2(x >= 4 && x + sizes[o][0] <= 190 - 4, figure);
+        }
+    }
+}
+
+// checker-words.txt holds one small word trick per rule: a word named, a number asked for, a
+// solution that is not the word, a letter the matches do not draw, a trick that is the word
+// already or no word at all. Each row names the trick, its "word" and search members and the
+// warnings and notes its JSON must hold.
+void TestChecker::wordProofShowsEachRule_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QJsonObject>("word");
+    QTest::addColumn<QJsonObject>("search");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("notes");
+
+    auto word = [](const char *trick, const char *solution, const char *asked, bool meets) {
+        return QJsonObject{{"trick", trick}, {"solution", solution}, {"asked", asked}, {"solutionMeets", meets}};
+    };
+    const QJsonObject one{{"goal", "word"}, {"answers", 1}, {"complete", true}};
+    QTest::newRow("F into H: the word named") << 1 << word("FIVE", "HIVE", "HIVE", true) << one
+                                              << QStringList{} << QStringList{};
+    QTest::newRow("O into E: a number") << 2 << word("TON", "TEN", "a number", true) << one
+                                        << QStringList{} << QStringList{};
+    QTest::newRow("M into V by taking away, named in lower case")
+        << 3 << word("LIME", "LIVE", "LIVE", true) << one << QStringList{} << QStringList{};
+    // E into L and L into I: the L's upright stays as the last I.
+    QTest::newRow("letters taken away leave a Roman numeral")
+        << 4 << word("EVIL", "LVII", "a number", true) << one << QStringList{} << QStringList{};
+    QTest::newRow("turn FINE into NINE") << 5 << word("FINE", "NINE", "NINE", true)
+                                         << QJsonObject{{"change", QJsonObject{{"move", 2}}}, {"answers", 1}}
+                                         << QStringList{} << QStringList{};
+    QTest::newRow("a number in three ways")
+        << 6 << word("HI", "XII", "a number", true) << QJsonObject{{"answers", 3}, {"complete", true}}
+        << QStringList{} << QStringList{"2 other numbers by moving 2 matches: LII and VII"};
+    QTest::newRow("a solution that is another word")
+        << 7 << word("FIVE", "FIVO", "HIVE", false) << QJsonObject{{"answers", 1}}
+        << QStringList{"the solution reads FIVO, not HIVE"}
+        << QStringList{"another word by moving 1 match: HIVE"};
+    QTest::newRow("a word of letters the matches do not draw")
+        << 8 << word("FIVE", "HIVE", "SAVE", false) << QJsonObject{{"answers", 0}, {"complete", true}}
+        << QStringList{"the instructions ask for the word SAVE, which the matches cannot write: they draw no S or A",
+                       "the solution reads HIVE, not SAVE"}
+        << QStringList{};
+    QTest::newRow("the trick is the word already")
+        << 9 << word("FIVE", "HIVE", "FIVE", false) << QJsonObject{{"answers", 0}}
+        << QStringList{"the trick reads FIVE already", "the solution reads HIVE, not FIVE"} << QStringList{};
+    QTest::newRow("a match in no letter")
+        << 10 << QJsonObject{} << QJsonObject{{"searched", false}, {"why", "the trick does not read as a word"}}
+        << QStringList{"the instructions ask for the word HIVE, but the trick does not read as a word: the "
+                       "match at line 224 is part of no letter",
+                       "the solution does not read as a word: the match at line 236 is part of no letter"}
+        << QStringList{"other answers not searched: the trick does not read as a word"};
+}
+
+void TestChecker::wordProofShowsEachRule()
+{
+    QFETCH(int, number);
+    QFETCH(QJsonObject, word);
+    QFETCH(QJsonObject, search);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, notes);
+    const QJsonObject trick = checkedOnce(QStringLiteral("checker-words.txt")).at(number - 1).toObject();
+    const QJsonObject proof = trick.value("proof").toObject();
+    QCOMPARE(proof.value("word").toObject(), word);
+    QVERIFY(!proof.contains("equation"));
+    for (auto it = search.begin(); it != search.end(); ++it)
+        QCOMPARE(proof.value("search").toObject().value(it.key()), it.value());
+    auto messages = [&](const char *key) {
+        QStringList list;
+        for (const QJsonValue &v : trick.value(key).toArray())
+            list.append(v.toObject().value("message").toString());
+        return list;
+    };
+    QCOMPARE(messages("warnings"), warnings);
+    QCOMPARE(messages("notes"), notes);
+}
+
 // A search that the budget cuts says so, in the note and in the JSON: it is no promise that the
 // trick has no other answer.
 void TestChecker::searchCutByItsBudgetSaysSo()
@@ -589,6 +744,140 @@ void TestChecker::searchCutByItsBudgetSaysSo()
     QVERIFY2(text.out.contains(": note: trick 1 \"Cut short\": other answers not searched to the end"),
              qPrintable(text.out));
     QCOMPARE(Check(dir->path(), {"--budget", "soon", "checker-budget.txt"}).exitCode, 2);
+}
+
+// checker-difficulty.txt holds tricks whose order of difficulty is plain, easiest first: a trick
+// of many answers, one of few; an equation changed within a digit, then from digit to digit, then
+// with a sign changed; moves among many places; two moves that lay a new digit. Each row names a
+// trick, its grade and the note --notes prints for it.
+void TestChecker::difficultyFollowsThePlainOrderOfTheFixture_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("grade");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("no square left, many ways") << 1 << "easy"
+        << "difficulty 7 (easy): 40 of the 220 ways of taking away 3 matches solve it";
+    QTest::newRow("a corner of a window") << 2 << "easy"
+        << "difficulty 12 (easy): 4 of the 66 ways of taking away 2 matches solve it";
+    QTest::newRow("within a digit") << 3 << "easy"
+        << "difficulty 26 (easy): 1 of the 380 ways of moving 1 match solves it";
+    QTest::newRow("from digit to digit") << 4 << "medium"
+        << "difficulty 31 (medium): 1 of the 380 ways of moving 1 match solves it; the easiest "
+           "answer moves a match from one glyph to another (+5)";
+    QTest::newRow("a sign changes") << 5 << "hard"
+        << "difficulty 41 (hard): 1 of the 378 ways of moving 1 match solves it; the easiest "
+           "answer changes a sign and moves a match from one glyph to another (+15)";
+    QTest::newRow("three moves among many places") << 6 << "hard"
+        << "difficulty 59 (hard): 8 of the 5771700 ways of moving 3 matches solve it";
+    QTest::newRow("two moves and a new digit") << 7 << "hard"
+        << "difficulty 70 (hard): 1 of the 32490 ways of moving 2 matches solves it; the easiest "
+           "answer changes a sign, empties, adds or splits a glyph and moves a match from one "
+           "glyph to another (+25)";
+}
+
+void TestChecker::difficultyFollowsThePlainOrderOfTheFixture()
+{
+    QFETCH(int, number);
+    QFETCH(QString, grade);
+    QFETCH(QString, note);
+    // The checker runs once for all the rows, in JSON and in text.
+    static const std::pair<Run, Run> runs = [this] {
+        copyFixture(QStringLiteral("checker-difficulty.txt"));
+        return std::make_pair(Check(dir->path(), {"--json", "checker-difficulty.txt"}),
+                              Check(dir->path(), {"--notes", "checker-difficulty.txt"}));
+    }();
+    const Run &run = runs.first;
+    QCOMPARE(run.exitCode, 0);
+    const QJsonArray tricks = JsonOf(run).value("tricks").toArray();
+    const QJsonObject proof = tricks.at(number - 1).toObject().value("proof").toObject();
+    QCOMPARE(proof.value("grade").toString(), grade);
+    if (number > 1) {
+        const int before = tricks.at(number - 2).toObject().value("proof").toObject().value("difficulty").toInt();
+        QVERIFY2(proof.value("difficulty").toInt() > before, qPrintable(QString::number(before)));
+    }
+    const Run &text = runs.second;
+    const QString description = tricks.at(number - 1).toObject().value("description").toString();
+    QVERIFY2(text.out.contains(QStringLiteral(": note: trick %1 \"%2\": %3\n").arg(number).arg(description, note)),
+             qPrintable(text.out));
+}
+
+// checker-kinds.txt holds one small trick per rule of a bundle laid out anew ("with these 8
+// matches make 2 squares") and of a fence round an area ("so that the fence encloses an area of 8
+// squares"); each row names the trick, the members of its proof and of its search that the row
+// checks, and its warnings.
+void TestChecker::bundlesAndFencesShowEachRule_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QJsonObject>("numbers");
+    QTest::addColumn<QJsonObject>("search");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QJsonObject buildEight{{"build", 8}};
+    QTest::newRow("two squares not touching: one answer")
+        << 1 << QJsonObject{{"otherAnswers", QJsonArray{}}}
+        << QJsonObject{{"goal", "squares"}, {"change", buildEight}, {"answers", 1}, {"ways", 3}, {"complete", true}}
+        << QStringList{};
+    // Two squares apart and two meeting at a corner are different figures; wherever they lie and
+    // however they are turned, each is one.
+    QTest::newRow("two squares: apart, or meeting at a corner")
+        << 2 << QJsonObject{} << QJsonObject{{"answers", 2}, {"complete", true}} << QStringList{};
+    QTest::newRow("nine matches, five triangles: the pyramid")
+        << 3 << QJsonObject{{"otherAnswers", QJsonArray{}}}
+        << QJsonObject{{"goal", "triangles"}, {"answers", 1}, {"complete", true}} << QStringList{};
+    QTest::newRow("a bundle of another count than stated")
+        << 4 << QJsonObject{} << QJsonObject{{"change", QJsonObject{{"build", 10}}}}
+        << QStringList{"the instructions say 12 matches; the trick has 10"};
+    QTest::newRow("a bundle that holds a square already")
+        << 5 << QJsonObject{} << QJsonObject{}
+        << QStringList{"the trick holds 1 square already; a bundle to lay out anew holds none"};
+    QTest::newRow("a solution that leaves a match out")
+        << 6 << QJsonObject{} << QJsonObject{}
+        << QStringList{"the solution lays 7 matches; the bundle holds 8"};
+    QTest::newRow("a corner pushed in: 8 of 9")
+        << 7
+        << QJsonObject{{"area", QJsonObject{{"trick", 9}, {"solution", 8}, {"asked", 8}, {"fence", true}}},
+                       {"otherAnswers", QJsonArray{}}}
+        << QJsonObject{{"goal", "area"}, {"change", QJsonObject{{"move", 2}}}, {"answers", 1}, {"complete", true}}
+        << QStringList{};
+    QTest::newRow("an area the solution misses")
+        << 8 << QJsonObject{} << QJsonObject{{"answers", 0}, {"complete", true}}
+        << QStringList{"the instructions ask for an area of 7; the solution's fence encloses 8"};
+    QTest::newRow("half the area: a staircase")
+        << 9
+        << QJsonObject{{"area", QJsonObject{{"trick", 16}, {"solution", 8}, {"asked", 8}, {"fence", true}}},
+                       {"otherAnswers", QJsonArray{}}}
+        << QJsonObject{{"change", QJsonObject{{"move", 6}}}, {"answers", 1}, {"complete", true}} << QStringList{};
+    QTest::newRow("a fence left open")
+        << 10 << QJsonObject{} << QJsonObject{}
+        << QStringList{"the instructions ask for a fence that encloses an area of 8; the solution's "
+                       "matches make no single closed fence"};
+    QTest::newRow("half of nothing")
+        << 11 << QJsonObject{} << QJsonObject{}
+        << QStringList{"the instructions ask for half the area the trick encloses, but it encloses none"};
+}
+
+void TestChecker::bundlesAndFencesShowEachRule()
+{
+    QFETCH(int, number);
+    QFETCH(QJsonObject, numbers);
+    QFETCH(QJsonObject, search);
+    QFETCH(QStringList, warnings);
+    // The checker runs once for all the rows.
+    static const Run run = [this] {
+        copyFixture(QStringLiteral("checker-kinds.txt"));
+        return Check(dir->path(), {"--json", "checker-kinds.txt"});
+    }();
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject trick = JsonOf(run).value("tricks").toArray().at(number - 1).toObject();
+    const QJsonObject proof = trick.value("proof").toObject();
+    for (auto it = numbers.begin(); it != numbers.end(); ++it)
+        QCOMPARE(proof.value(it.key()), it.value());
+    for (auto it = search.begin(); it != search.end(); ++it)
+        QCOMPARE(proof.value("search").toObject().value(it.key()), it.value());
+    QStringList messages;
+    for (const QJsonValue &v : trick.value("warnings").toArray())
+        messages.append(v.toObject().value("message").toString());
+    QCOMPARE(messages, warnings);
 }
 
 // Other answers are for the author to weigh, not faults: they show only when asked for, and

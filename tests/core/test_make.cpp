@@ -218,7 +218,7 @@ QStringList FlatAnswers(const QString &trick, GlyphFamily family, int moves)
     auto judge = [&] {
         QString text;
         for (int i = 0; i < positions.size(); ++i) {
-            const quint16 reads = positions[i].table->readsOfMask[masks[i]];
+            const quint16 reads = positions[i].table->reads(masks[i]);
             if (reads == SlotTable::NoGlyph)
                 return;
             for (const char c : {char(reads & 0xFF), char(reads >> 8)}) {
@@ -283,8 +283,9 @@ private slots:
     void romanPuzzleCountsStayAsTheyAre();
     void answerSearchFindsWhatABruteForceFinds_data();
     void answerSearchFindsWhatABruteForceFinds();
-    void difficultyFollowsWhatTheAnswerChanges_data();
-    void difficultyFollowsWhatTheAnswerChanges();
+    void difficultyIsTheCheckersMeasure_data();
+    void difficultyIsTheCheckersMeasure();
+    void difficultyOptionWritesOnlyTricksTheCheckerGradesSo();
 
     void everyTrickWrittenIsProvenWithItsOneAnswer_data();
     void everyTrickWrittenIsProvenWithItsOneAnswer();
@@ -394,28 +395,32 @@ void TestMake::answerSearchFindsWhatABruteForceFinds()
     QVERIFY(answers > 0);
 }
 
-void TestMake::difficultyFollowsWhatTheAnswerChanges_data()
+// The generator grades by the checker's measure: about the same odds for every one-move trick of
+// single digits, then a step for a match that goes from one glyph to another, for a sign that
+// changes and for a glyph emptied or laid anew; two moves are many more ways.
+void TestMake::difficultyIsTheCheckersMeasure_data()
 {
     QTest::addColumn<GlyphFamily>("family");
     QTest::addColumn<int>("moves");
     QTest::addColumn<QString>("trick");
     QTest::addColumn<QString>("solution");
+    QTest::addColumn<int>("score");
     QTest::addColumn<Difficulty>("difficulty");
     const GlyphFamily digits = GlyphFamily::Digits;
     const GlyphFamily roman = GlyphFamily::Roman;
-    QTest::newRow("0 into 6") << digits << 1 << "0+2=8" << "6+2=8" << Difficulty::Easy;
-    QTest::newRow("0 into 9 and 3 into 2") << digits << 2 << "0-3=7" << "9-2=7" << Difficulty::Easy;
-    QTest::newRow("an arm of the V across the other") << roman << 1 << "I+IV=X" << "I+IX=X" << Difficulty::Easy;
-    QTest::newRow("L into V") << roman << 2 << "I+V=LI" << "I+V=VI" << Difficulty::Easy;
-    QTest::newRow("from the 8 to the 3") << digits << 1 << "0+3=8" << "0+9=9" << Difficulty::Medium;
-    QTest::newRow("two from the 4 to the 1") << digits << 2 << "0+1=4" << "0+7=7" << Difficulty::Medium;
-    QTest::newRow("from the L to the I") << roman << 2 << "I+I=XL" << "X+I=XI" << Difficulty::Medium;
-    QTest::newRow("minus into plus") << digits << 1 << "0-5=6" << "0+5=5" << Difficulty::Hard;
-    QTest::newRow("a new 1 before the first number") << digits << 2 << "0+4=8" << "10-4=6" << Difficulty::Hard;
-    QTest::newRow("a letter emptied") << roman << 1 << "I+II=I" << "I+I=II" << Difficulty::Hard;
+    QTest::newRow("0 into 6") << digits << 1 << "0+2=8" << "6+2=8" << 26 << Difficulty::Easy;
+    QTest::newRow("an arm of the V across the other") << roman << 1 << "I+IV=X" << "I+IX=X" << 26 << Difficulty::Easy;
+    QTest::newRow("from the 8 to the 3") << digits << 1 << "0+3=8" << "0+9=9" << 31 << Difficulty::Medium;
+    QTest::newRow("a letter emptied") << roman << 1 << "I+II=I" << "I+I=II" << 40 << Difficulty::Hard;
+    QTest::newRow("minus into plus") << digits << 1 << "0-5=6" << "0+5=5" << 41 << Difficulty::Hard;
+    QTest::newRow("L into V") << roman << 2 << "I+V=LI" << "I+V=VI" << 44 << Difficulty::Hard;
+    QTest::newRow("0 into 9 and 3 into 2") << digits << 2 << "0-3=7" << "9-2=7" << 45 << Difficulty::Hard;
+    QTest::newRow("two from the 4 to the 1") << digits << 2 << "0+1=4" << "0+7=7" << 49 << Difficulty::Hard;
+    QTest::newRow("from the L to the I") << roman << 2 << "I+I=XL" << "X+I=XI" << 49 << Difficulty::Hard;
+    QTest::newRow("a new 1 before the first number") << digits << 2 << "0+4=8" << "10-4=6" << 70 << Difficulty::Hard;
 }
 
-void TestMake::difficultyFollowsWhatTheAnswerChanges()
+void TestMake::difficultyIsTheCheckersMeasure()
 {
     QFETCH(GlyphFamily, family);
     QFETCH(int, moves);
@@ -423,7 +428,29 @@ void TestMake::difficultyFollowsWhatTheAnswerChanges()
     const std::optional<EquationPuzzle> puzzle = MakeEquationPuzzle(trick, family, moves);
     QVERIFY2(puzzle, "not a puzzle");
     QTEST(puzzle->solution, "solution");
+    QTEST(puzzle->score, "score");
     QTEST(puzzle->difficulty, "difficulty");
+    QCOMPARE(puzzle->difficulty, GradeOf(puzzle->score));
+}
+
+// --difficulty and the checker's grade are one measure: every trick written for a grade is
+// graded so by sparvel-check (the split of all of them is pinned with the proofs of every trick).
+void TestMake::difficultyOptionWritesOnlyTricksTheCheckerGradesSo()
+{
+    const Run made = Make(dir->path(), {"equations", "--kind", "digits", "--difficulty", "medium",
+                                        "--count", "1000", "--seed", "3"});
+    QCOMPARE(made.exitCode, 0);
+    const QString file = dir->filePath("made.txt");
+    QVERIFY(WriteFile(file, made.out));
+    const Run checked = Program(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"--json", file});
+    QCOMPARE(checked.exitCode, 0);
+    const QJsonArray tricks = QJsonDocument::fromJson(checked.out).object().value("tricks").toArray();
+    QCOMPARE(int(tricks.size()), 151);
+    for (const QJsonValue &value : tricks) {
+        const QJsonObject proof = value.toObject().value("proof").toObject();
+        QCOMPARE(proof.value("grade").toString(), QStringLiteral("medium"));
+        QCOMPARE(GradeOf(proof.value("difficulty").toInt()), Difficulty::Medium);
+    }
 }
 
 void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer_data()
@@ -432,11 +459,12 @@ void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer_data()
     QTest::addColumn<int>("moves");
     QTest::addColumn<int>("count"); // tricks asked for
     QTest::addColumn<int>("written");
-    QTest::newRow("digits, 1 match") << "digits" << 1 << 1000 << 483;
-    QTest::newRow("digits, 2 matches") << "digits" << 2 << 1000 << 381;
-    QTest::newRow("roman, 1 match") << "roman" << 1 << 1000 << 413;
+    QTest::addColumn<QString>("split"); // easy, medium and hard among them, as the checker grades
+    QTest::newRow("digits, 1 match") << "digits" << 1 << 1000 << 483 << "195 151 137";
+    QTest::newRow("digits, 2 matches") << "digits" << 2 << 1000 << 381 << "0 0 381";
+    QTest::newRow("roman, 1 match") << "roman" << 1 << 1000 << 413 << "96 79 238";
     // Of the 1,074 two-move Roman tricks a sample: proving a thousand adds nothing but time.
-    QTest::newRow("roman, 2 matches") << "roman" << 2 << 150 << 150;
+    QTest::newRow("roman, 2 matches") << "roman" << 2 << 150 << 150 << "0 0 150";
 }
 
 // What the author of a trick relies on: the checker reads the trick and its solution as the
@@ -461,6 +489,7 @@ void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer()
     const GlyphFamily family = kind == "roman" ? GlyphFamily::Roman : GlyphFamily::Digits;
     const QString instructions = moves == 1 ? "Move 1 match to make\r\nthe equation true.\r\n"
                                             : "Move 2 matches to make\r\nthe equation true.\r\n";
+    QMap<QString, int> grades;
     for (const QJsonValue &value : tricks) {
         const QJsonObject trick = value.toObject();
         const QString name = trick.value("description").toString();
@@ -482,7 +511,10 @@ void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer()
         QVERIFY2(!equation.value("trickTrue").toBool(true), qPrintable(name));
         QVERIFY2(equation.value("solutionTrue").toBool(), qPrintable(name));
         QCOMPARE(SearchedAnswers(text, family, moves), QStringList{equation.value("solution").toString()});
+        ++grades[proof.value("grade").toString()];
     }
+    QTEST(QStringLiteral("%1 %2 %3").arg(grades.value("easy")).arg(grades.value("medium")).arg(grades.value("hard")),
+          "split");
 }
 
 // Pinned tricks: the choice must not change from one build or machine to the next.
@@ -622,9 +654,9 @@ void TestMake::appendingPassesOverTricksTheFileHolds()
 
 void TestMake::settingsThatNoTrickHasWriteNothing()
 {
-    // No Roman letter can pass one match to another without emptying a letter or changing a sign.
+    // Two moves give tens of thousands of ways for the one answer: no such trick is easy.
     const QString file = dir->filePath("Sparvel.txt");
-    const QStringList args{"equations", "--kind", "roman", "--difficulty", "medium"};
+    const QStringList args{"equations", "--kind", "digits", "--moves", "2", "--difficulty", "easy"};
     const Run written = Make(dir->path(), args);
     QCOMPARE(written.exitCode, 1);
     QVERIFY(written.out.isEmpty());
@@ -669,10 +701,13 @@ void TestMake::helpStatesTheDifficultyRule()
     QCOMPARE(help.exitCode, 0);
     const QStringList lines = QString::fromUtf8(help.out).split(u'\n');
     QVERIFY(lines.first().startsWith("Usage: sparvel-make equations"));
-    for (const char *grade : {"  easy    ", "  medium  ", "  hard    "}) {
+    // The thresholds are the measure's own.
+    for (const QString &grade : {QStringLiteral("  easy    below %1 ").arg(MediumFrom),
+                                 QStringLiteral("  medium  %1 to %2 ").arg(MediumFrom).arg(HardFrom - 1),
+                                 QStringLiteral("  hard    %1 and more ").arg(HardFrom)}) {
         QVERIFY2(std::any_of(lines.begin(), lines.end(),
                              [&](const QString &line) { return line.startsWith(grade); }),
-                 grade);
+                 qPrintable(grade));
     }
     for (const QString &line : lines)
         QVERIFY2(line.size() <= 80, qPrintable(line));

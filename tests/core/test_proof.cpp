@@ -5,8 +5,13 @@
 #include "board/segment.h"
 #include "library/libraryfile.h"
 #include "library/trickreader.h"
+#include "proof/claims.h"
+#include "proof/difficulty.h"
+#include "proof/enclosure.h"
 #include "proof/equationlayout.h"
+#include "proof/claims.h"
 #include "proof/equationreading.h"
+#include "proof/glyphslots.h"
 #include "proof/figure.h"
 #include "proof/judge.h"
 #include "proof/moves.h"
@@ -15,6 +20,7 @@
 #include "proof/search.h"
 #include "proof/shapes.h"
 #include "proof/symmetry.h"
+#include "proof/words.h"
 
 #include <QLineF>
 #include <QTest>
@@ -43,9 +49,10 @@ QVector<Placement> Grid(int n)
     return grid;
 }
 
-QVector<Placement> Layout(const QString &text, GlyphFamily family = GlyphFamily::Digits)
+QVector<Placement> Layout(const QString &text, GlyphFamily family = GlyphFamily::Digits,
+                          int width = int(TrickBoxGeometry.width))
 {
-    const std::optional<QVector<Placement>> placements = LayoutEquation(text, family);
+    const std::optional<QVector<Placement>> placements = LayoutEquation(text, family, width);
     if (!placements)
         qWarning("cannot lay out %s", qPrintable(text));
     return placements.value_or(QVector<Placement>{});
@@ -67,6 +74,46 @@ QStringList Answers(const QString &text, const Change &change, GlyphFamily famil
 
 Change Move(int count) { return {ChangeKind::Move, count}; }
 
+Goal WordGoal(const QString &word = QString(), bool number = false)
+{
+    Goal goal;
+    goal.kind = GoalKind::Word;
+    goal.word = word;
+    goal.number = number;
+    return goal;
+}
+
+// The words that `change` makes of a word laid out as `text`: every row of letters, or those the
+// goal takes.
+QStringList WordAnswers(const QString &text, const Change &change, const Goal &goal = WordGoal())
+{
+    const Puzzle puzzle(MakeFigure(Layout(text, GlyphFamily::Letters)), change, goal);
+    const SearchResult result = SearchAnswers(puzzle, change);
+    if (!result.complete)
+        qWarning("the search of %s did not finish", qPrintable(text));
+    QStringList texts;
+    for (const Answer &a : result.answers)
+        texts.append(a.text);
+    texts.sort();
+    return texts;
+}
+
+// Whether two strokes touch: they cross, or an end of one lies within 2 pixels of the other.
+bool Touch(const Segment &s, const Segment &t)
+{
+    auto distance = [](const QPointF &p, const Segment &g) {
+        const QPointF d = g.b - g.a;
+        const double t = std::clamp(QPointF::dotProduct(p - g.a, d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+        return QLineF(p, g.a + t * d).length();
+    };
+    auto side = [](const QPointF &a, const QPointF &b, const QPointF &c) {
+        return (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x()) > 0;
+    };
+    if (side(s.a, s.b, t.a) != side(s.a, s.b, t.b) && side(t.a, t.b, s.a) != side(t.a, t.b, s.b))
+        return true;
+    return std::min({distance(s.a, t), distance(s.b, t), distance(t.a, s), distance(t.b, s)}) <= 2.0;
+}
+
 // The starter library's trick of this description.
 TrickLoad StarterTrick(const QString &description)
 {
@@ -78,6 +125,45 @@ TrickLoad StarterTrick(const QString &description)
     }
     qWarning("no trick %s", qPrintable(description));
     return {};
+}
+
+// A match from `from` in direction `code`, one match long, to the nearest pixel; `from` moves on
+// to its far end.
+Placement Along(QPointF &from, int code)
+{
+    const QPointF d = MatchDirection(code) * 26.0;
+    const QPointF corner = from + d / 2 - PlacementSegment({0, 0, qint16(code)}).middle();
+    from += d;
+    return {qint16(std::lround(corner.x())), qint16(std::lround(corner.y())), qint16(code)};
+}
+
+// The matches laid one after another from `from` in the directions `codes`.
+QVector<Placement> Path(QPointF from, std::initializer_list<int> codes)
+{
+    QVector<Placement> path;
+    for (int code : codes)
+        path.append(Along(from, code));
+    return path;
+}
+
+// A fence round a rectangle of w x h unit squares, its top-left corner at (x, y).
+QVector<Placement> Fence(int x, int y, int w, int h)
+{
+    QVector<Placement> fence;
+    for (int k = 0; k < w; ++k)
+        fence << H(x + 26 * k, y) << H(x + 26 * k, y + 26 * h);
+    for (int k = 0; k < h; ++k)
+        fence << V(x, y + 26 * k) << V(x + 26 * w, y + 26 * k);
+    return fence;
+}
+
+// A bundle of n upright matches laid side by side, none touching another.
+QVector<Placement> Bundle(int n)
+{
+    QVector<Placement> bundle;
+    for (int k = 0; k < n; ++k)
+        bundle.append({qint16(30 + 8 * k), 40, 0});
+    return bundle;
 }
 
 QVector<Placement> Moved(QVector<Placement> placements, int dx, int dy)
@@ -92,6 +178,7 @@ QVector<Placement> Moved(QVector<Placement> placements, int dx, int dy)
 } // namespace
 
 Q_DECLARE_METATYPE(Placement)
+Q_DECLARE_METATYPE(Goal)
 
 class TestProof : public QObject {
     Q_OBJECT
@@ -116,14 +203,34 @@ private slots:
     void equationAnswersFollowTheRules_data();
     void equationAnswersFollowTheRules();
     void aNewGlyphMayShiftTheWholeFigure();
+    void layoutKeepsTheBoxBorderClear_data();
+    void layoutKeepsTheBoxBorderClear();
+    void anAnswerWiderThanTheBoxIsNone_data();
+    void anAnswerWiderThanTheBoxIsNone();
     void romanNumeralsAreWrittenOnlyForTheirValues_data();
     void romanNumeralsAreWrittenOnlyForTheirValues();
+    void eachLetterReadsBackAndIsDrawnWithEndsMeeting_data();
+    void eachLetterReadsBackAndIsDrawnWithEndsMeeting();
+    void aLettersPlaceIsEitherAnotherLettersOrClearOfIt();
+    void wordClaimsNameTheWord_data();
+    void wordClaimsNameTheWord();
+    void wordSearchFindsEveryRowOfLettersTheChangeMakes();
+    void wordAnswersFollowTheRules_data();
+    void wordAnswersFollowTheRules();
+    void judgeTellsWhetherAnArrangementIsTheWord();
     void symmetriesMapTheFigureOntoItself_data();
     void symmetriesMapTheFigureOntoItself();
     void latticeShapesAreTheFigureShapes_data();
     void latticeShapesAreTheFigureShapes();
     void judgeTellsWhetherOneArrangementSolvesIt();
     void searchStopsAtItsDeadlineAndSaysSo();
+    void layoutWordsAreReadAsTheirClaims_data();
+    void layoutWordsAreReadAsTheirClaims();
+    void enclosureIsTheAreaOfTheBoundedFaces_data();
+    void enclosureIsTheAreaOfTheBoundedFaces();
+    void bundleSearchFindsEveryFigureOnce_data();
+    void bundleSearchFindsEveryFigureOnce();
+    void judgeOfABundleAndOfAFence();
 };
 
 void TestProof::matchesOnTheSamePlaceCoincideInEitherDirection_data()
@@ -223,14 +330,15 @@ void TestProof::eachDigitReadsBack_data()
         QTest::newRow(qPrintable(QString::number(d))) << QString::number(d) << matches[d];
 }
 
-// Each digit, laid out alone and beside the others, reads as itself.
+// Each digit, laid out alone and beside the others, reads as itself (in a box wider than the
+// window's, which holds a row of four digits and two signs only when the first is a 1).
 void TestProof::eachDigitReadsBack()
 {
     QFETCH(QString, digit);
     QFETCH(int, matches);
     QCOMPARE(FindGlyph(GlyphFamily::Digits, digit[0].toLatin1())->strokes.size(), matches);
     const QString text = digit + "+" + digit + "8=" + digit;
-    const EquationReading reading = ReadEquation(Layout(text));
+    const EquationReading reading = ReadEquation(Layout(text, GlyphFamily::Digits, 260));
     QVERIFY(reading.ok);
     QCOMPARE(reading.text, text);
     QCOMPARE(reading.glyphs.size(), text.size());
@@ -403,6 +511,65 @@ void TestProof::aNewGlyphMayShiftTheWholeFigure()
     QVERIFY(pairing.shift.x() > int(SamePlaceTolerance));
 }
 
+void TestProof::layoutKeepsTheBoxBorderClear_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("family");
+    QTest::addColumn<bool>("fits");
+    const int digits = int(GlyphFamily::Digits), roman = int(GlyphFamily::Roman);
+    const int letters = int(GlyphFamily::Letters);
+    QTest::newRow("a + b = c") << "4+6=4" << digits << true;
+    // Four digits' rooms and two signs' are 200 pixels; a leading 1 leaves 26 of them empty.
+    QTest::newRow("a two-digit number led by a 1") << "10-8=9" << digits << true;
+    QTest::newRow("a two-digit answer led by a 1") << "1+9=10" << digits << true;
+    QTest::newRow("a two-digit number led by a 7") << "7+8=15" << digits << false;
+    QTest::newRow("three digit operands") << "1+2+3=6" << digits << false;
+    QTest::newRow("two two-digit numbers and no sign") << "12=21" << digits << true;
+    QTest::newRow("three Roman operands") << "V+I+I=VII" << roman << true;
+    QTest::newRow("Roman too long") << "XXVIII+XXVIII=LVI" << roman << false;
+    QTest::newRow("a word") << "ELEVEN" << letters << true;
+    QTest::newRow("a word too long") << "TWELVE" << letters << false;
+}
+
+// A laid-out row keeps clear of the border the window draws inside the box, or is not laid out.
+void TestProof::layoutKeepsTheBoxBorderClear()
+{
+    QFETCH(QString, text);
+    QFETCH(int, family);
+    QFETCH(bool, fits);
+    const std::optional<QVector<Placement>> laid = LayoutEquation(text, GlyphFamily(family));
+    QCOMPARE(laid.has_value(), fits);
+    if (!laid)
+        return;
+    const GlyphExtent drawn = ExtentOf(*laid);
+    QVERIFY(drawn.left >= BoxBorderWidth);
+    QVERIFY(drawn.right <= int(TrickBoxGeometry.width) - BoxBorderWidth);
+    // The rooms centred, or the matches: a 1 at an end leaves 26 pixels of its room empty.
+    QVERIFY(std::abs(drawn.left - (int(TrickBoxGeometry.width) - drawn.right)) <= 26 + 1);
+    const EquationReading reading = GlyphFamily(family) == GlyphFamily::Letters ? ReadWord(*laid) : ReadEquation(*laid);
+    QVERIFY(reading.ok);
+    QCOMPARE(reading.text, text);
+}
+
+void TestProof::anAnswerWiderThanTheBoxIsNone_data()
+{
+    QTest::addColumn<QString>("trick");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("a new digit where the row stays in the box") << "1+9=1" << "1+9=10" << true;
+    QTest::newRow("none where the row outgrows it") << "4+6=1" << "4+6=10" << false;
+}
+
+// Adding the 0 of a 10 lays a new digit after the last number; the row must still fit the box.
+void TestProof::anAnswerWiderThanTheBoxIsNone()
+{
+    QFETCH(QString, trick);
+    QFETCH(QString, answer);
+    QFETCH(bool, found);
+    const QStringList answers = Answers(trick, {ChangeKind::Add, 6});
+    QVERIFY2(answers.contains(answer) == found, qPrintable(answers.join(u' ')));
+}
+
 void TestProof::romanNumeralsAreWrittenOnlyForTheirValues_data()
 {
     QTest::addColumn<int>("value");
@@ -424,6 +591,192 @@ void TestProof::romanNumeralsAreWrittenOnlyForTheirValues()
     QTEST(RomanNumeral(value), "numeral");
     if (!RomanNumeral(value).isEmpty())
         QCOMPARE(NumeralValue(RomanNumeral(value).toLatin1(), GlyphFamily::Roman), std::optional<qint64>(value));
+}
+
+void TestProof::eachLetterReadsBackAndIsDrawnWithEndsMeeting_data()
+{
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<int>("matches");
+    const QString letters = QStringLiteral("CEFHIKLMNOTUVWX");
+    const int matches[] = {3, 4, 3, 3, 1, 3, 2, 4, 3, 4, 2, 3, 2, 4, 2};
+    for (qsizetype i = 0; i < letters.size(); ++i)
+        QTest::newRow(qPrintable(letters.mid(i, 1))) << letters.mid(i, 1) << matches[i];
+}
+
+// Each letter, alone and between others, reads as itself; each of its matches touches another of
+// it, and the numerals I, V, X and L are the Roman numerals' own shapes.
+void TestProof::eachLetterReadsBackAndIsDrawnWithEndsMeeting()
+{
+    QFETCH(QString, letter);
+    QFETCH(int, matches);
+    const GlyphShape *shape = FindGlyph(GlyphFamily::Letters, letter[0].toLatin1());
+    QVERIFY(shape);
+    QCOMPARE(shape->strokes.size(), matches);
+    for (const QString &text : {letter, "EX" + letter + "IT", letter + letter}) {
+        const EquationReading reading = ReadWord(Layout(text, GlyphFamily::Letters));
+        QVERIFY2(reading.ok, qPrintable(text));
+        QCOMPARE(reading.text, text);
+        QCOMPARE(reading.family, GlyphFamily::Letters);
+        QVERIFY(!ReadEquation(Layout(text, GlyphFamily::Letters)).ok);
+    }
+    for (const Placement &p : shape->strokes) {
+        bool touches = shape->strokes.size() == 1;
+        for (const Placement &q : shape->strokes)
+            touches = touches || (!(p == q) && Touch(PlacementSegment(p), PlacementSegment(q)));
+        QVERIFY2(touches, qPrintable(QStringLiteral("%1,%2,%3").arg(p.x).arg(p.y).arg(p.o)));
+    }
+    if (const GlyphShape *numeral = FindGlyph(GlyphFamily::Roman, letter[0].toLatin1()))
+        QCOMPARE(shape->strokes, numeral->strokes);
+}
+
+// The search counts a match that stays on its place as kept and any other as moved, by the
+// places of a letter's position: two places a pixel or two apart, which the board sees as one,
+// would count a match that stays as moved.
+void TestProof::aLettersPlaceIsEitherAnotherLettersOrClearOfIt()
+{
+    const EquationReading word = ReadWord(Layout("FIVE", GlyphFamily::Letters));
+    QVERIFY(word.ok);
+    const QVector<GlyphSlot> positions = SlotsOf(word);
+    QCOMPARE(positions.size(), 6); // a new letter's before, the four letters, a new one's after
+    const SlotTable &table = *positions[1].table;
+    QCOMPARE(table.places.size(), 17);
+    for (qsizetype i = 0; i < table.places.size(); ++i) {
+        for (qsizetype j = i + 1; j < table.places.size(); ++j)
+            QVERIFY(!SamePlace(table.places[i], table.places[j]));
+    }
+    QVERIFY(table.places.size() <= SlotTable::MostPlaces);
+    QVERIFY(positions.first().table->places.size() <= SlotTable::MostPlaces);
+    QVERIFY(positions.last().table->places.size() <= SlotTable::MostPlaces);
+    // Every letter is a set of the table, and reads as itself.
+    for (const GlyphShape &shape : GlyphShapes(GlyphFamily::Letters)) {
+        const qint64 mask = table.maskOf(shape.strokes);
+        QVERIFY(mask > 0);
+        QCOMPARE(char(table.reads(quint64(mask)) & 0xFF), shape.symbol);
+    }
+}
+
+void TestProof::wordClaimsNameTheWord_data()
+{
+    QTest::addColumn<QString>("instructions");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<int>("goal");
+    const int word = int(GoalKind::Word);
+    QTest::newRow("the word, in capitals") << "Move 1 match to make\r\nthe word LIVE.\r\n" << "LIVE" << false << word;
+    QTest::newRow("the word, in lower case") << "Take away 2 to make the word live." << "LIVE" << false << word;
+    // "turn" would ask for a picture turned: the word comes first.
+    QTest::newRow("turn one word into another") << "Move 2 matches to turn\r\nFINE into NINE.\r\n" << "NINE"
+                                                << false << word;
+    QTest::newRow("into a number") << "Move 2 matches to turn FINE into a number." << "" << true << word;
+    QTest::newRow("a number") << "Take away 3 matches to\r\nleave a number.\r\n" << "" << true << word;
+    QTest::newRow("into no word in capitals") << "Move 1 match into the other square." << "" << false
+                                              << int(GoalKind::None);
+    QTest::newRow("an equation stays an equation") << "Move 1 match to make the equation true." << "" << false
+                                                   << int(GoalKind::Equation);
+}
+
+void TestProof::wordClaimsNameTheWord()
+{
+    QFETCH(QString, instructions);
+    QFETCH(QString, word);
+    QFETCH(bool, number);
+    QFETCH(int, goal);
+    const Claims claims = ReadClaims(instructions);
+    QCOMPARE(claims.word, word);
+    QCOMPARE(claims.numberLine > 0, number && word.isEmpty());
+    const Goal made = GoalOf(claims, false);
+    QCOMPARE(int(made.kind), goal);
+    QCOMPARE(made.word, word);
+    QCOMPARE(made.number, number);
+}
+
+// Every row of letters that one move makes of FIVE, as the search finds them, is every row that
+// moving one match from a place of the letters' positions to another makes, each judged as the
+// checker judges a solution.
+void TestProof::wordSearchFindsEveryRowOfLettersTheChangeMakes()
+{
+    const Puzzle puzzle(MakeFigure(Layout("FIVE", GlyphFamily::Letters)), Move(1), WordGoal());
+    QVERIFY(puzzle.reading().ok);
+    QVector<Placement> places;
+    QVector<Placement> filled;
+    for (const GlyphSlot &slot : SlotsOf(puzzle.reading())) {
+        for (qsizetype k = 0; k < slot.table->places.size(); ++k) {
+            const Placement p = StrokeAt(slot.table->places[k], slot.origin);
+            if (places.contains(p))
+                continue;
+            places.append(p);
+            if (slot.mask & (quint64(1) << k))
+                filled.append(p);
+        }
+    }
+    QCOMPARE(filled.size(), puzzle.trick().size());
+    QSet<QString> brute;
+    for (qsizetype from = 0; from < filled.size(); ++from) {
+        for (const Placement &to : places) {
+            if (filled.contains(to))
+                continue;
+            QVector<Placement> figure = filled;
+            figure[from] = to;
+            const Verdict v = JudgeAnswer(puzzle, MakeFigure(figure));
+            if (v.solved())
+                brute.insert(v.reading.text);
+        }
+    }
+    const QStringList found = WordAnswers("FIVE", Move(1));
+    QCOMPARE(QSet<QString>(found.begin(), found.end()), brute);
+    QVERIFY(found.contains("HIVE"));
+    QVERIFY(found.contains("FIXE")); // an arm of the V laid across the other
+    QVERIFY(found.contains("FIVO"));
+}
+
+void TestProof::wordAnswersFollowTheRules_data()
+{
+    QTest::addColumn<QString>("trick");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("word"); // empty: a number
+    QTest::addColumn<QStringList>("answers");
+    const int move = int(ChangeKind::Move), takeAway = int(ChangeKind::TakeAway), add = int(ChangeKind::Add);
+    QTest::newRow("the word named, and only it") << "FIVE" << move << 1 << "HIVE" << QStringList{"HIVE"};
+    QTest::newRow("two letters change at once") << "MUTTON" << move << 1 << "MOTION" << QStringList{"MOTION"};
+    QTest::newRow("a new letter before the word") << "OX" << add << 3 << "FOX" << QStringList{"FOX"};
+    // Taking the I away leaves F VE: a letter's place left empty inside a word makes two words.
+    QTest::newRow("no hole inside a word") << "FIVE" << takeAway << 1 << "FVE" << QStringList{};
+    QTest::newRow("Roman numerals are numbers") << "EXIT" << takeAway << 3 << "" << QStringList{"LXII"};
+    QTest::newRow("and so are the names of numbers") << "WOT" << move << 2 << "" << QStringList{"TWO"};
+    QTest::newRow("a word that the change cannot make") << "FIVE" << move << 1 << "NINE" << QStringList{};
+}
+
+void TestProof::wordAnswersFollowTheRules()
+{
+    QFETCH(QString, trick);
+    QFETCH(int, kind);
+    QFETCH(int, count);
+    QFETCH(QString, word);
+    QFETCH(QStringList, answers);
+    const Change change{ChangeKind(kind), count};
+    QCOMPARE(WordAnswers(trick, change, WordGoal(word, word.isEmpty())), answers);
+}
+
+// A coach asks after each move whether the player's letters read the word.
+void TestProof::judgeTellsWhetherAnArrangementIsTheWord()
+{
+    const QVector<Placement> five = Layout("FIVE", GlyphFamily::Letters);
+    const Puzzle puzzle(MakeFigure(five), Move(1), WordGoal("HIVE"));
+    QVector<Placement> hive = five;
+    // The F's top bar (its second stroke) laid down as the H's right side.
+    hive[1] = StrokeAt({23, 16, 0}, QPoint(five[0].x + 3, five[0].y - 16));
+    const Verdict solved = JudgeAnswer(puzzle, MakeFigure(hive));
+    QCOMPARE(solved.reading.text, QStringLiteral("HIVE"));
+    QVERIFY(solved.solved());
+    const Verdict untouched = JudgeAnswer(puzzle, puzzle.trick());
+    QVERIFY(untouched.value.wellFormed);
+    QVERIFY(!untouched.value.holds);
+    QVERIFY(!untouched.goalMet);
+    QVERIFY(IsNumberText(QStringLiteral("LXXXIX")));
+    QVERIFY(IsNumberText(QStringLiteral("ELEVEN")));
+    QVERIFY(!IsNumberText(QStringLiteral("IIII")));
+    QCOMPARE(LettersNotDrawn(QStringLiteral("SAVES")), QStringLiteral("SA"));
 }
 
 void TestProof::symmetriesMapTheFigureOntoItself_data()
@@ -521,16 +874,186 @@ void TestProof::searchStopsAtItsDeadlineAndSaysSo()
     QVERIFY(cut.searched);
     QVERIFY(!cut.complete);
     QCOMPARE(cut.stoppedIn, QStringLiteral("taking away 20 matches"));
+    // Answers it did not reach would make the trick easier: its difficulty is an upper bound.
+    const DifficultyMeasure most = MeasureDifficulty(big, cut);
+    QVERIFY(most.atMost);
+    QCOMPARE(most.grade, Difficulty::Hard);
+    QVERIFY(DifficultyText(most, ChangeText(twenty)).startsWith(QStringLiteral("difficulty at most %1 (hard): ").arg(most.score)));
     const Change eight{ChangeKind::TakeAway, 8};
     const Puzzle small(MakeFigure(Grid(3)), eight, Goal{GoalKind::Squares, 4, true});
     const SearchResult full = SearchAnswers(small, eight);
     QVERIFY(full.complete);
     QVERIFY(!full.answers.isEmpty());
     QCOMPARE(full.symmetries, 8);
+    QVERIFY(!MeasureDifficulty(small, full).atMost);
     for (const Answer &answer : full.answers) {
         QCOMPARE(answer.taken.size(), 8);
         QVERIFY(answer.put.isEmpty());
     }
+}
+
+// The words of a construction and of an area, and what they leave to the other claims: "an
+// area of 4 squares" asks for no squares.
+void TestProof::layoutWordsAreReadAsTheirClaims_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("build");   // the bundle's count, -1 for none stated
+    QTest::addColumn<int>("units");   // the area's unit squares, -1 for no area
+    QTest::addColumn<int>("times");
+    QTest::addColumn<int>("part");
+    QTest::addColumn<int>("squares"); // -1 for none
+    QTest::addColumn<bool>("builds"); // the goal lays a bundle anew
+    QTest::newRow("with these N matches") << "With these 12 matches make\r\n6 squares.\r\n" << 12 << -1 << 1 << 1 << 6 << true;
+    QTest::newRow("use all the matches") << "Use all the matches to make\r\n2 triangles.\r\n" << 0 << -1 << 1 << 1 << -1 << true;
+    QTest::newRow("from these matches") << "From these matches make\r\nfive equal squares.\r\n" << 0 << -1 << 1 << 1 << 5 << true;
+    QTest::newRow("an area of N squares") << "Move 4 matches so that the fence\r\nencloses an area of 5 squares.\r\n"
+                                         << -1 << 5 << 1 << 1 << -1 << false;
+    QTest::newRow("half the area") << "Move 6 matches so that the fence\r\nencloses half the area.\r\n" << -1 << 0 << 1 << 2 << -1 << false;
+    QTest::newRow("a third of the area") << "Enclose a third of the area\r\n \r\n" << -1 << 0 << 1 << 3 << -1 << false;
+    QTest::newRow("twice the area") << "Move 3 matches to enclose\r\ntwice the area.\r\n" << -1 << 0 << 2 << 1 << -1 << false;
+    QTest::newRow("three times the area") << "Enclose 3 times the area\r\n \r\n" << -1 << 0 << 3 << 1 << -1 << false;
+    QTest::newRow("a move is no bundle") << "Move 2 matches to make\r\n3 squares.\r\n" << -1 << -1 << 1 << 1 << 3 << false;
+    // The words of a bundle where a change is stated take nothing from it.
+    QTest::newRow("taking away from these matches")
+        << "Take away 4 from these 12 matches\r\nto leave 2 squares.\r\n" << 12 << -1 << 1 << 1 << 2 << false;
+}
+
+void TestProof::layoutWordsAreReadAsTheirClaims()
+{
+    QFETCH(QString, text);
+    QFETCH(int, build);
+    QFETCH(int, units);
+    QFETCH(int, times);
+    QFETCH(int, part);
+    QFETCH(int, squares);
+    const Claims claims = ReadClaims(text);
+    QCOMPARE(claims.build.stated() ? claims.build.count : -1, build);
+    QCOMPARE(claims.area.stated() ? claims.area.units : -1, units);
+    if (claims.area.stated()) {
+        QCOMPARE(claims.area.times, times);
+        QCOMPARE(claims.area.part, part);
+    }
+    QCOMPARE(claims.squares.stated() ? claims.squares.count : -1, squares);
+    QTEST(GoalOf(claims, false).build, "builds");
+}
+
+void TestProof::enclosureIsTheAreaOfTheBoundedFaces_data()
+{
+    QTest::addColumn<QVector<Placement>>("figure");
+    QTest::addColumn<double>("area");
+    QTest::addColumn<int>("regions");
+    QTest::addColumn<bool>("fence");
+    QTest::addColumn<bool>("crossed");
+    QTest::newRow("a square") << Grid(1) << 1.0 << 1 << true << false;
+    QTest::newRow("a fence round 3 x 2") << Fence(20, 10, 3, 2) << 6.0 << 1 << true << false;
+    QTest::newRow("a 2 x 2 grid: four regions, no one fence") << Grid(2) << 4.0 << 4 << false << false;
+    QTest::newRow("two squares apart") << (Grid(1) + Moved(Grid(1), 80, 0)) << 2.0 << 2 << false << false;
+    QTest::newRow("a square inside a fence adds nothing") << (Fence(20, 10, 3, 3) + Moved(Grid(1), 26, 26))
+                                                          << 9.0 << 2 << false << false;
+    QTest::newRow("an open side encloses nothing") << Fence(20, 10, 2, 2).mid(1) << 0.0 << 0 << false << false;
+    QTest::newRow("a diamond of slanted matches") << Path({80, 20}, {6, 10, 14, 2}) << 1.0 << 1 << true << false;
+    QTest::newRow("a rhombus of 67.5 degrees") << Path({40, 60}, {4, 15, 12, 7}) << 0.92 << 1 << true << false;
+    QTest::newRow("two matches crossed") << QVector<Placement>{{40, 20, 2}, {40, 20, 6}} << 0.0 << 0 << false << true;
+}
+
+// Areas in unit squares, a match's side squared, read from the faces of the figure's graph.
+void TestProof::enclosureIsTheAreaOfTheBoundedFaces()
+{
+    QFETCH(QVector<Placement>, figure);
+    QFETCH(double, area);
+    const Figure f = MakeFigure(figure);
+    const Enclosure e = EnclosureOf(f);
+    QVERIFY2(SameArea(e.area, area, AreaTolerance(f)), qPrintable(QString::number(e.area)));
+    QTEST(e.regions, "regions");
+    QTEST(e.fence, "fence");
+    QTEST(e.crossed, "crossed");
+}
+
+void TestProof::bundleSearchFindsEveryFigureOnce_data()
+{
+    QTest::addColumn<int>("matches");
+    QTest::addColumn<Goal>("goal");
+    QTest::addColumn<int>("answers");
+    QTest::addColumn<double>("ways");
+    Goal squares{GoalKind::Squares, 2};
+    squares.build = true;
+    Goal apart = squares;
+    apart.notTouching = true;
+    Goal grid = squares;
+    grid.shapes = 5;
+    Goal six = squares;
+    six.shapes = 6;
+    Goal pyramid{GoalKind::Triangles, 5};
+    pyramid.build = true;
+    Goal pair = pyramid;
+    pair.shapes = 2;
+    // Of the three figures of eight matches with no loose one (two squares, two meeting at a
+    // corner, one square of two a side) two have two squares.
+    QTest::newRow("8 matches, 2 squares") << 8 << squares << 2 << 3.0;
+    QTest::newRow("8 matches, 2 squares not touching") << 8 << apart << 1 << 3.0;
+    QTest::newRow("12 matches, 5 squares: the grid") << 12 << grid << 1 << 8.0;
+    QTest::newRow("12 matches, 6 squares: none in the plane") << 12 << six << 0 << 8.0;
+    QTest::newRow("9 matches, 5 triangles: the pyramid") << 9 << pyramid << 1 << 33.0;
+    // Two triangles sharing a leaning side or sharing the flat one.
+    QTest::newRow("5 matches, 2 triangles") << 5 << pair << 2 << 2.0;
+}
+
+// A bundle's answers are told apart by their shapes alone, laid anywhere in the box and turned any
+// way; each passes the judge.
+void TestProof::bundleSearchFindsEveryFigureOnce()
+{
+    QFETCH(int, matches);
+    QFETCH(Goal, goal);
+    const Change build{ChangeKind::Build, matches};
+    const Puzzle puzzle(MakeFigure(Bundle(matches)), build, goal);
+    const SearchResult found = SearchAnswers(puzzle, build);
+    QVERIFY(found.searched);
+    QVERIFY(found.complete);
+    QTEST(int(found.answers.size()), "answers");
+    QTEST(found.ways, "ways");
+    for (const Answer &a : found.answers) {
+        QVERIFY(JudgeAnswer(puzzle, MakeFigure(a.figure)).solved());
+        for (const Placement &p : a.figure)
+            QVERIFY(!PictureOverhang(p, int(TrickBoxGeometry.width), int(TrickBoxGeometry.height)).any());
+    }
+    // The answers laid elsewhere and turned are known: none of them is found as another.
+    if (!found.answers.isEmpty()) {
+        QVector<Placement> turned;
+        for (const Placement &p : found.answers.first().figure)
+            turned.append(Isometry{4, true, QPointF(95, 65)}.apply(p));
+        const SearchResult again = SearchAnswers(puzzle, build, {MakeFigure(turned)});
+        QCOMPARE(again.answers.first().known, 0);
+    }
+}
+
+// What a coach asks of a bundle laid out and of a fence moved.
+void TestProof::judgeOfABundleAndOfAFence()
+{
+    Goal squares{GoalKind::Squares, 2};
+    squares.build = true;
+    const Puzzle bundle(MakeFigure(Bundle(8)), Change{ChangeKind::Build, 8}, squares);
+    const QVector<Placement> two = Grid(1) + Moved(Grid(1), 80, 0);
+    QVERIFY(JudgeAnswer(bundle, MakeFigure(two)).solved());
+    const Verdict short1 = JudgeAnswer(bundle, MakeFigure(two.mid(1)));
+    QVERIFY(!short1.changeMet);
+    QVERIFY(!JudgeAnswer(bundle, bundle.trick()).goalMet);
+
+    Goal eight{GoalKind::Area};
+    eight.areaUnits = 8;
+    const QVector<Placement> pen = Fence(20, 10, 3, 3);
+    const Puzzle fence(MakeFigure(pen), Change{ChangeKind::Move, 2}, eight);
+    // The corner square pushed in: the top's last match down inside, the right's first along.
+    QVector<Placement> notch = pen;
+    notch.removeOne(H(72, 10));
+    notch.removeOne(V(98, 10));
+    notch << V(72, 10) << H(72, 36);
+    const Verdict pushed = JudgeAnswer(fence, MakeFigure(notch));
+    QVERIFY(pushed.solved());
+    QVERIFY(SameArea(pushed.enclosure.area, 8));
+    const Verdict untouched = JudgeAnswer(fence, fence.trick());
+    QVERIFY(!untouched.changeMet);
+    QVERIFY(!untouched.goalMet);
+    QVERIFY(SameArea(untouched.enclosure.area, 9));
 }
 
 QTEST_GUILESS_MAIN(TestProof)

@@ -59,6 +59,8 @@ struct Form1Probe {
     void cmdCopy_Click() { window.cmdCopy_Click(); }
     void HelpMatch_Click() { window.HelpMatch_Click(); }
     void MatchFormat_Click() { window.MatchFormat_Click(); }
+    bool PlaceMatch(const sparvel::Placement &p, int s, const BoxShape *box) { return window.PlaceMatch(p, s, box); }
+    void CoachJudgeBoard() { window.CoachJudgeBoard(); }
     qint16 CountMatchesInBox(const BoxShape *box) const { return window.CountMatchesInBox(box); }
     QVector<sparvel::Placement> CaptureMatchesInBox(const BoxShape *box, qint16 count) const
     {

@@ -81,6 +81,9 @@ private slots:
     void commandLineAnswers_data();
     void commandLineAnswers();
     void desktopEntryAndWindowNameEachOther();
+    void coachArgument_data();
+    void coachArgument();
+    void theCoachIsOfferedByTheUsageAndTheDesktopEntry();
 };
 
 void ProgramStartTest::libraryArgument_data()
@@ -225,6 +228,56 @@ void ProgramStartTest::desktopEntryAndWindowNameEachOther()
     QVERIFY(lines.contains(QStringLiteral("StartupWMClass=") + QCoreApplication::applicationName()));
     QVERIFY(lines.contains(QStringLiteral("StartupNotify=true")));
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("sparvel"));
+}
+
+void ProgramStartTest::coachArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<bool>("coach");
+    QTest::newRow("alone") << QStringList{"--coach"} << QStringLiteral("Sparvel.txt") << true;
+    QTest::newRow("before a file") << QStringList{"--coach", "club.txt"} << QStringLiteral("club.txt") << true;
+    QTest::newRow("after a file") << QStringList{"club.txt", "--coach"} << QStringLiteral("club.txt") << true;
+    QTest::newRow("twice") << QStringList{"--coach", "--coach"} << QStringLiteral("Sparvel.txt") << true;
+    QTest::newRow("none") << QStringList{"club.txt"} << QStringLiteral("club.txt") << false;
+    QTest::newRow("after --, a file's name") << QStringList{"--", "--coach"} << QStringLiteral("--coach")
+                                             << false;
+}
+
+// --coach is the program's own option, anywhere before "--", and takes no value.
+void ProgramStartTest::coachArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, library);
+    QFETCH(bool, coach);
+    const QStringList line = QStringList{QStringLiteral("sparvel")} + arguments;
+    QCOMPARE(AnswerBeforeWindow(line), std::nullopt);
+    QString named;
+    bool asked = !coach;
+    QCOMPARE(ReadLibraryArgument(line, &named, &asked), std::nullopt);
+    QCOMPARE(named, library);
+    QCOMPARE(asked, coach);
+}
+
+// The usage names the coach, an unknown option beside it is refused as ever, and the desktop
+// entry's second action starts the window with it.
+void ProgramStartTest::theCoachIsOfferedByTheUsageAndTheDesktopEntry()
+{
+    const ProgramRun help = RunWithoutDisplay({QStringLiteral("--coach"), QStringLiteral("--help")});
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(help.out.startsWith("Usage: sparvel [FILE]\n       sparvel --coach [FILE]\n"));
+    QVERIFY(help.out.contains("  --coach "));
+    const ProgramRun unknown = RunWithoutDisplay({QStringLiteral("--coach"), QStringLiteral("--open")});
+    QCOMPARE(unknown.exitCode, 2);
+    QVERIFY2(unknown.err.contains(QStringLiteral("unknown option --open")), qPrintable(unknown.err));
+
+    const QStringList lines = QString::fromUtf8(Contents(QStringLiteral(SPARVEL_DESKTOP_ENTRY))).split(u'\n');
+    QVERIFY(lines.contains(QStringLiteral("Actions=coach;")));
+    const qsizetype action = lines.indexOf(QStringLiteral("[Desktop Action coach]"));
+    QVERIFY(action > 0);
+    const QStringList group = lines.mid(action + 1);
+    QVERIFY(group.contains(QStringLiteral("Name=Play with a coach")));
+    QVERIFY(group.contains(QStringLiteral("Exec=@SPARVEL_LAUNCHER@ --coach %f")));
 }
 
 QTEST_MAIN(ProgramStartTest)

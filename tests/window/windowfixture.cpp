@@ -73,6 +73,12 @@ WindowFixture::WindowFixture(const QByteArray &library, bool writeLibrary)
     });
 }
 
+WindowFixture::WindowFixture(const QByteArray &library, PlayMode mode)
+    : previous(QDir::currentPath()), mode(mode)
+{
+    start([&](const QString &) { writeLibrary(library); });
+}
+
 WindowFixture::WindowFixture(const std::function<void(const QString &folder)> &prepare,
                              const QString &libraryFile)
     : previous(QDir::currentPath())
@@ -91,10 +97,28 @@ void WindowFixture::start(const std::function<void(const QString &folder)> &prep
     UseConfigFolder(config.path(), zoomFromDesktop ? std::nullopt : std::optional<double>(1));
     prepare(dir.path());
     QDir::setCurrent(dir.path());
-    window = libraryFile.isEmpty() ? std::make_unique<Form1>(prompter)
-                                   : std::make_unique<Form1>(prompter, libraryFile);
+    namedLibrary = libraryFile;
+    makeWindow();
+}
+
+void WindowFixture::makeWindow()
+{
+    if (mode == PlayMode::Alone)
+        window = namedLibrary.isEmpty() ? std::make_unique<Form1>(prompter)
+                                        : std::make_unique<Form1>(prompter, namedLibrary);
+    else
+        window = std::make_unique<Form1>(
+            prompter, namedLibrary.isEmpty() ? QString::fromLatin1(sparvel::LibraryFileName) : namedLibrary, mode);
     probe = std::make_unique<Form1Probe>(*window);
     window->Form_Load();
+}
+
+void WindowFixture::restart()
+{
+    probe.reset();
+    window->close();
+    window.reset();
+    makeWindow();
 }
 
 WindowFixture::~WindowFixture()

@@ -115,6 +115,8 @@ class WindowFixture {
 public:
     // Starts the window on a library file with these bytes; no file at all when `library` is null.
     explicit WindowFixture(const QByteArray &library = QByteArray("\r\n"), bool writeLibrary = true);
+    // The same, played as `mode` asks (with the coach of sparvel --coach, say).
+    WindowFixture(const QByteArray &library, PlayMode mode);
     // Starts the window once `prepare` has laid out the working folder (its path is given), on
     // the library file `libraryFile` where one is given, as the command line names it.
     explicit WindowFixture(const std::function<void(const QString &folder)> &prepare,
@@ -122,6 +124,10 @@ public:
     ~WindowFixture();
 
     Form1Probe &form() { return *probe; }
+    // Closes the window and starts a new one in the same working folder, on the same library
+    // file, in the same mode and with the user's config folder as the last window left it: the
+    // program run once more.
+    void restart();
     // The window is started at a zoom of 1, the layout's own pixels, unless a test asks for the
     // zoom the desktop's font gives.
     static inline bool zoomFromDesktop = false;
@@ -138,9 +144,13 @@ private:
     void start(const std::function<void(const QString &folder)> &prepare,
                const QString &libraryFile = QString());
 
+    void makeWindow();
+
     QTemporaryDir dir;
-    QTemporaryDir config; // the user's config folder, where the window keeps its zoom
+    QTemporaryDir config; // the user's config folder, where the window keeps its settings
     QString previous;
+    QString namedLibrary; // as the command line names it; empty for none
+    PlayMode mode = PlayMode::Alone;
     std::unique_ptr<Form1> window;
     std::unique_ptr<Form1Probe> probe;
 };

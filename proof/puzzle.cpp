@@ -101,7 +101,7 @@ struct Puzzle::Derived {
 };
 
 Puzzle::Puzzle(Figure trick, std::optional<Change> change, Goal goal)
-    : trickFigure(std::move(trick)), stated(change), aim(goal), cache(std::make_shared<Derived>())
+    : trickFigure(std::move(trick)), stated(change), aim(std::move(goal)), cache(std::make_shared<Derived>())
 {
 }
 

@@ -373,9 +373,14 @@ void SearchPicture(const Puzzle &puzzle, const Change &change, PlaceIndex &place
                     answer.insert(places.add(moved));
                 }
             }
+            // What stays is a piece of its own: the turned picture may not cross or touch it.
             for (int i : staying) {
                 const int place = places.add(trick[i].p);
                 fits = fits && !answer.contains(place);
+                for (const FigureMatch &q : image.figure) {
+                    const Placement moved{qint16(q.p.x + shift.x()), qint16(q.p.y + shift.y()), q.p.o};
+                    fits = fits && !MatchesTouch(trick[i].s, PlacementSegment(moved));
+                }
                 answer.insert(place);
             }
             if (fits && part.size() - kept == change.count && !collector.offer(answer)) {

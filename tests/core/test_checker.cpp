@@ -585,6 +585,18 @@ void TestChecker::answerSearchShowsEachRule_data()
         << 8 << QJsonObject{{"moved", 1}, {"shift", QJsonArray{31, 0}}, {"otherAnswers", QJsonArray{"X+I=XI"}}}
         << QJsonObject{{"answers", 2}, {"complete", true}} << QStringList{}
         << QStringList{"another true equation by moving 1 match: X+I=XI"};
+    // A coin in a dustpan stays put while the pan is stood upside down: the pan slid either way
+    // leaves it outside. Turned over where it stands, the pan's new back runs through the coin,
+    // and that is no answer, nor a solution.
+    QTest::newRow("what stays keeps clear of the turned picture")
+        << 9 << QJsonObject{} << QJsonObject{{"answers", 2}, {"complete", true}} << QStringList{}
+        << QStringList{"another answer: moving the matches at lines 272 and 274 to 118,68,0 and 95,65,4"};
+    QTest::newRow("a solution through what stays")
+        << 10 << QJsonObject{} << QJsonObject{{"answers", 2}, {"complete", true}}
+        << QStringList{"the instructions ask for the picture turned or mirrored; the solution is no "
+                       "such image of it: the picture crosses or touches what stays"}
+        << QStringList{"2 other answers: moving the matches at lines 287 and 289 to 118,68,0 and "
+                       "95,65,4; moving the matches at lines 288 and 289 to 66,68,0 and 69,65,4"};
 }
 
 void TestChecker::answerSearchShowsEachRule()
@@ -855,6 +867,12 @@ void TestChecker::bundlesAndFencesShowEachRule_data()
     QTest::newRow("half of nothing")
         << 11 << QJsonObject{} << QJsonObject{}
         << QStringList{"the instructions ask for half the area the trick encloses, but it encloses none"};
+    // A staircase of six squares reshaped by three moves still encloses six: the trick met the
+    // claim before any match moved.
+    QTest::newRow("an area the trick encloses already")
+        << 12 << QJsonObject{{"area", QJsonObject{{"trick", 6}, {"solution", 6}, {"asked", 6}, {"fence", true}}}}
+        << QJsonObject{{"answers", 1}, {"complete", true}}
+        << QStringList{"the trick's fence encloses an area of 6 already"};
 }
 
 void TestChecker::bundlesAndFencesShowEachRule()

@@ -2,10 +2,12 @@
 
 #include "app/form1.h"
 #include "app/sprite.h"
+#include "app/spritelayer.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QHash>
 #include <QMenuBar>
 #include <QPointer>
 
@@ -14,46 +16,125 @@
 
 namespace {
 
-// A match: its texts, whether the keyboard has chosen it, and its two turns as actions.
-class SpriteAccessible : public QAccessibleWidget {
+// A match or a template, a child of the layer that draws it with no object of its own: its texts,
+// whether the keyboard has chosen it, and for a match its two turns as actions.
+class SpriteAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    explicit SpriteAccessible(ImageSprite *sprite) : QAccessibleWidget(sprite, QAccessible::Graphic) {}
+    SpriteAccessible(SpriteLayer *layer, ImageSprite *sprite) : layer(layer), sprite(sprite) {}
 
+    bool isValid() const override { return !layer.isNull(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return layer ? layer->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return layer ? QAccessible::queryAccessibleInterface(layer) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const Form1 *form = Form();
+        if (!form || (t != QAccessible::Name && t != QAccessible::Description))
+            return QString();
+        return form->SpriteAccessibleText(sprite, t == QAccessible::Description);
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QRect rect() const override
+    {
+        if (!layer)
+            return QRect();
+        const QRect shown = sprite->geometry();
+        return QRect(layer->parentWidget()->mapToGlobal(shown.topLeft()), shown.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Graphic; }
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
-        if (const Form1 *form = Form())
-            state.focused = form->SpriteChosen(static_cast<const ImageSprite *>(widget()));
+        QAccessible::State state;
+        state.invisible = !layer || !sprite->isVisible();
+        state.offscreen = !layer || !layer->parentWidget()->rect().intersects(sprite->geometry());
         state.focusable = true;
+        if (const Form1 *form = Form())
+            state.focused = form->SpriteChosen(sprite);
         return state;
     }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
 
-    QStringList actionNames() const override { return {TurnClockwise(), TurnAnticlockwise()}; }
+    // A template is never on the board and has nothing to turn.
+    QStringList actionNames() const override
+    {
+        return IsMatch() ? QStringList{TurnClockwise(), TurnAnticlockwise()} : QStringList();
+    }
     void doAction(const QString &name) override
     {
-        auto *sprite = static_cast<ImageSprite *>(widget());
-        if (auto *form = const_cast<Form1 *>(Form()); form && (name == TurnClockwise() || name == TurnAnticlockwise()))
+        if (auto *form = const_cast<Form1 *>(Form());
+            form && IsMatch() && (name == TurnClockwise() || name == TurnAnticlockwise()))
             form->TurnMatch(sprite->index(), name == TurnAnticlockwise());
     }
     QStringList keyBindingsForAction(const QString &name) const override
     {
+        if (!IsMatch())
+            return {};
         return {name == TurnClockwise() ? QStringLiteral("R") : QStringLiteral("Shift+R")};
     }
 
-    QString text(QAccessible::Text t) const override
+private:
+    const Form1 *Form() const { return layer ? qobject_cast<const Form1 *>(layer->window()) : nullptr; }
+    bool IsMatch() const { return sprite->kind() == ImageSprite::Kind::Match; }
+    static QString TurnClockwise() { return QStringLiteral("turn clockwise"); }
+    static QString TurnAnticlockwise() { return QStringLiteral("turn anticlockwise"); }
+
+    QPointer<SpriteLayer> layer;
+    ImageSprite *sprite; // lives as long as the layer
+};
+
+// The layer of the board's pictures: its children are its sprites in reading order (the matches
+// by index, then the templates), made when a screen reader first asks for them.
+class SpriteLayerAccessible : public QAccessibleWidget {
+public:
+    explicit SpriteLayerAccessible(SpriteLayer *layer) : QAccessibleWidget(layer, QAccessible::Grouping) {}
+    ~SpriteLayerAccessible() override
     {
-        if (t != QAccessible::Name && t != QAccessible::Description)
-            return QAccessibleWidget::text(t);
-        const auto *sprite = static_cast<const ImageSprite *>(widget());
-        if (const Form1 *form = Form())
-            return form->SpriteAccessibleText(sprite, t == QAccessible::Description);
-        return QAccessibleWidget::text(t);
+        for (const QAccessible::Id id : std::as_const(children))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return int(Layer()->readingOrder().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QVector<ImageSprite *> &order = Layer()->readingOrder();
+        if (index < 0 || index >= order.size())
+            return nullptr;
+        ImageSprite *sprite = order.at(index);
+        if (const auto known = children.constFind(sprite); known != children.cend())
+            return QAccessible::accessibleInterface(*known);
+        auto *made = new SpriteAccessible(Layer(), sprite);
+        children.insert(sprite, QAccessible::registerAccessibleInterface(made));
+        return made;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto known = children.cbegin(); known != children.cend(); ++known) {
+            if (QAccessible::accessibleInterface(known.value()) == child)
+                return int(Layer()->readingOrder().indexOf(const_cast<ImageSprite *>(known.key())));
+        }
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        ImageSprite *sprite = Layer()->spriteAt(Layer()->parentWidget()->mapFromGlobal(QPointF(x, y)));
+        return sprite ? child(int(Layer()->readingOrder().indexOf(sprite))) : nullptr;
     }
 
 private:
-    const Form1 *Form() const { return qobject_cast<const Form1 *>(widget()->window()); }
-    static QString TurnClockwise() { return QStringLiteral("turn clockwise"); }
-    static QString TurnAnticlockwise() { return QStringLiteral("turn anticlockwise"); }
+    SpriteLayer *Layer() const { return static_cast<SpriteLayer *>(widget()); }
+    mutable QHash<const ImageSprite *, QAccessible::Id> children;
 };
 
 QMenuBar *BarOf(const QAction *item)
@@ -166,8 +247,8 @@ private:
 
 QAccessibleInterface *SpriteFactory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("ImageSprite") && object && object->isWidgetType())
-        return new SpriteAccessible(static_cast<ImageSprite *>(object));
+    if (className == QLatin1String("SpriteLayer") && object && object->isWidgetType())
+        return new SpriteLayerAccessible(static_cast<SpriteLayer *>(object));
     if (className == QLatin1String("QAction") && object) {
         auto *item = static_cast<QAction *>(object);
         if (BarOf(item) && !item->statusTip().isEmpty())
@@ -228,6 +309,7 @@ void DescribeControls(QWidget *window)
         {"Form1", nullptr,
          QStringLiteral("Matchstick puzzles: pick a trick from the list and solve it on the board.")},
         {"surface", "Board", QStringLiteral("The pile of matches, the TRICK box and the SOLUTION box.")},
+        {"layer", "Matches", QStringLiteral("The 64 matches of the board, where they lie and which way they point.")},
         {"LabListTricks", "Click a Trick", QStringLiteral("Heading of the trick list.")},
         {"ListTricks", "Tricks",
          QStringLiteral("The tricks of the library. Selecting one shows its description and "

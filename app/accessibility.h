@@ -6,10 +6,12 @@
 
 class QWidget;
 
-// Screen readers' view of the match sprites and templates, and of the menu items. A sprite's name and description are
-// worked out when a screen reader asks for them, from where the sprite lies and which way it
-// points at that moment, so that moving and turning matches costs nothing while none listens.
-// The window that holds the sprite tells what the texts are (Form1::SpriteAccessibleText).
+// Screen readers' view of the match sprites and templates, and of the menu items. The sprites are
+// no widgets: each is a child of the layer that draws them (app/spritelayer.h). A sprite's name
+// and description are worked out when a screen reader asks for them, from where the sprite lies
+// and which way it points at that moment, so that moving and turning matches costs nothing while
+// none listens. The window that holds the sprite tells what the texts are
+// (Form1::SpriteAccessibleText).
 // A menu item on a bar is described by its status tip, which Qt's own menu items do not pass on.
 void InstallSpriteAccessibility();
 

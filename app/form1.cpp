@@ -10,6 +10,7 @@
 #include "app/prompter.h"
 #include "app/settings.h"
 #include "app/sprite.h"
+#include "app/spritelayer.h"
 #include "app/windowicon.h"
 #include "board/homepile.h"
 #include "board/int16.h"
@@ -136,11 +137,14 @@ Form1::Form1(Prompter &prompter, const QString &libraryFile, PlayMode mode, QWid
     cmdResetMatches = MakeButton(surface, QStringLiteral("Reset"));
 
     LabCoords = MakeLabel(surface, QStringLiteral("LabCoordsa"));
+    // The templates and matches lie in front of every control so far; the panels, made after
+    // them, in front of them.
+    layer = new SpriteLayer(surface);
     LabHelp = MakePanel(surface);
     LabFormat = MakePanel(surface);
 
-    Image1[0] = new ImageSprite(0, surface);
-    Image2[0] = new ImageSprite(0, surface);
+    Image1[0] = layer->makeSprite(0, ImageSprite::Kind::Template);
+    Image2[0] = layer->makeSprite(0, ImageSprite::Kind::Match);
     ApplyLayout();
 
     // The menu bar: two rows, the second shown only when the first cannot hold the four items
@@ -165,7 +169,7 @@ Form1::Form1(Prompter &prompter, const QString &libraryFile, PlayMode mode, QWid
         {ListTricks, "ListTricks"}, {Text1, "Text1"}, {Text2, "Text2"}, {LabTrick, "LabTrick"},
         {Shape1, "Shape1"}, {LabSolution, "LabSolution"}, {Shape2, "Shape2"}, {cmdCopy, "cmdCopy"},
         {cmdShowSolution, "cmdShowSolution"}, {cmdResetMatches, "cmdResetMatches"},
-        {LabCoords, "LabCoords"}, {LabHelp, "LabHelp"}, {LabFormat, "LabFormat"},
+        {LabCoords, "LabCoords"}, {layer, "layer"}, {LabHelp, "LabHelp"}, {LabFormat, "LabFormat"},
         {MenuRow1, "MenuRow1"}, {MenuRow2, "MenuRow2"}, {AddTrick, "AddTrick"},
         {DeleteTrick, "DeleteTrick"}, {HelpMatch, "HelpMatch"}, {MatchFormat, "MatchFormat"}};
     for (const auto &[object, name] : names)
@@ -293,14 +297,8 @@ void Form1::ApplyLayout()
             sprite->setSpriteHeight(place.height());
         }
     }
-    for (ImageSprite *sprite : Image1) {
-        if (sprite)
-            sprite->setZoom(zoom);
-    }
-    for (ImageSprite *sprite : Image2) {
-        if (sprite)
-            sprite->setZoom(zoom);
-    }
+    layer->setZoom(zoom);
+    layer->setHome(Zoomed(layout::Board));
 }
 
 QSize Form1::ClientSize()
@@ -677,7 +675,7 @@ bool Form1::SpriteChosen(const ImageSprite *sprite) const
 
 QString Form1::SpriteAccessibleText(const ImageSprite *sprite, bool description) const
 {
-    if (std::find(Image1.begin(), Image1.end(), sprite) != Image1.end())
+    if (sprite->kind() == ImageSprite::Kind::Template)
         return TemplateAccessibleText(qint16(sprite->index()), description);
     const BoxShape *box = nullptr;
     for (const BoxShape *shape : {Shape1, Shape2}) {

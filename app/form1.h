@@ -29,6 +29,7 @@ class Coach;
 struct CoachWord;
 class ImageSprite;
 class Prompter;
+class SpriteLayer;
 class QAction;
 class QLineEdit;
 class QPlainTextEdit;
@@ -101,6 +102,8 @@ private:
     QAction *HelpMatch;
     QAction *MatchFormat;
     Surface *surface;
+    // Draws the templates and matches (all of them its sprites) and finds them under the pointer.
+    SpriteLayer *layer;
     // The menu bar: one row of the four items, or two rows where one is too narrow for them.
     QMenuBar *MenuRow1;
     QMenuBar *MenuRow2;
@@ -267,7 +270,6 @@ private:
         int height; // of both rows
     };
     QHash<QString, MenuArrangement> menuArrangements;
-    FocusRing *ring = nullptr;
     int chosenMatch = -1;   // the match the keyboard has chosen, -1 for none
     bool carrying = false;  // the chosen match is picked up
     QPointF pickedFrom;     // where it was picked up, pixels of the layout

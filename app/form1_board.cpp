@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/prompter.h"
 #include "app/sprite.h"
+#include "app/spritelayer.h"
 #include "app/wraptext.h"
 #include "board/homepile.h"
 #include "board/int16.h"
@@ -22,10 +23,8 @@ void Form1::InitMatches()
     for (int code = 0; code < NumOrientations; ++code)
         IconFile[code] = QString::fromLatin1(Orientations[code].iconFile);
 
-    for (int code = 1; code < NumOrientations; ++code) {
-        Image1[code] = new ImageSprite(code, surface);
-        Image1[code]->setZoom(zoom);
-    }
+    for (int code = 1; code < NumOrientations; ++code)
+        Image1[code] = layer->makeSprite(code, ImageSprite::Kind::Template);
     for (int code = 0; code < NumOrientations; ++code) {
         // A missing or unreadable icon file leaves the template, and the matches that take its
         // picture, without a picture; the program goes on. Every entry of the file is read, and
@@ -38,23 +37,21 @@ void Form1::InitMatches()
 
     ShowPicturesForRatio();
     for (int n = NumSprites - 1; n >= 1; --n) {
-        Image2[n] = new ImageSprite(n, surface);
-        Image2[n]->setZoom(zoom);
+        Image2[n] = layer->makeSprite(n, ImageSprite::Kind::Match);
         Image2[n]->show();
-        Image2[n]->raise();
+        layer->raiseSprite(Image2[n]);
     }
-    for (ImageSprite *sprite : Image2) {
-        connect(sprite, &ImageSprite::mouseDown, this, [this](int i, int b, int s, double x, double y) {
-            Image2_MouseDown(i, b, s, x / zoom * TwipsPerPixelX(), y / zoom * TwipsPerPixelY());
-        });
-        connect(sprite, &ImageSprite::mouseMove, this, [this](int i, int b, int s, double x, double y) {
-            Image2_MouseMove(i, b, s, x / zoom * TwipsPerPixelX(), y / zoom * TwipsPerPixelY());
-        });
-        connect(sprite, &ImageSprite::mouseUp, this, [this](int i, int b, int s, double x, double y) {
-            Image2_MouseUp(i, b, s, x / zoom * TwipsPerPixelX(), y / zoom * TwipsPerPixelY());
-        });
-    }
-    ring = new FocusRing(surface);
+    // The layer tells which match a mouse event is for; the templates are never shown, so every
+    // sprite it finds under the pointer is a match.
+    connect(layer, &SpriteLayer::mouseDown, this, [this](int i, int b, int s, double x, double y) {
+        Image2_MouseDown(i, b, s, x / zoom * TwipsPerPixelX(), y / zoom * TwipsPerPixelY());
+    });
+    connect(layer, &SpriteLayer::mouseMove, this, [this](int i, int b, int s, double x, double y) {
+        Image2_MouseMove(i, b, s, x / zoom * TwipsPerPixelX(), y / zoom * TwipsPerPixelY());
+    });
+    connect(layer, &SpriteLayer::mouseUp, this, [this](int i, int b, int s, double x, double y) {
+        Image2_MouseUp(i, b, s, x / zoom * TwipsPerPixelX(), y / zoom * TwipsPerPixelY());
+    });
     ResetMatches();
 }
 
@@ -270,24 +267,15 @@ void Form1::ChooseMatch(int index)
 
 void Form1::ShowChosen()
 {
-    if (!ring)
-        return;
+    // The layer draws the ring in front of every match and behind the panels.
     const bool shown = chosenMatch >= 0 && surface->hasFocus();
-    if (shown) {
-        ring->frame(Image2[chosenMatch]->geometry());
-        ring->raise();
-        // The panels, when shown, stay in front of the ring.
-        for (QWidget *panel : {static_cast<QWidget *>(LabHelp), static_cast<QWidget *>(LabFormat)}) {
-            if (panel->isVisible())
-                panel->raise();
-        }
-    }
-    ring->setVisible(shown);
+    layer->setRingAround(shown ? Image2[chosenMatch] : nullptr);
     if (shown && QAccessible::isActive()) {
-        QAccessibleEvent focus(Image2[chosenMatch], QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-        QAccessibleEvent name(Image2[chosenMatch], QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&name);
+        for (const QAccessible::Event type : {QAccessible::Focus, QAccessible::NameChanged}) {
+            QAccessibleEvent event(layer, type);
+            event.setChild(int(layer->readingOrder().indexOf(Image2[chosenMatch])));
+            QAccessible::updateAccessibility(&event);
+        }
     }
 }
 

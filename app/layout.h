@@ -45,4 +45,12 @@ inline constexpr int OuterHeightTwips = 7400;
 inline constexpr int Right = Shape1.left() + Shape1.width() + 1;
 inline constexpr int Bottom = LabCoords.top() + LabCoords.height();
 
+// Where the matches lie unless the user drags one away: right of the list, below the
+// instructions and above the buttons, as far as the client area's layout reaches; the pile and
+// both boxes lie in it. While every match does, the layer that draws them covers no other control
+// than the boxes and their captions.
+inline constexpr QRect Board{ListTricks.left() + ListTricks.width(), Text2.top() + Text2.height(),
+                             Right - (ListTricks.left() + ListTricks.width()),
+                             ButtonRow - (Text2.top() + Text2.height())};
+
 } // namespace layout

@@ -1,8 +1,6 @@
 #include "app/sprite.h"
 
-#include <QAccessible>
-#include <QMouseEvent>
-#include <QPainter>
+#include "app/spritelayer.h"
 
 #include <cmath>
 
@@ -18,41 +16,52 @@ int ModifierCode(Qt::KeyboardModifiers modifiers)
         | (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
-ImageSprite::ImageSprite(int index, QWidget *parent) : QWidget(parent), spriteIndex(index)
+ImageSprite::ImageSprite(int index, Kind kind, SpriteLayer *layer)
+    : spriteIndex(index), spriteKind(kind), spriteLayer(layer)
 {
-    setAttribute(Qt::WA_NoMousePropagation);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
+}
+
+void ImageSprite::changed()
+{
+    if (!held)
+        spriteLayer->refresh(this);
 }
 
 void ImageSprite::setPicture(const QPixmap &picture)
 {
     pixmap = picture;
-    if (!held && pixmap.cacheKey() != shownPicture) {
-        shownPicture = pixmap.cacheKey();
-        update();
-    }
-    if (!held)
-        announceChange();
+    changed();
 }
 
 void ImageSprite::setLeft(float left)
 {
     spriteLeft = left;
-    place();
+    changed();
 }
 
 void ImageSprite::setTop(float top)
 {
     spriteTop = top;
-    place();
+    changed();
 }
 
 void ImageSprite::moveTo(float left, float top)
 {
     spriteLeft = left;
     spriteTop = top;
-    place();
+    changed();
+}
+
+void ImageSprite::setSpriteWidth(int width)
+{
+    layoutSize.setWidth(width);
+    changed();
+}
+
+void ImageSprite::setSpriteHeight(int height)
+{
+    layoutSize.setHeight(height);
+    changed();
 }
 
 namespace {
@@ -64,89 +73,26 @@ int Zoomed(double length, qreal zoom)
 
 } // namespace
 
-void ImageSprite::setSpriteWidth(int width)
+QRect ImageSprite::geometry() const
 {
-    layoutSize.setWidth(width);
-    if (!held)
-        resize(Zoomed(width, zoom), height());
+    const qreal zoom = spriteLayer->zoom();
+    return QRect(Zoomed(spriteLeft, zoom), Zoomed(spriteTop, zoom), Zoomed(layoutSize.width(), zoom),
+                 Zoomed(layoutSize.height(), zoom));
 }
 
-void ImageSprite::setSpriteHeight(int height)
+void ImageSprite::setVisible(bool visible)
 {
-    layoutSize.setHeight(height);
-    if (!held)
-        resize(width(), Zoomed(height, zoom));
+    hidden = !visible;
+    changed();
 }
 
-void ImageSprite::setZoom(qreal factor)
+bool ImageSprite::isVisible() const
 {
-    zoom = factor;
-    if (!held) {
-        resize(Zoomed(layoutSize.width(), zoom), Zoomed(layoutSize.height(), zoom));
-        place();
-    }
-}
-
-void ImageSprite::place()
-{
-    if (!held) {
-        move(Zoomed(spriteLeft, zoom), Zoomed(spriteTop, zoom));
-        announceChange();
-    }
-}
-
-void ImageSprite::announceChange()
-{
-    if (announcing || !QAccessible::isActive())
-        return;
-    announcing = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            announcing = false;
-            QAccessibleEvent name(this, QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&name);
-            QAccessibleEvent description(this, QAccessible::DescriptionChanged);
-            QAccessible::updateAccessibility(&description);
-        },
-        Qt::QueuedConnection);
-}
-
-void ImageSprite::hold()
-{
-    held = true;
+    return !hidden && spriteLayer->isVisible();
 }
 
 void ImageSprite::release()
 {
     held = false;
-    setGeometry(QRect(QPoint(Zoomed(spriteLeft, zoom), Zoomed(spriteTop, zoom)),
-                      QSize(Zoomed(layoutSize.width(), zoom), Zoomed(layoutSize.height(), zoom))));
-    setPicture(pixmap);
-}
-
-void ImageSprite::paintEvent(QPaintEvent *)
-{
-    if (pixmap.isNull())
-        return;
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, pixmap);
-}
-
-void ImageSprite::mousePressEvent(QMouseEvent *event)
-{
-    emit mouseDown(spriteIndex, ButtonCode(event->button()), ModifierCode(event->modifiers()),
-                   event->position().x(), event->position().y());
-}
-
-void ImageSprite::mouseMoveEvent(QMouseEvent *event)
-{
-    emit mouseMove(spriteIndex, ButtonCode(event->buttons()), ModifierCode(event->modifiers()),
-                   event->position().x(), event->position().y());
-}
-
-void ImageSprite::mouseReleaseEvent(QMouseEvent *event)
-{
-    emit mouseUp(spriteIndex, ButtonCode(event->button()), ModifierCode(event->modifiers()),
-                 event->position().x(), event->position().y());
+    changed();
 }

@@ -5,13 +5,6 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-
-namespace {
-
-constexpr int RingWidth = 2;
-
-} // namespace
 
 Surface::Surface(QWidget *parent) : QWidget(parent)
 {
@@ -44,22 +37,4 @@ void Surface::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
     emit focusChanged();
-}
-
-FocusRing::FocusRing(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    hide();
-}
-
-void FocusRing::frame(const QRect &rect)
-{
-    setGeometry(rect.adjusted(-RingWidth, -RingWidth, RingWidth, RingWidth));
-}
-
-void FocusRing::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), RingWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.drawRect(QRectF(rect()).adjusted(RingWidth / 2.0, RingWidth / 2.0, -RingWidth / 2.0, -RingWidth / 2.0));
 }

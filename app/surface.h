@@ -22,16 +22,3 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 };
-
-// The focus ring round the match the keyboard has chosen: a frame in the selection colour just
-// outside the match, that lets the pointer through.
-class FocusRing : public QWidget {
-    Q_OBJECT
-public:
-    explicit FocusRing(QWidget *parent);
-    // Frames this rectangle of the parent.
-    void frame(const QRect &rect);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};

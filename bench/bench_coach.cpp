@@ -7,6 +7,7 @@
 #include "window/form1probe.h"
 #include "app/prompter.h"
 #include "app/sprite.h"
+#include "app/spritelayer.h"
 #include "library/trickformat.h"
 
 #include <QApplication>
@@ -82,11 +83,14 @@ ImageSprite *ShowSolved(benchmark::State &state, Form1 &window)
     return form.Image2[solution.size()];
 }
 
+// A mouse event at `at` from the sprite's corner, given to the layer that draws the sprite.
 void Send(ImageSprite *sprite, QEvent::Type type, QPointF at, Qt::MouseButtons held)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, sprite->mapToGlobal(at), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(sprite, &event);
+    SpriteLayer *layer = sprite->layer();
+    const QPointF point = QPointF(sprite->pos()) + at - QPointF(layer->pos());
+    QMouseEvent event(type, point, layer->mapToGlobal(point), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(layer, &event);
 }
 
 // One pointer move of a dragged match, a pixel each way in turn, and the window's paint of it: what

@@ -4,7 +4,7 @@
 
 #include "window/form1probe.h"
 #include "app/listbox.h"
-#include "app/sprite.h"
+#include "app/spritelayer.h"
 #include "app/prompter.h"
 #include "bench/largestlibrary.h"
 #include "bench/plainwindow.h"
@@ -27,7 +27,9 @@
 #include <QFrame>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -263,14 +265,14 @@ public:
     PaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
     ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
     long long paints = 0;
-    long long spritePaints = 0; // of them, those of match sprites and templates
+    long long spritePaints = 0; // of them, those of the layer that draws the matches
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
         if (event->type() == QEvent::Paint) {
             ++paints;
-            if (qobject_cast<ImageSprite *>(object))
+            if (qobject_cast<SpriteLayer *>(object))
                 ++spritePaints;
         }
         return false;
@@ -316,8 +318,23 @@ void BM_SelectNextTrick(benchmark::State &state)
     state.counters["sprite_paints"] = benchmark::Counter(double(counter.spritePaints) / state.iterations());
 }
 
-// The floor: a plain window of the same controls, whose list selection puts two texts into the
-// text boxes.
+// The descriptions of the starter library, as its list shows them.
+QStringList StarterDescriptions()
+{
+    QFile file(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no starter library");
+    QStringList descriptions;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith('*'))
+            descriptions.append(QString::fromLatin1(line.mid(1).trimmed()));
+    }
+    return descriptions;
+}
+
+// The floor: a plain window of the same controls, whose list of the starter library's
+// descriptions (so that it scrolls as the window's does) puts two texts into the text boxes on a
+// selection.
 void BM_PlainWindow_SelectNext(benchmark::State &state)
 {
     QMainWindow window;
@@ -326,9 +343,7 @@ void BM_PlainWindow_SelectNext(benchmark::State &state)
     auto *list = new QListView(surface);
     list->setGeometry(4, 22, 140, 368);
     auto *model = new QStringListModel(list);
-    QStringList entries;
-    for (int i = 1; i <= 26; ++i)
-        entries.append(QStringLiteral("Trick %1").arg(i));
+    const QStringList entries = StarterDescriptions();
     model->setStringList(entries);
     list->setModel(model);
     auto *description = new QLineEdit(surface);
@@ -349,11 +364,100 @@ void BM_PlainWindow_SelectNext(benchmark::State &state)
     int row = 0;
     PaintCounter counter;
     for (auto _ : state) {
-        row = (row + 1) % 26;
+        row = (row + 1) % int(entries.size());
         list->selectionModel()->setCurrentIndex(model->index(row), QItemSelectionModel::ClearAndSelect);
         QCoreApplication::processEvents();
     }
     state.counters["paints"] = benchmark::Counter(double(counter.paints) / state.iterations());
+}
+
+// A drag as the platform delivers it: the left button goes down on a match and the pointer moves
+// by steps of 2 pixels, 30 to the right and 30 back, each move handled and painted before the
+// next (the window's time per move). `press` is where the button goes down, in the window's
+// pixels; the result is how far the pointer went from there.
+QPoint DragThroughWindow(benchmark::State &state, QWidget &window, QPoint press)
+{
+    QWindow *handle = window.windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, press);
+    QPoint at = press;
+    int step = 0;
+    for (auto _ : state) {
+        const int phase = step++ % 60;
+        const int dx = 2 * (phase < 30 ? phase + 1 : 59 - phase);
+        at = press + QPoint(dx, dx / 2);
+        QTest::mouseMove(handle, at);
+    }
+    // Released where the pointer last went, so that the release moves nothing.
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    return at - press;
+}
+
+// A match of the first trick dragged about the TRICK box.
+void BM_DragMatch(benchmark::State &state)
+{
+    StarterSetting setting;
+    Form1Probe window(*setting.window);
+    window.ListTricks->setCurrentRow(0);
+    QCoreApplication::processEvents();
+    const ImageSprite *match = window.Image2[1];
+    const QPointF start(match->left(), match->top());
+    const QPoint press = window.surface->mapTo(&window.window, start.toPoint() + QPoint(2, 2));
+    const QPoint moved = DragThroughWindow(state, window.window, press);
+    if (QPointF(match->left(), match->top()) != start + QPointF(moved) || window.GrabX != 2 * 15)
+        state.SkipWithError("the match did not follow the pointer");
+}
+
+// The floor: the plain window of the same controls (bench/plainwindow.h), one of whose pictures
+// follows the pointer from a press on it, as a plain widget moved by its own mouse events.
+class DraggedPicture : public QObject {
+public:
+    explicit DraggedPicture(QWidget *picture) : picture(picture) { picture->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            grab = static_cast<QMouseEvent *>(event)->position().toPoint();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove) {
+            const auto *move = static_cast<QMouseEvent *>(event);
+            if (move->buttons() & Qt::LeftButton)
+                picture->move(picture->pos() + move->position().toPoint() - grab);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget *picture;
+    QPoint grab;
+};
+
+void BM_PlainWindow_Drag(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    FillWorkingFolder(dir, true);
+    QMainWindow window;
+    BuildPlainWindow(window, QDir(dir.path()));
+    window.show();
+    QCoreApplication::processEvents();
+    QWidget *picture = nullptr;
+    for (QLabel *label : window.centralWidget()->findChildren<QLabel *>()) {
+        if (!label->pixmap().isNull())
+            picture = label;
+    }
+    if (!picture) {
+        state.SkipWithError("no picture");
+        return;
+    }
+    picture->move(190, 160);
+    picture->raise();
+    QCoreApplication::processEvents();
+    const DraggedPicture dragged(picture);
+    const QPoint press = picture->mapTo(&window, QPoint(2, 2));
+    DragThroughWindow(state, window, press);
 }
 
 // Files with a giant text, as in the window's test of them: 0 a description of 10 MB, 1 an
@@ -461,6 +565,8 @@ BENCHMARK(BM_ListTricksClick_First)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListTricksClick_Last)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectNextTrick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainWindow_SelectNext)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragMatch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainWindow_Drag)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartAndShow_GiantText)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstructionsBox_LongWord)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_List_GiantEntry)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);

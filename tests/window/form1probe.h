@@ -34,6 +34,7 @@ struct Form1Probe {
     QAction *&HelpMatch;
     QAction *&MatchFormat;
     Surface *&surface;
+    SpriteLayer *&layer;
     QMenuBar *&MenuRow1;
     QMenuBar *&MenuRow2;
 
@@ -74,7 +75,7 @@ inline Form1Probe::Form1Probe(Form1 &form)
       cmdResetMatches(form.cmdResetMatches), LabCoords(form.LabCoords), LabHelp(form.LabHelp),
       LabFormat(form.LabFormat), Image1(form.Image1), Image2(form.Image2), AddTrick(form.AddTrick),
       DeleteTrick(form.DeleteTrick), HelpMatch(form.HelpMatch), MatchFormat(form.MatchFormat),
-      surface(form.surface), MenuRow1(form.MenuRow1), MenuRow2(form.MenuRow2),
+      surface(form.surface), layer(form.layer), MenuRow1(form.MenuRow1), MenuRow2(form.MenuRow2),
       IconFile(form.IconFile), GrabX(form.GrabX), GrabY(form.GrabY), NumTricks(form.NumTricks),
       TrickDesc(form.TrickDesc), SelIndex(form.SelIndex), TrickNum(form.TrickNum),
       TrickInstr(form.TrickInstr), NumTrickMatches(form.NumTrickMatches),

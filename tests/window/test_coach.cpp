@@ -56,9 +56,9 @@ void LayOut(Form1Probe &form, const Placements &answer)
         qFatal("the last match cannot be laid out");
     ImageSprite *sprite = form.Image2[last];
     const int up = int(form.Shape1->geometryF().top - form.Shape2->geometryF().top);
-    QTest::mousePress(sprite, Qt::LeftButton, {}, QPoint(2, 2));
-    QTest::mouseMove(sprite, QPoint(2, 2 + up));
-    QTest::mouseRelease(sprite, Qt::LeftButton, {}, QPoint(2, 2));
+    SpritePress(sprite, Qt::LeftButton, {}, QPoint(2, 2));
+    SpriteMove(sprite, QPoint(2, 2 + up));
+    SpriteRelease(sprite, Qt::LeftButton, {}, QPoint(2, 2));
 }
 
 // Chooses the trick in the list, as a click does, and lays the answer out.
@@ -186,9 +186,9 @@ void TestCoach::resetTakesTheWordBackAndAnEmptyBoxIsNoAnswer()
     QCOMPARE(form.window.windowTitle(), Solved);
     // A right click turns a match on the press; its release is judged.
     ImageSprite *match = form.Image2[1];
-    QTest::mouseClick(match, Qt::RightButton);
+    SpriteClick(match, Qt::RightButton);
     QCOMPARE(form.window.windowTitle(), Unsolved);
-    QTest::mouseClick(match, Qt::RightButton, Qt::ShiftModifier);
+    SpriteClick(match, Qt::RightButton, Qt::ShiftModifier);
     QCOMPARE(form.window.windowTitle(), Solved);
     form.ListTricks->setCurrentRow(row);
     QCOMPARE(form.window.windowTitle(), Unsolved);

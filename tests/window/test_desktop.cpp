@@ -31,6 +31,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -212,6 +213,7 @@ private slots:
     void everyControlHasANameAndDescription();
     void everyMenuItemHasANameAndDescription();
     void aMatchTellsItsDirectionAndWhereItLies();
+    void everyMatchAndTemplateIsAChildOfTheMatchesLayer();
 
     // Keyboard.
     void returnAndEnterPressTheFocusedButton_data();
@@ -223,6 +225,7 @@ private slots:
     void aClickOnTheSelectedTrickLoadsItAgain();
     void aScrolledFocusedListPaintsAsAFreshPaint();
     void theKeyboardAloneSolvesATrickAndAddsOne();
+    void theFocusRingFramesTheChosenMatchBehindThePanels();
 };
 
 namespace {
@@ -636,7 +639,7 @@ void TestDesktop::everyControlHasANameAndDescription()
     QFETCH(QString, control);
     QFETCH(QString, name);
     WindowFixture f;
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(Control(f.form(), control));
+    QAccessibleInterface *accessible = AccessibleOf(f.form(), control);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
     QVERIFY(accessible->text(QAccessible::Description).size() > 10);
@@ -666,20 +669,20 @@ void TestDesktop::aMatchTellsItsDirectionAndWhereItLies()
     Form1Probe &form = f.form();
     form.ListTricks->setCurrentRow(0);
     const auto name = [&](int i) {
-        return QAccessible::queryAccessibleInterface(form.Image2[i])->text(QAccessible::Name);
+        return AccessibleOf(form.Image2[i])->text(QAccessible::Name);
     };
     const auto description = [&](int i) {
-        return QAccessible::queryAccessibleInterface(form.Image2[i])->text(QAccessible::Description);
+        return AccessibleOf(form.Image2[i])->text(QAccessible::Description);
     };
     QCOMPARE(name(1), QStringLiteral("Match pointing north, in the TRICK box"));
     QCOMPARE(name(2), QStringLiteral("Match pointing east, in the TRICK box"));
     QVERIFY2(description(1).startsWith(QStringLiteral("Match 1 of 64, 40 across and 20 down")), qPrintable(description(1)));
     QCOMPARE(name(3), QStringLiteral("Match pointing north, on the pile"));
 
-    QTest::mouseClick(form.Image2[1], Qt::RightButton);
+    SpriteClick(form.Image2[1], Qt::RightButton);
     QCOMPARE(name(1), QStringLiteral("Match pointing north-north-east, in the TRICK box"));
-    QTest::mouseClick(form.Image2[1], Qt::RightButton, Qt::ShiftModifier);
-    QTest::mouseClick(form.Image2[1], Qt::RightButton, Qt::ShiftModifier);
+    SpriteClick(form.Image2[1], Qt::RightButton, Qt::ShiftModifier);
+    SpriteClick(form.Image2[1], Qt::RightButton, Qt::ShiftModifier);
     QCOMPARE(name(1), QStringLiteral("Match pointing north-north-west, in the TRICK box"));
 
     form.cmdShowSolution->click();
@@ -688,6 +691,47 @@ void TestDesktop::aMatchTellsItsDirectionAndWhereItLies()
     QCOMPARE(name(3), QStringLiteral("Match pointing south, outside the boxes"));
     form.cmdResetMatches->click();
     QCOMPARE(name(3), QStringLiteral("Match pointing north, on the pile"));
+}
+
+// The sprites are no widgets: a screen reader finds the 64 matches, then the 16 templates, as the
+// children of the layer that draws them, each where it is shown, and turns a match by its actions.
+void TestDesktop::everyMatchAndTemplateIsAChildOfTheMatchesLayer()
+{
+    WindowFixture f;
+    Form1Probe &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QAccessibleInterface *layer = QAccessible::queryAccessibleInterface(form.layer);
+    QVERIFY(layer);
+    QCOMPARE(layer->text(QAccessible::Name), QStringLiteral("Matches"));
+    QCOMPARE(layer->parent()->object(), form.surface);
+    QCOMPARE(layer->childCount(), 80);
+    for (int i = 0; i < 80; ++i) {
+        QAccessibleInterface *child = layer->child(i);
+        const ImageSprite *sprite = i < 64 ? form.Image2[i] : form.Image1[i - 64];
+        const QByteArray what = QByteArray::number(i);
+        QVERIFY2(child && child->isValid(), what);
+        QCOMPARE(child, AccessibleOf(sprite));
+        QCOMPARE(layer->indexOfChild(child), i);
+        QCOMPARE(child->parent(), layer);
+        QCOMPARE(child->role(), QAccessible::Graphic);
+        QCOMPARE(child->state().invisible, i >= 64);
+        QVERIFY2(child->text(QAccessible::Name).startsWith(i < 64 ? QStringLiteral("Match pointing")
+                                                                  : QStringLiteral("Template of a match")),
+                 what);
+        QCOMPARE(child->rect(), QRect(form.surface->mapToGlobal(sprite->pos()), sprite->size()));
+        QCOMPARE(child->actionInterface()->actionNames().size(), i < 64 ? 2 : 0);
+    }
+    // Where sprite 1 crosses its partner, the reader finds sprite 1, as a click there does.
+    QCOMPARE(layer->childAt(form.surface->mapToGlobal(QPoint(177, 78)).x(),
+                            form.surface->mapToGlobal(QPoint(177, 78)).y()),
+             layer->child(1));
+    layer->child(5)->actionInterface()->doAction(QStringLiteral("turn clockwise"));
+    QCOMPARE(form.Image2[5]->tag, QStringLiteral("1"));
+    layer->child(5)->actionInterface()->doAction(QStringLiteral("turn anticlockwise"));
+    layer->child(5)->actionInterface()->doAction(QStringLiteral("turn anticlockwise"));
+    QCOMPARE(form.Image2[5]->tag, QStringLiteral("15"));
+    layer->child(64 + 5)->actionInterface()->doAction(QStringLiteral("turn clockwise"));
+    QCOMPARE(form.Image2[5]->tag, QStringLiteral("15"));
 }
 
 void TestDesktop::returnAndEnterPressTheFocusedButton_data()
@@ -884,6 +928,57 @@ void TestDesktop::theKeyboardAloneSolvesATrickAndAddsOne()
     QVERIFY(f.prompter.notices().isEmpty());
     QCOMPARE(form.ListTricks->count(), 2);
     QVERIFY(f.libraryBytes().contains("*Built\r\n+Move it\r\n+ \r\n 1 \r\n"));
+}
+
+// The ring is drawn just outside the chosen match, in front of every match, behind a shown panel,
+// and it follows the match however it moves; it goes when the board loses the focus.
+void TestDesktop::theFocusRingFramesTheChosenMatchBehindThePanels()
+{
+    WindowFixture f;
+    Form1Probe &form = f.form();
+    form.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form.window));
+    form.surface->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Up);
+    const auto chosen = [&]() -> const ImageSprite * {
+        for (const ImageSprite *sprite : form.Image2) {
+            if (form.window.SpriteChosen(sprite))
+                return sprite;
+        }
+        return nullptr;
+    };
+    QVERIFY(chosen());
+    const int index = chosen()->index();
+    const QColor ring = form.window.palette().color(QPalette::Highlight);
+    const auto shownAt = [&](QPoint p) { return form.surface->grab(QRect(p, QSize(1, 1))).toImage().pixelColor(0, 0); };
+    // Whether every side of the ring's place shows `colour` (at a point of the surface).
+    const auto framedBy = [&](const std::function<QColor(QPoint)> &colour) {
+        const QRect match = form.Image2[index]->geometry();
+        for (const QPoint p : {QPoint(match.left() - 1, match.center().y()), QPoint(match.right() + 2, match.center().y()),
+                               QPoint(match.center().x(), match.top() - 2), QPoint(match.center().x(), match.bottom() + 1)}) {
+            if (shownAt(p) != colour(p))
+                return false;
+        }
+        return true;
+    };
+    const auto framed = [&](const QColor &colour) { return framedBy([&](QPoint) { return colour; }); };
+    QVERIFY(framed(ring));
+    // Carried off the pile by the keyboard, and then by the mouse into the SOLUTION box.
+    Press(Qt::Key_Space);
+    Press(Qt::Key_Down, Qt::ShiftModifier, 4);
+    Press(Qt::Key_Space);
+    QVERIFY(framed(ring));
+    f.putSprite(index, 250, 300);
+    QVERIFY(framed(ring));
+    form.HelpMatch->trigger();
+    f.putSprite(index, 200, 200);
+    const QImage panel = form.LabHelp->grab().toImage();
+    QVERIFY(framedBy([&](QPoint p) { return panel.pixelColor(p - form.LabHelp->pos()); }));
+    form.HelpMatch->trigger();
+    QVERIFY(framed(ring));
+    form.cmdResetMatches->setFocus();
+    QVERIFY(!framed(ring));
+    QCOMPARE(chosen(), nullptr);
 }
 
 QTEST_MAIN(TestDesktop)

@@ -59,17 +59,17 @@ QString LibraryPath(const WindowFixture &f)
 void Turn(WindowFixture &f, int i, int steps)
 {
     for (int n = 0; n < steps; ++n)
-        QTest::mouseClick(f.form().Image2[i], Qt::RightButton, {}, QPoint(2, 2));
+        SpriteClick(f.form().Image2[i], Qt::RightButton);
 }
 
 // Drags sprite i by (dx, dy) pixels with the left button: press, one move, release.
 void Drag(WindowFixture &f, int i, int dx, int dy)
 {
     ImageSprite *sprite = f.form().Image2[i];
-    const QPoint grab(2, 2);
-    QTest::mousePress(sprite, Qt::LeftButton, {}, grab);
-    QTest::mouseMove(sprite, grab + QPoint(dx, dy));
-    QTest::mouseRelease(sprite, Qt::LeftButton, {}, grab + QPoint(dx, dy));
+    const QPoint grab = FrontPointOf(sprite);
+    SpritePress(sprite, Qt::LeftButton, {}, grab);
+    SpriteMove(sprite, grab + QPoint(dx, dy));
+    SpriteRelease(sprite, Qt::LeftButton, {}, grab + QPoint(dx, dy));
 }
 
 // A trick and a solution on the board, ready to be added: sprite 1 upright in the TRICK box, sprite

@@ -43,16 +43,11 @@ QImage EntryFor(const QString &file, qreal ratio)
     return QImage();
 }
 
-// What the sprite paints on a screen of its window's ratio, in device pixels, over nothing.
-QImage Rendered(ImageSprite *sprite)
+// What the sprite's layer paints of it on a screen of its window's ratio, in device pixels, over
+// nothing.
+QImage Rendered(const ImageSprite *sprite)
 {
-    const qreal ratio = sprite->devicePixelRatioF();
-    QImage image(sprite->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    sprite->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    image.setDevicePixelRatio(1);
-    return image;
+    return RenderedSprite(sprite);
 }
 
 } // namespace

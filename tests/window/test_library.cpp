@@ -509,8 +509,8 @@ void TestLibrary::showSolutionAgainPutsSolutionBackAndTouchesNothingElse()
 
     // The user moves and turns two solution matches, a trick match and a match of the pile.
     f.putSprite(5, 300, 350);
-    QTest::mouseClick(form.Image2[5], Qt::RightButton);
-    QTest::mouseClick(form.Image2[7], Qt::RightButton, Qt::ShiftModifier);
+    SpriteClick(form.Image2[5], Qt::RightButton);
+    SpriteClick(form.Image2[7], Qt::RightButton, Qt::ShiftModifier);
     f.putSprite(2, 200, 200);
     f.putSprite(40, 20, 440);
     QCOMPARE(form.Image2[5]->tag, QStringLiteral("8"));

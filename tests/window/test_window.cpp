@@ -32,12 +32,6 @@ const QColor WindowGrey(0xC0, 0xC0, 0xC0);
 const QColor BoxFill(0xE0, 0xE0, 0xE0);
 const QColor BoxBorder(0xFF, 0x00, 0x00);
 
-// Position of a child among its siblings, front-most highest.
-int StackPlace(const QWidget *widget)
-{
-    return int(widget->parentWidget()->children().indexOf(const_cast<QWidget *>(widget)));
-}
-
 QPointF Corner(const ImageSprite *sprite)
 {
     return {sprite->left(), sprite->top()};
@@ -157,6 +151,8 @@ private slots:
     void aMiddlePressOnlyHidesThePanels();
     void everyPressOnAMatchHidesBothPanels_data();
     void everyPressOnAMatchHidesBothPanels();
+    void aPressGoesToTheMatchInFrontUnderThePointer();
+    void aMatchDraggedOverTheListLiesInFrontOfIt();
 
     // Panels.
     void helpTogglesAndComesToTheFront();
@@ -354,15 +350,15 @@ void TestWindow::sprite1IsInFrontAndSprite0Hindmost()
     }
 
     // Where they cross in the pile, sprite 1 covers its partner, and sprite 32 covers sprite 0.
-    QCOMPARE(form.surface->childAt(177, 78), form.Image2[1]);
-    QCOMPARE(form.surface->childAt(162, 78), form.Image2[32]);
+    QCOMPARE(FrontAt(form, {177, 78}), Frontmost(form.Image2[1]));
+    QCOMPARE(FrontAt(form, {162, 78}), Frontmost(form.Image2[32]));
     // A dragged match does not come forward: sprite 10 stays behind sprite 3 on top of it.
     f.putSprite(3, 200, 200);
     f.putSprite(10, 200, 200);
-    QCOMPARE(form.surface->childAt(202, 210), form.Image2[3]);
+    QCOMPARE(FrontAt(form, {202, 210}), Frontmost(form.Image2[3]));
     // Sprite 0 in a box stays visible.
     f.putSprite(0, 250, 320);
-    QCOMPARE(form.surface->childAt(252, 330), form.Image2[0]);
+    QCOMPARE(FrontAt(form, {252, 330}), Frontmost(form.Image2[0]));
 }
 
 void TestWindow::theHomePileHoldsEveryMatchAfterStartUp()
@@ -379,8 +375,8 @@ void TestWindow::resetPutsMovedAndTurnedMatchesBackInThePile()
     QCOMPARE(Corner(form.Image2[1]), QPointF(190, 160));
     f.putSprite(0, 200.25f, 300.5f);
     f.putSprite(63, -40, 500);
-    QTest::mouseClick(form.Image2[40], Qt::RightButton);
-    QTest::mouseClick(form.Image2[7], Qt::RightButton, Qt::ShiftModifier);
+    SpriteClick(form.Image2[40], Qt::RightButton);
+    SpriteClick(form.Image2[7], Qt::RightButton, Qt::ShiftModifier);
     QCOMPARE(form.Image2[7]->tag, QStringLiteral("15"));
     const QString description = form.Text1->text();
 
@@ -522,7 +518,7 @@ void TestWindow::aMissingIconLeavesItsMatchesWithoutAPicture()
                 QCOMPARE(ShownAt(form, QPoint(200 + x, 200 + y)), BoxFill);
         }
         // It still turns, to a code whose picture is there.
-        QTest::mouseClick(upright, Qt::RightButton);
+        SpriteClick(upright, Qt::RightButton);
         QVERIFY(!upright->picture().isNull());
     }
     QDir::setCurrent(previous);
@@ -554,8 +550,8 @@ void TestWindow::aMatchPictureLetsTheBoxShowThroughItsTransparentPart()
     WindowFixture f;
     Form1Probe &form = f.form();
     ImageSprite *diagonal = form.Image2[6];
-    QTest::mouseClick(diagonal, Qt::RightButton);
-    QTest::mouseClick(diagonal, Qt::RightButton); // code 2, NE: 23 x 23
+    SpriteClick(diagonal, Qt::RightButton);
+    SpriteClick(diagonal, Qt::RightButton); // code 2, NE: 23 x 23
     QCOMPARE(diagonal->size(), QSize(23, 23));
     diagonal->moveTo(200, 200);
     int fill = 0, other = 0;
@@ -590,18 +586,18 @@ void TestWindow::aDragMovesTheMatchByThePointersDisplacement()
     const QPointF start = Corner(match);
     QCOMPARE(start, QPointF(240, 70));
 
-    HeldButton held(match, Qt::LeftButton);
-    QTest::mousePress(match, Qt::LeftButton, {}, grab);
+    HeldButton held(match->layer(), Qt::LeftButton);
+    SpritePress(match, Qt::LeftButton, {}, grab);
     QCOMPARE(form.GrabX, qint16(grab.x() * 15));
     QCOMPARE(form.GrabY, qint16(grab.y() * 15));
     ShowBothPanels(form);
-    QTest::mouseMove(match, grab + displacement);
+    SpriteMove(match, grab + displacement);
     QCOMPARE(Corner(match), start + QPointF(displacement));
     QCOMPARE(match->pos(), (start + QPointF(displacement)).toPoint());
     // The grab point stays under the pointer: the same displacement again moves it as far again.
-    QTest::mouseMove(match, grab + displacement);
+    SpriteMove(match, grab + displacement);
     QCOMPARE(Corner(match), start + 2 * QPointF(displacement));
-    QTest::mouseRelease(match, Qt::LeftButton, {}, grab);
+    SpriteRelease(match, Qt::LeftButton, {}, grab);
     QCOMPARE(Corner(match), start + 2 * QPointF(displacement));
 
     QCOMPARE(match->size(), QSize(6, 26));
@@ -619,21 +615,21 @@ void TestWindow::bothButtonsHeldHoldTheMatchStill()
     Form1Probe &form = f.form();
     ImageSprite *match = form.Image2[5];
     const QPoint grab(3, 10);
-    HeldButton heldLeft(match, Qt::LeftButton);
-    HeldButton heldRight(match, Qt::RightButton);
-    QTest::mousePress(match, Qt::LeftButton, {}, grab);
-    QTest::mousePress(match, Qt::RightButton, {}, grab); // turns it at once: code 1, 13 x 26
+    HeldButton heldLeft(match->layer(), Qt::LeftButton);
+    HeldButton heldRight(match->layer(), Qt::RightButton);
+    SpritePress(match, Qt::LeftButton, {}, grab);
+    SpritePress(match, Qt::RightButton, {}, grab); // turns it at once: code 1, 13 x 26
     QCOMPARE(match->tag, QStringLiteral("1"));
     QCOMPARE(match->size(), QSize(13, 26));
-    QTest::mouseMove(match, grab + QPoint(10, 4));
+    SpriteMove(match, grab + QPoint(10, 4));
     QCOMPARE(Corner(match), QPointF(240, 70));
-    QTest::mouseRelease(match, Qt::RightButton, {}, grab + QPoint(10, 4));
+    SpriteRelease(match, Qt::RightButton, {}, grab + QPoint(10, 4));
     QCOMPARE(Corner(match), QPointF(240, 70));
     QCOMPARE(match->tag, QStringLiteral("1"));
     // Left alone again, it follows the pointer with the grab point of the left press.
-    QTest::mouseMove(match, grab + QPoint(15, 6));
+    SpriteMove(match, grab + QPoint(15, 6));
     QCOMPARE(Corner(match), QPointF(255, 76));
-    QTest::mouseRelease(match, Qt::LeftButton, {}, grab + QPoint(15, 6));
+    SpriteRelease(match, Qt::LeftButton, {}, grab + QPoint(15, 6));
     QCOMPARE(Corner(match), QPointF(255, 76));
 }
 
@@ -664,13 +660,13 @@ void TestWindow::aRightClickTurnsTheMatchOneStep()
     const QPointF corner = Corner(match);
     const qint16 grabX = form.GrabX;
 
-    HeldButton held(match, Qt::RightButton);
-    QTest::mousePress(match, Qt::RightButton, Qt::KeyboardModifiers(modifiers), QPoint(2, 2));
+    HeldButton held(match->layer(), Qt::RightButton);
+    SpritePress(match, Qt::RightButton, Qt::KeyboardModifiers(modifiers), QPoint(2, 2));
     QCOMPARE(match->tag, QString::number(code));
     QCOMPARE(match->picture().cacheKey(), form.Image1[code]->picture().cacheKey());
     QCOMPARE(match->size(), form.Image1[code]->size());
     QCOMPARE(Corner(match), corner);
-    QTest::mouseRelease(match, Qt::RightButton, Qt::KeyboardModifiers(modifiers), QPoint(2, 2));
+    SpriteRelease(match, Qt::RightButton, Qt::KeyboardModifiers(modifiers), QPoint(2, 2));
     QCOMPARE(match->tag, QString::number(code)); // turned once, on the press
     QCOMPARE(Corner(match), corner);
     QCOMPARE(form.GrabX, grabX);
@@ -684,7 +680,7 @@ void TestWindow::sixteenRightClicksBringTheMatchBack()
     const QPointF corner = Corner(match);
     const qint64 picture = match->picture().cacheKey();
     for (int turn = 1; turn <= 16; ++turn) {
-        QTest::mouseClick(match, Qt::RightButton, {}, QPoint(1, 1));
+        SpriteClick(match, Qt::RightButton, {}, QPoint(1, 1));
         QCOMPARE(match->tag, QString::number(turn % 16));
         QCOMPARE(match->size(), form.Image1[turn % 16]->size());
         QCOMPARE(Corner(match), corner);
@@ -697,16 +693,16 @@ void TestWindow::aMiddlePressOnlyHidesThePanels()
 {
     WindowFixture f;
     Form1Probe &form = f.form();
-    QTest::mousePress(form.Image2[12], Qt::LeftButton, {}, QPoint(4, 9));
-    QTest::mouseRelease(form.Image2[12], Qt::LeftButton, {}, QPoint(4, 9));
+    SpritePress(form.Image2[12], Qt::LeftButton, {}, QPoint(4, 9));
+    SpriteRelease(form.Image2[12], Qt::LeftButton, {}, QPoint(4, 9));
     ShowBothPanels(form);
     ImageSprite *match = form.Image2[20];
-    HeldButton held(match, Qt::MiddleButton);
-    QTest::mousePress(match, Qt::MiddleButton, {}, QPoint(2, 20));
+    HeldButton held(match->layer(), Qt::MiddleButton);
+    SpritePress(match, Qt::MiddleButton, {}, QPoint(2, 20));
     QVERIFY(form.LabHelp->isHidden());
     QVERIFY(form.LabFormat->isHidden());
-    QTest::mouseMove(match, QPoint(12, 24));
-    QTest::mouseRelease(match, Qt::MiddleButton, {}, QPoint(12, 24));
+    SpriteMove(match, QPoint(12, 24));
+    SpriteRelease(match, Qt::MiddleButton, {}, QPoint(12, 24));
     QCOMPARE(form.GrabX, qint16(4 * 15));
     QCOMPARE(form.GrabY, qint16(9 * 15));
     QCOMPARE(match->tag, QStringLiteral("0"));
@@ -727,11 +723,84 @@ void TestWindow::everyPressOnAMatchHidesBothPanels()
     QFETCH(int, button);
     WindowFixture f;
     ShowBothPanels(f.form());
-    HeldButton held(f.form().Image2[33], Qt::MouseButton(button));
-    QTest::mousePress(f.form().Image2[33], Qt::MouseButton(button), {}, QPoint(3, 3));
+    HeldButton held(f.form().layer, Qt::MouseButton(button));
+    SpritePress(f.form().Image2[33], Qt::MouseButton(button));
     QVERIFY(f.form().LabHelp->isHidden());
     QVERIFY(f.form().LabFormat->isHidden());
-    QTest::mouseRelease(f.form().Image2[33], Qt::MouseButton(button), {}, QPoint(3, 3));
+    SpriteRelease(f.form().Image2[33], Qt::MouseButton(button));
+}
+
+// The platform's own pointer events, through the window: a press goes to the match in front
+// under the pointer, never to one behind it nor to one under a panel, and the match keeps the
+// pointer until the button goes up.
+void TestWindow::aPressGoesToTheMatchInFrontUnderThePointer()
+{
+    WindowFixture f;
+    Form1Probe &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QWindow *window = form.window.windowHandle();
+    const auto at = [&](QPoint onSurface) { return form.surface->mapTo(&form.window, onSurface); };
+
+    // Where sprite 1 crosses its partner, a right click turns sprite 1 alone.
+    QTest::mouseClick(window, Qt::RightButton, {}, at({177, 78}));
+    QCOMPARE(form.Image2[1]->tag, QStringLiteral("1"));
+    QCOMPARE(form.Image2[33]->tag, QStringLiteral("4"));
+
+    // Sprite 5, at 240, 70, grabbed 2 and 10 pixels from its corner and carried into the box.
+    QTest::mousePress(window, Qt::LeftButton, {}, at({242, 80}));
+    QCOMPARE(form.GrabX, qint16(2 * 15));
+    QCOMPARE(form.GrabY, qint16(10 * 15));
+    QTest::mouseMove(window, at({252, 200}));
+    QTest::mouseMove(window, at({262, 230}));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at({262, 230}));
+    QCOMPARE(Corner(form.Image2[5]), QPointF(260, 220));
+
+    // Under the help panel the match is out of reach: the presses go to the panel.
+    form.HelpMatch->trigger();
+    QTest::mouseClick(window, Qt::RightButton, {}, at({262, 230}));
+    QCOMPARE(form.Image2[5]->tag, QStringLiteral("0"));
+    QVERIFY(form.LabHelp->isVisible());
+    QTest::mouseClick(window, Qt::LeftButton, {}, at({262, 230}));
+    QVERIFY(form.LabHelp->isHidden());
+    QCOMPARE(Corner(form.Image2[5]), QPointF(260, 220));
+    QCOMPARE(form.GrabY, qint16(10 * 15));
+}
+
+// A match dragged over the list is shown in front of it and takes the presses there, while the
+// list takes its clicks where no match lies. With every match back on the board, the matches'
+// layer lies clear of the list again, which so scrolls its pixels as any list does.
+void TestWindow::aMatchDraggedOverTheListLiesInFrontOfIt()
+{
+    WindowFixture f(StarterLibrary());
+    Form1Probe &form = f.form();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.window));
+    QWindow *window = form.window.windowHandle();
+    const auto at = [&](QPoint onSurface) { return form.surface->mapTo(&form.window, onSurface); };
+    const auto entry = [&](int row) {
+        return form.ListTricks->viewport()->mapTo(form.surface, form.ListTricks->entryRect(row).center());
+    };
+    const QRect list = form.ListTricks->geometry();
+    QVERIFY(!form.layer->geometry().intersects(list));
+    const QImage bare = form.surface->grab(list).toImage();
+
+    ImageSprite *match = form.Image2[5];
+    QTest::mousePress(window, Qt::LeftButton, {}, at({242, 80}));
+    QTest::mouseMove(window, at(entry(2)));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(entry(2)));
+    QCOMPARE(match->pos(), entry(2) - QPoint(2, 10));
+    QCOMPARE(FrontAt(form, entry(2)), Frontmost(match));
+    const QRect shown = match->geometry().translated(-list.topLeft());
+    QVERIFY(form.surface->grab(list).toImage().copy(shown) != bare.copy(shown));
+
+    QTest::mouseClick(window, Qt::RightButton, {}, at(entry(2)));
+    QCOMPARE(match->tag, QStringLiteral("1"));
+    QCOMPARE(form.SelIndex, qint16(-1));
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(entry(0)));
+    QCOMPARE(form.TrickNum, qint16(1));
+
+    // The trick shown, every match lies on the board again.
+    QVERIFY(!form.layer->geometry().intersects(list));
+    QCOMPARE(FrontAt(form, entry(2)), Frontmost(form.ListTricks->viewport()));
 }
 
 void TestWindow::helpTogglesAndComesToTheFront()
@@ -743,11 +812,11 @@ void TestWindow::helpTogglesAndComesToTheFront()
     QVERIFY(form.LabHelp->isVisible());
     QVERIFY(form.LabFormat->isHidden());
     QCOMPARE(form.surface->children().last(), form.LabHelp);
-    QCOMPARE(form.surface->childAt(172, 170), form.LabHelp);
+    QCOMPARE(FrontAt(form, {172, 170}), Frontmost(form.LabHelp));
     QCOMPARE(form.surface->childAt(200, 150), form.LabHelp); // over the TRICK box
     form.HelpMatch->trigger();
     QVERIFY(form.LabHelp->isHidden());
-    QCOMPARE(form.surface->childAt(172, 170), form.Image2[1]);
+    QCOMPARE(FrontAt(form, {172, 170}), Frontmost(form.Image2[1]));
 }
 
 void TestWindow::helpThenFormatShowsBothWithFormatOnTop()
@@ -855,7 +924,7 @@ void TestWindow::commandsHideBothPanels()
         form.DeleteTrick->trigger();
         QCOMPARE(f.prompter.boxes.size(), 1);
     } else if (command == "Match") {
-        QTest::mouseClick(form.Image2[2], Qt::LeftButton, {}, QPoint(2, 2));
+        SpriteClick(form.Image2[2], Qt::LeftButton, {}, QPoint(2, 2));
     } else if (command == "List") {
         const QRect item = form.ListTricks->entryRect(0);
         QTest::mouseClick(form.ListTricks->viewport(), Qt::LeftButton, {}, item.center());
@@ -888,7 +957,7 @@ void TestWindow::theReadOutGivesTheOffsetFromTheNearerBox()
     WindowFixture f;
     Form1Probe &form = f.form();
     QVERIFY(QTest::qWaitForWindowExposed(&form.window));
-    QCOMPARE(form.surface->childAt(pointer), nullptr); // free surface, the boxes aside
+    QCOMPARE(FrontAt(form, pointer), Frontmost()); // free surface, the boxes aside
     PointerTo(form.surface, pointer);
     QCOMPARE(form.LabCoords->text(), readOut);
 }
@@ -914,10 +983,10 @@ void TestWindow::aMoveOverAControlLeavesTheReadOutAlone()
     Form1Probe &form = f.form();
     QVERIFY(QTest::qWaitForWindowExposed(&form.window));
     form.HelpMatch->trigger();
-    QWidget *widget = Control(form, control);
-    const QPoint centre = widget->rect().center();
+    const auto [widget, area] = PointerTargetOf(form, control);
+    const QPoint centre = area.center();
     const QPoint onSurface = widget->mapTo(form.surface, centre);
-    QWidget *hit = form.surface->childAt(onSurface);
+    QWidget *hit = ReceiverAt(form, onSurface);
     QVERIFY(hit == widget || widget->isAncestorOf(hit));
 
     PointerTo(form.surface, QPoint(330, 100));

@@ -149,9 +149,9 @@ void TestZoom::aZoomedWindowKeepsTheFilesPixels()
     QCOMPARE(match->picture().deviceIndependentSize(), QSizeF(48, 48));
     QCOMPARE(form.CaptureMatchesInBox(form.Shape1, 2), (QVector<sparvel::Placement>{{40, 20, 0}, {40, 46, 4}}));
     // A drag of 15 screen pixels is 10 of the file's.
-    QTest::mousePress(match, Qt::LeftButton, {}, QPoint(4, 4));
-    QTest::mouseMove(match, QPoint(19, 4));
-    QTest::mouseRelease(match, Qt::LeftButton, {}, QPoint(19, 4));
+    SpritePress(match, Qt::LeftButton, {}, QPoint(4, 4));
+    SpriteMove(match, QPoint(19, 4));
+    SpriteRelease(match, Qt::LeftButton, {}, QPoint(19, 4));
     QCOMPARE(form.CaptureMatchesInBox(form.Shape1, 2).first(), (sparvel::Placement{50, 20, 0}));
     // The read-out counts the file's pixels.
     QCursor::setPos(QPoint(0, 0));

@@ -212,6 +212,7 @@ private slots:
     void svgKeepsADescriptionAsText();
     void pngSizeFollowsTheScale_data();
     void pngSizeFollowsTheScale();
+    void figureIsTheSameWhateverWasDrawnBefore();
 
     void bookletHoldsEveryTrickOnItsPuzzleAndSolutionPage_data();
     void bookletHoldsEveryTrickOnItsPuzzleAndSolutionPage();
@@ -432,6 +433,46 @@ void TestRender::pngSizeFollowsTheScale()
         QCOMPARE(QColor(image.pixel(border - 1, size.height() / 2)), sparvel::BoxBorder);
         QCOMPARE(QColor(image.pixel(border + 1, size.height() / 2)), sparvel::BoxFill);
     }
+}
+
+// A figure remembers the strokes of the placements it drew lately, in a table of a few slots. The
+// strokes it remembers are those it would work out: drawn again after thousands of other
+// placements have passed through every slot, a figure is the same picture to the bit, and it is
+// the picture of each match drawn by itself in its sprite.
+void TestRender::figureIsTheSameWhateverWasDrawnBefore()
+{
+    const auto drawn = [](const Placements &matches) {
+        QImage image(QSize(190, 130), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        sparvel::DrawFigure(painter, QPointF(0, 0), 1.0, matches);
+        painter.end();
+        return image;
+    };
+    const Placements figure = EveryDirection() + Overlapping() + OverTheEdges();
+    const QImage first = drawn(figure);
+
+    Placements others;
+    for (qint16 x = -20; x < 200; ++x) {
+        for (qint16 y = -10; y < 140; y += 5)
+            others.append({x, y, qint16((x + 3 * y) & 15)});
+    }
+    drawn(others);
+    QCOMPARE(drawn(figure), first);
+
+    QImage byHand(first.size(), QImage::Format_ARGB32_Premultiplied);
+    byHand.fill(Qt::transparent);
+    QPainter painter(&byHand);
+    const QRectF box(QPointF(0, 0), sparvel::FigureSize);
+    sparvel::DrawBox(painter, box);
+    for (auto p = figure.crbegin(); p != figure.crend(); ++p) {
+        const sparvel::Orientation &o = sparvel::Orientations[p->o];
+        const QRectF sprite(p->x, p->y, o.width, o.height);
+        painter.setClipRect(sprite & box);
+        sparvel::DrawMatch(painter, p->o, sprite);
+    }
+    painter.end();
+    QCOMPARE(first, byHand);
 }
 
 void TestRender::bookletHoldsEveryTrickOnItsPuzzleAndSolutionPage_data()

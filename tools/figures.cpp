@@ -15,6 +15,8 @@ using namespace sparvel;
 
 namespace {
 
+constexpr int DotsPerMeter = 3780; // 96 dots per inch
+
 bool SvgTo(QIODevice &out, const QVector<Placement> &matches, double scale, const QString &title,
            QString *error)
 {
@@ -74,6 +76,9 @@ QSize PictureSize(double scale)
 QImage FigureImage(const QVector<Placement> &matches, double scale)
 {
     QImage image(PictureSize(scale), QImage::Format_ARGB32_Premultiplied);
+    // 96 dots per inch, as the SVG pictures have it, whatever screen there is or is not.
+    image.setDotsPerMeterX(DotsPerMeter);
+    image.setDotsPerMeterY(DotsPerMeter);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     DrawFigure(painter, QPointF(0, 0), scale, matches);

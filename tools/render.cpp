@@ -319,9 +319,15 @@ int main(int argc, char *argv[])
     const Options &options = std::get<Options>(parsed);
 
     // A command-line program that never shows a window: it draws off screen, so that it runs
-    // the same with or without a display. Fonts need the application object.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // the same with or without a display. Text needs the application object for its fonts: the
+    // booklet's, the sheet's and the SVG pictures', which name the font of their drawing. The PNG
+    // pictures are shapes alone and are made without it, which spares the start of the platform
+    // and of the font configuration.
+    std::optional<QGuiApplication> app;
+    if (!options.svgDir.isEmpty() || !options.pdfFile.isEmpty() || !options.sheetFile.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app.emplace(argc, argv);
+    }
 
     QString reason;
     const std::optional<QByteArray> bytes = ReadWholeFile(options.file, &reason);

@@ -196,9 +196,11 @@ void BM_PartWrite(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_SparvelRender)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Plain)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainUnsynced)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+// The CPU time is the whole process's on both sides, so that work handed to another thread (by Qt
+// or by a later sparvel-render) is counted too.
+BENCHMARK(BM_SparvelRender)->Arg(100)->Arg(200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain)->Arg(100)->Arg(200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainUnsynced)->Arg(100)->Arg(200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartDraw)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartEncode)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartWrite)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);

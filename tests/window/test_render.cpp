@@ -225,6 +225,8 @@ private slots:
     void badCommandLineDrawsNothing();
     void unwritableOutputIsReported_data();
     void unwritableOutputIsReported();
+    void theFirstFigureThatCannotBeWrittenIsReported_data();
+    void theFirstFigureThatCannotBeWrittenIsReported();
     void helpStatesTheExitStatuses();
 };
 
@@ -733,6 +735,44 @@ void TestRender::unwritableOutputIsReported()
     QCOMPARE(run.exitCode, 3);
     QVERIFY2(DiagnosticLines(run.err).value(0).startsWith(QStringLiteral("sparvel-render: cannot write ")),
              qPrintable(run.err));
+}
+
+// Where figures cannot be written (a folder holds their names), the one reported is the first in
+// order, and every figure before it is written whole.
+void TestRender::theFirstFigureThatCannotBeWrittenIsReported_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("png") << QStringLiteral("png");
+    QTest::newRow("svg") << QStringLiteral("svg");
+}
+
+void TestRender::theFirstFigureThatCannotBeWrittenIsReported()
+{
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    QFile library(dir.filePath(QStringLiteral("tricks.txt")));
+    QVERIFY(library.open(QIODevice::WriteOnly));
+    QVector<std::pair<QString, std::pair<Placements, Placements>>> tricks;
+    for (int i = 1; i <= 12; ++i)
+        tricks.append({QStringLiteral("Trick %1").arg(i), {{{10, 10, 0}}, {{10, 10, 4}}}});
+    library.write(Library(tricks));
+    library.close();
+    const QDir out(dir.filePath(QStringLiteral("out")));
+    for (const QString &stem : {QStringLiteral("011-trick"), QStringLiteral("004-solution")})
+        QVERIFY(out.mkpath(stem + u'.' + format));
+
+    const Run run = Render(dir.path(), {QStringLiteral("tricks.txt"), QStringLiteral("--") + format, QStringLiteral("out")});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(DiagnosticLines(run.err).value(0).startsWith(
+                 QStringLiteral("sparvel-render: cannot write out/004-solution.%1: ").arg(format)),
+             qPrintable(run.err));
+    for (const QString &stem : {QStringLiteral("001-trick"), QStringLiteral("001-solution"),
+                                QStringLiteral("002-trick"), QStringLiteral("002-solution"),
+                                QStringLiteral("003-trick"), QStringLiteral("003-solution"),
+                                QStringLiteral("004-trick")}) {
+        const QFileInfo figure(out.filePath(stem + u'.' + format));
+        QVERIFY2(figure.isFile() && figure.size() > 0, qPrintable(stem));
+    }
 }
 
 void TestRender::helpStatesTheExitStatuses()

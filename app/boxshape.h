@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
-// A rectangle with a 4-pixel coloured border and a solid fill; it takes no mouse input, so a
-// pointer over it is over the window's own surface. Its place and size are in pixels of the
-// window's layout; on the screen each is that times the window's zoom, the border too.
+// A rectangle with a coloured border (BoxBorderWidth wide) and a solid fill; it takes no mouse
+// input, so a pointer over it is over the window's own surface. Its place and size are in pixels
+// of the window's layout; on the screen each is that times the window's zoom, the border too.
 class BoxShape : public QWidget {
 public:
     explicit BoxShape(QWidget *parent);

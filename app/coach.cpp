@@ -87,6 +87,8 @@ CoachWord Coach::judge(const QVector<Placement> &box) const
     case ChangeKind::Add:
         ofTheKind = p.removed == 0 && p.added >= stated->count;
         break;
+    case ChangeKind::Build: // a bundle laid anew uses all its matches, never more
+        break;
     }
     const int changes = p.moved + p.added + p.removed;
     if (ofTheKind && changes > stated->count)

@@ -23,7 +23,7 @@ inline constexpr BoxGeometry SolutionBoxGeometry{150, 280, 190, 130};
 // The point test of capture: both corners count as inside.
 bool InRectangle(float xp, float yp, float x1, float y1, float x2, float y2);
 
-// The capture rule, for the window and the checker alike: a sprite whose top-left corner is
+// The capture rule of the window: a sprite whose top-left corner is
 // (left, top) lies in the box when the corner is inside the box rectangle, which runs from the
 // box's (left, top) to (left + width - 1, top + height - 1), both corners included.
 bool LiesInBox(float left, float top, const BoxGeometry &box);

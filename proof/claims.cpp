@@ -102,6 +102,49 @@ bool IsAny(const Words &words, qsizetype i, std::initializer_list<const char *> 
     return false;
 }
 
+// The words of a construction and of an area, read at word i. True when word i is a number that
+// they take, so that no other claim reads it: "an area of 4 squares" asks for no squares.
+bool ReadLayoutWords(const Words &words, qsizetype i, Claims &claims)
+{
+    const int line = words[i].line;
+    const int n = NumberOf(words[i].text);
+    auto setArea = [&](int units, int times, int part, int at) {
+        if (!claims.area.stated())
+            claims.area = {at, units, times, part};
+    };
+    auto matchesAt = [&](qsizetype k) { return IsAny(words, k, {"matches", "match"}); };
+    if (n > 0) {
+        if (Is(words, i - 2, "area") && Is(words, i - 1, "of")) {
+            setArea(n, 1, 1, words[i - 2].line);
+            return true;
+        }
+        if (Is(words, i + 1, "times") && Is(words, i + 2, "the") && Is(words, i + 3, "area")) {
+            setArea(0, n, 1, line);
+            return true;
+        }
+        if (matchesAt(i + 1) && ((Is(words, i - 1, "these") && IsAny(words, i - 2, {"with", "from"}))
+                                 || (Is(words, i - 1, "all") && IsAny(words, i - 2, {"use", "using"})))) {
+            Set(claims.build, n, words[i - 2].line);
+            return true;
+        }
+        return false;
+    }
+    if (IsAny(words, i, {"twice", "double"}) && Is(words, i + 1, "the") && Is(words, i + 2, "area"))
+        setArea(0, 2, 1, line);
+    if (Is(words, i, "half") && ((Is(words, i + 1, "the") && Is(words, i + 2, "area"))
+                                 || (Is(words, i + 1, "of") && Is(words, i + 2, "the") && Is(words, i + 3, "area"))))
+        setArea(0, 1, 2, line);
+    if (IsAny(words, i, {"third", "quarter"}) && Is(words, i + 1, "of") && Is(words, i + 2, "the")
+        && Is(words, i + 3, "area"))
+        setArea(0, 1, Is(words, i, "third") ? 3 : 4, line);
+    if (Is(words, i, "these") && IsAny(words, i - 1, {"with", "from"}) && matchesAt(i + 1))
+        Set(claims.build, 0, words[i - 1].line);
+    if (Is(words, i, "all") && IsAny(words, i - 1, {"use", "using"})
+        && (matchesAt(i + 1) || (Is(words, i + 1, "the") && matchesAt(i + 2))))
+        Set(claims.build, 0, words[i - 1].line);
+    return false;
+}
+
 // A word written in the letters A to Z alone; `capitals`: in capitals.
 bool IsLetterWord(QStringView word, bool capitals)
 {
@@ -140,6 +183,8 @@ Claims ReadClaims(const QString &instructions)
     for (qsizetype i = 0; i < words.size(); ++i) {
         const Word &w = words[i];
         const int line = w.line;
+        if (ReadLayoutWords(words, i, claims))
+            continue;
         if (claims.trueLine == 0 && IsAny(words, i, {"true", "correct"}))
             claims.trueLine = line;
         if (Is(words, i, "not") && Is(words, i + 1, "touching"))

@@ -13,6 +13,17 @@ struct Claim {
     bool stated() const { return line > 0; }
 };
 
+// An area the instructions ask a fence to enclose: `units` unit squares (a unit square's side is
+// one match, 26 pixels), or where units is 0, `times` / `part` of what the trick encloses.
+struct AreaClaim {
+    int line = 0;
+    int units = 0;  // "an area of 4", "an area of 4 squares", "an area of 4 square units"
+    int times = 1;  // "twice the area", "double the area", "3 times the area"
+    int part = 1;   // "half the area", "a third of the area", "a quarter of the area"
+
+    bool stated() const { return line > 0; }
+};
+
 // The images of a picture that its instructions allow, as bits.
 enum PictureTurn : unsigned {
     MirrorLeftRight = 1, // "the other way", "mirror"
@@ -42,6 +53,11 @@ struct Claims {
                           // solution reads, in capitals
     int wordLine = 0;
     int numberLine = 0;   // "a number": the solution reads as a number
+    // "with these N matches", "from these N matches", "use all N matches", "using all the
+    // matches": the trick is a bundle of matches to lay out anew; count 0 where it names no
+    // number.
+    Claim build;
+    AreaClaim area;       // "an area of N", "half the area", ...
 };
 
 // `instructions` as the reader gives them: each line followed by CR LF.

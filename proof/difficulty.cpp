@@ -73,8 +73,12 @@ DifficultyMeasure MeasureDifficulty(const Puzzle &puzzle, const SearchResult &fo
     DifficultyMeasure m;
     m.ways = found.ways;
     m.atMost = !found.complete;
-    // An equation's answers are told apart by what they read, not by turns of the trick.
-    const bool turnsCount = puzzle.goal().kind != GoalKind::Equation;
+    // An equation's or a word's answers are told apart by what they read, not by turns of the
+    // trick; a bundle's by their shapes, each once however it is turned or laid, as its ways are
+    // counted.
+    const bool built = puzzle.change() && puzzle.change()->kind == ChangeKind::Build;
+    const bool read = puzzle.goal().kind == GoalKind::Equation || puzzle.goal().kind == GoalKind::Word;
+    const bool turnsCount = !read && !built;
     bool first = true;
     auto easiest = [&](const DifficultyMeasure &a) {
         if (first || a.insight() < m.insight()) {
@@ -89,7 +93,7 @@ DifficultyMeasure MeasureDifficulty(const Puzzle &puzzle, const SearchResult &fo
         ++m.answers;
         m.solvingWays += turnsCount ? ImagesOf(puzzle, figure) : 1;
         DifficultyMeasure steps;
-        steps.shifts = !PairFigures(puzzle.trick(), figure).shift.isNull();
+        steps.shifts = !built && !PairFigures(puzzle.trick(), figure).shift.isNull();
         bool loses = false, gains = false;
         for (const GlyphChange &g : glyphs) {
             if (g.taken == 0 && g.put == 0)

@@ -18,14 +18,17 @@ struct SearchResult;
 // random, in decibans (ten times the logarithm to base 10): 10 x log10(ways / solving ways),
 // where the ways are those the search of the trick counts (SearchResult::ways: every way of
 // taking, moving or adding the stated matches on the places the trick offers; for a picture the
-// images of it laid over it) and the solving ways are the answers with every image of each that a turn or a mirror
-// of the trick makes. The number of matches changed needs no term of its own: the ways grow with
-// it. On top come the steps of insight the easiest answer asks for, each worth what a tenfold of
+// images of it laid over it; for a bundle laid anew the figures of all its matches with no loose
+// match, each once up to turns, mirrors and place, as its answers are counted) and the solving
+// ways are the answers with every image of each that a turn or a mirror of the trick makes (a
+// bundle's answers count once each). The number of matches changed needs no term of its own: the
+// ways grow with it. On top come the steps of insight the easiest answer asks for, each worth what a tenfold of
 // ways is (10) or half of it (5):
 // - the answer shifts the whole figure (the pairing of trick and answer finds it moved): 10;
 // - an equation's sign changes ("+" into "-"): 10;
-// - an equation's structure changes (a glyph emptied, a new one laid, one turned into two): 10;
-// - a match travels from one glyph of an equation to another: 5.
+// - an equation's or a word's structure changes (a glyph emptied, a new one laid, one turned
+//   into two): 10;
+// - a match travels from one glyph of an equation or a word to another: 5.
 // Decibans because ten points are a tenfold, so the score reads as odds: 30 is one chance in a
 // thousand, and 0 to 100 covers every search that can finish (1 to 10^10 ways an answer).
 // The score is rounded and kept within 0 to 100.

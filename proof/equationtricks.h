@@ -29,7 +29,7 @@ struct EquationPuzzle {
 
 // The false equations puzzles are made from: a + b = c and a - b = c with single digits (2,000
 // equations less the true ones), or with Roman numerals of I, V, X and L (1 to LargestRoman) whose row of
-// glyphs, centred in the box, keeps a glyph gap clear of the 4-pixel border the window draws
+// glyphs, centred in the box, keeps a glyph gap clear of the border (BoxBorderWidth) the window draws
 // inside it. In a fixed order: by a, then "+" before "-", then b, then c.
 QStringList FalseEquations(GlyphFamily family);
 

@@ -78,6 +78,24 @@ bool SplitsANumber(const EquationReading &trick, const EquationReading &answer)
     return false;
 }
 
+// One closed fence of all the arrangement's matches, enclosing the area asked for.
+bool MeetsArea(const Puzzle &puzzle, const Figure &candidate, Verdict &v)
+{
+    v.enclosure = EnclosureOf(candidate);
+    return v.enclosure.fence && SameArea(v.enclosure.area, puzzle.targetArea(), AreaTolerance(candidate));
+}
+
+// The change an arrangement makes: the stated one as the pairing shows it, or for a bundle laid
+// anew every one of its matches and no other.
+bool MakesChange(const Puzzle &puzzle, const Figure &candidate, const Pairing &pairing)
+{
+    if (!puzzle.change())
+        return true;
+    if (puzzle.change()->kind == ChangeKind::Build)
+        return candidate.size() == puzzle.trick().size();
+    return ChangeOf(pairing) == puzzle.change();
+}
+
 // A word: the letters on one row read the word the goal asks for, and no letter's place of the
 // trick is left empty inside it (that would make two words of it). The verdict's value says
 // whether the row reads as letters and whether it is the word.
@@ -104,6 +122,8 @@ bool MeetsGoal(const Puzzle &puzzle, const Figure &candidate, Verdict *verdict)
         return MeetsShapes(goal, candidate, v);
     case GoalKind::Picture:
         return MeetsPicture(puzzle, candidate, v);
+    case GoalKind::Area:
+        return MeetsArea(puzzle, candidate, v);
     case GoalKind::Equation:
         v.reading = ReadEquation(candidate);
         v.value = v.reading.ok ? EvaluateEquation(v.reading.text, v.reading.family) : Evaluation{};
@@ -119,7 +139,7 @@ Verdict JudgeAnswer(const Puzzle &puzzle, const Figure &candidate)
 {
     Verdict v;
     v.pairing = PairFigures(puzzle.trick(), candidate);
-    v.changeMet = !puzzle.change() || ChangeOf(v.pairing) == puzzle.change();
+    v.changeMet = MakesChange(puzzle, candidate, v.pairing);
     v.goalMet = MeetsGoal(puzzle, candidate, &v);
     return v;
 }

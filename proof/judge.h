@@ -1,5 +1,6 @@
 #pragma once
 
+#include "proof/enclosure.h"
 #include "proof/numerals.h"
 #include "proof/puzzle.h"
 #include "proof/shapes.h"
@@ -28,6 +29,7 @@ struct Verdict {
                                // inside a number or the word
     int pictureKept = -1;     // a picture: the most matches that one allowed image pairs with
     int stayingMoved = 0;     // a picture: matches of the staying parts that are not in place
+    Enclosure enclosure;      // an area: what the arrangement's matches enclose
 
     bool solved() const { return changeMet && goalMet; }
 };

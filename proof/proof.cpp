@@ -1,6 +1,7 @@
 #include "proof/proof.h"
 
 #include "proof/claims.h"
+#include "proof/enclosure.h"
 #include "proof/equationreading.h"
 #include "proof/figure.h"
 #include "proof/judge.h"
@@ -13,6 +14,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <cmath>
 
 namespace sparvel {
 
@@ -371,6 +373,80 @@ void MeasureTrick(const Context &c, const SearchResult &found, bool solutionAlso
                                          solutionAlso ? QVector<Figure>{c.solutionInTrickBox} : QVector<Figure>{});
 }
 
+// A bundle to lay out anew: its matches as many as the instructions say, no shape in it yet, and
+// a solution that lays every one of them.
+void ProveBuild(const Context &c, TrickProof &proof)
+{
+    const Goal &goal = c.puzzle->goal();
+    if (!goal.build)
+        return;
+    const int n = int(c.trick.size());
+    const Claim &said = c.claims.build;
+    if (said.count > 0 && said.count != n) {
+        proof.warnings.append({c.instructionLine(said.line), QStringLiteral("the instructions say %1; the trick has %2")
+                                                               .arg(Matches(said.count), QString::number(n))});
+    }
+    const int already = int(goal.kind == GoalKind::Squares ? FindSquares(c.trick).size()
+                                                           : FindTriangles(c.trick).size());
+    if (already > 0 && (goal.kind == GoalKind::Squares || goal.kind == GoalKind::Triangles)) {
+        proof.warnings.append({c.load.countLine, QStringLiteral("the trick holds %1 %2 already; a bundle to lay "
+                                                                "out anew holds none")
+                                                     .arg(already)
+                                                     .arg(ShapeWord(goal.kind, already))});
+    }
+    if (c.solution.size() != n) {
+        proof.warnings.append({c.load.solutionCountLine, QStringLiteral("the solution lays %1; the bundle holds %2")
+                                                             .arg(Matches(int(c.solution.size())))
+                                                             .arg(n)});
+    }
+}
+
+// An area in words: "4", "4.5", "0.71".
+QString AreaText(double units)
+{
+    if (SameArea(units, std::round(units)))
+        units = std::round(units);
+    return QString::number(std::round(units * 100) / 100, 'g', 6);
+}
+
+// An area to enclose: the solution must be one closed fence of all its matches around it.
+void ProveArea(const Context &c, TrickProof &proof)
+{
+    const Puzzle &puzzle = *c.puzzle;
+    const Goal &goal = puzzle.goal();
+    if (goal.kind != GoalKind::Area)
+        return;
+    const Enclosure trick = EnclosureOf(c.trick);
+    const Enclosure solution = EnclosureOf(c.solution);
+    proof.area = AreaProof{trick.area, solution.area, puzzle.targetArea(), solution.fence};
+    const qint64 line = c.instructionLine(c.claims.area.line);
+    const QString asked = goal.areaUnits > 0
+                              ? QStringLiteral("an area of %1").arg(goal.areaUnits)
+                              : QStringLiteral("%1 the area the trick encloses")
+                                    .arg(goal.areaPart == 2   ? QStringLiteral("half")
+                                         : goal.areaPart == 3 ? QStringLiteral("a third of")
+                                         : goal.areaPart == 4 ? QStringLiteral("a quarter of")
+                                         : goal.areaTimes == 2 ? QStringLiteral("twice")
+                                                               : QStringLiteral("%1 times").arg(goal.areaTimes));
+    if (goal.areaUnits == 0 && (trick.crossed || trick.area <= 0)) {
+        proof.warnings.append({line, QStringLiteral("the instructions ask for %1, but it encloses none%2")
+                                         .arg(asked, trick.crossed ? QStringLiteral(" (two of its matches cross)")
+                                                                   : QString())});
+        return;
+    }
+    if (!solution.fence) {
+        proof.warnings.append({c.load.solutionCountLine,
+                               QStringLiteral("the instructions ask for a fence that encloses %1; the solution's "
+                                              "matches make no single closed fence%2")
+                                   .arg(asked, solution.crossed ? QStringLiteral(" (two of them cross)") : QString())});
+    } else if (!SameArea(solution.area, puzzle.targetArea(), AreaTolerance(c.solution))) {
+        const QString units = goal.areaUnits > 0 ? QString()
+                                                 : QStringLiteral(" (%1 unit squares)").arg(AreaText(puzzle.targetArea()));
+        proof.warnings.append({line, QStringLiteral("the instructions ask for %1%2; the solution's fence encloses %3")
+                                         .arg(asked, units, AreaText(solution.area))});
+    }
+}
+
 // Answers that are texts, in words: "another true equation", "3 other numbers".
 QString OtherTextsWhat(const Goal &goal, int count)
 {
@@ -400,8 +476,8 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
         proof.notes.append({c.load.descriptionLine, QStringLiteral("other answers not searched: %1").arg(why)});
     };
     if (puzzle.goal().kind == GoalKind::None) {
-        notSearched(QStringLiteral("the instructions ask for no squares, triangles, turned picture "
-                                   "or true equation"));
+        notSearched(QStringLiteral("the instructions ask for no squares, triangles, area, turned "
+                                   "picture or true equation"));
         return;
     }
     if (!change) {
@@ -452,8 +528,7 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
         else
             proof.otherAnswers.append(OtherOf(c, a));
     }
-    const bool solutionIsAnswer =
-        solutionFound || (ChangeOf(proof.pairing) == change && MeetsGoal(puzzle, c.solutionInTrickBox));
+    const bool solutionIsAnswer = solutionFound || JudgeAnswer(puzzle, c.solutionInTrickBox).solved();
     report.answers = int(proof.otherAnswers.size()) + (solutionIsAnswer ? 1 : 0);
     MeasureTrick(c, found, solutionIsAnswer && !solutionFound, proof);
 
@@ -560,10 +635,11 @@ Puzzle PuzzleOf(const TrickLoad &load)
     const Figure trick = MakeFigure(load.trick, load.trickLines);
     const Claims claims = ReadClaims(load.instructions);
     const bool equation = (MayReadAsEquation(trick) || claims.trueLine > 0) && ReadEquation(trick).ok;
-    std::optional<Change> change = StatedChange(claims);
+    const Goal goal = GoalOf(claims, equation);
+    std::optional<Change> change = StatedChange(claims, goal, int(trick.size()));
     if (!change)
         change = ChangeOf(PairFigures(trick, MakeFigure(load.solution)));
-    return Puzzle(trick, change, GoalOf(claims, equation));
+    return Puzzle(trick, change, goal);
 }
 
 TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
@@ -577,9 +653,12 @@ TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope)
     ProveChange(c, proof);
     ProveShapes(c, proof);
     ProveEquation(c, proof);
-    c.puzzle.emplace(c.trick, StatedChange(c.claims), GoalOf(c.claims, c.trickReading.ok));
+    const Goal goal = GoalOf(c.claims, c.trickReading.ok);
+    c.puzzle.emplace(c.trick, StatedChange(c.claims, goal, int(c.trick.size())), goal);
     ProvePicture(c, proof);
     ProveWord(c, proof);
+    ProveBuild(c, proof);
+    ProveArea(c, proof);
     SearchOtherAnswers(c, proof);
     ProveLayout(c, proof);
     std::stable_sort(proof.warnings.begin(), proof.warnings.end(),

@@ -17,6 +17,15 @@ namespace sparvel {
 // How long the search for the answers of one trick may take, in milliseconds.
 inline constexpr qint64 SearchBudgetMs = 1000;
 
+// An area trick: what the trick's and the solution's matches enclose, in unit squares, and what
+// the instructions ask the fence to enclose.
+struct AreaProof {
+    double trick = 0;
+    double solution = 0;
+    double asked = 0;
+    bool solutionFence = false; // the solution is one closed fence of all its matches
+};
+
 struct EquationProof {
     QString trick;
     bool trickTrue = false;
@@ -64,6 +73,7 @@ struct TrickProof {
     int solutionTriangles = 0;
     std::optional<EquationProof> equation;        // where both figures read as equations
     std::optional<WordProof> word;                // where both read as words and one is asked for
+    std::optional<AreaProof> area;                // where the instructions ask for an area
     QVector<OtherAnswer> otherAnswers;            // answers besides the solution, all of them
     bool searchComplete = false;                  // every way was tried
     SearchReport search;

@@ -1,5 +1,6 @@
 #include "proof/puzzle.h"
 
+#include "proof/enclosure.h"
 #include "proof/shapes.h"
 #include "proof/words.h"
 
@@ -12,6 +13,8 @@ namespace sparvel {
 
 QString ChangeText(const Change &change)
 {
+    if (change.kind == ChangeKind::Build)
+        return change.count == 1 ? QStringLiteral("laying the 1 match") : QStringLiteral("laying all %1 matches").arg(change.count);
     const QString what = change.kind == ChangeKind::Move       ? QStringLiteral("moving")
                          : change.kind == ChangeKind::TakeAway ? QStringLiteral("taking away")
                                                                : QStringLiteral("adding");
@@ -42,6 +45,13 @@ std::optional<Change> StatedChange(const Claims &claims)
     return Change{ChangeKind::Add, claims.add.count};
 }
 
+std::optional<Change> StatedChange(const Claims &claims, const Goal &goal, int matches)
+{
+    if (goal.build)
+        return Change{ChangeKind::Build, matches};
+    return StatedChange(claims);
+}
+
 bool WordGoalAccepts(const Goal &goal, QStringView text)
 {
     if (goal.number)
@@ -58,6 +68,11 @@ Goal GoalOf(const Claims &claims, bool readsAsEquation)
         goal.kind = GoalKind::Word;
         goal.word = claims.word;
         goal.number = claims.word.isEmpty();
+    } else if (claims.area.stated()) {
+        goal.kind = GoalKind::Area;
+        goal.areaUnits = claims.area.units;
+        goal.areaTimes = claims.area.times;
+        goal.areaPart = claims.area.part;
     } else if (claims.squares.stated() || claims.triangles.stated()) {
         goal.kind = claims.squares.stated() ? GoalKind::Squares : GoalKind::Triangles;
         goal.shapes = claims.squares.stated() ? claims.squares.count : claims.triangles.count;
@@ -68,10 +83,15 @@ Goal GoalOf(const Claims &claims, bool readsAsEquation)
         goal.turns = claims.turns;
         goal.partsStay = claims.staysLine > 0;
     }
+    // "Take away 4 from these 12 matches" takes away: a bundle is laid anew only where no other
+    // change is stated.
+    goal.build = claims.build.stated() && !StatedChange(claims)
+                 && (goal.kind == GoalKind::Squares || goal.kind == GoalKind::Triangles || goal.kind == GoalKind::Area);
     return goal;
 }
 
 struct Puzzle::Derived {
+    std::optional<double> targetArea;
     std::optional<EquationReading> reading;
     std::optional<QVector<Isometry>> symmetries;
     bool pictureMade = false;
@@ -93,6 +113,16 @@ const EquationReading &Puzzle::reading() const
     if (!d.reading)
         d.reading = aim.kind == GoalKind::Word ? ReadWord(trickFigure) : ReadEquation(trickFigure);
     return *d.reading;
+}
+
+double Puzzle::targetArea() const
+{
+    Derived &d = derived();
+    if (!d.targetArea) {
+        d.targetArea = aim.areaUnits > 0 ? double(aim.areaUnits)
+                                         : EnclosureOf(trickFigure).area * aim.areaTimes / aim.areaPart;
+    }
+    return *d.targetArea;
 }
 
 const QVector<Isometry> &Puzzle::symmetries() const

@@ -14,9 +14,10 @@
 
 namespace sparvel {
 
-enum class ChangeKind { Move, TakeAway, Add };
+// Build: the trick is a bundle of `count` matches, every one of which the answer lays anew.
+enum class ChangeKind { Move, TakeAway, Add, Build };
 
-// The change a trick asks for: `count` matches moved, taken away or added.
+// The change a trick asks for: `count` matches moved, taken away, added or laid anew.
 struct Change {
     ChangeKind kind = ChangeKind::Move;
     int count = 0;
@@ -29,7 +30,7 @@ struct Change {
 };
 
 // The change in words, as the reports say it: "moving 2 matches", "taking away 1 match",
-// "adding 3 matches".
+// "adding 3 matches", "laying all 12 matches".
 QString ChangeText(const Change &change);
 
 // The change a pairing of trick and answer shows, when it is of one kind: nothing when it both
@@ -39,7 +40,7 @@ std::optional<Change> ChangeOf(const Pairing &pairing);
 // The change the instructions state, when they state one kind.
 std::optional<Change> StatedChange(const Claims &claims);
 
-enum class GoalKind { None, Squares, Triangles, Picture, Equation, Word };
+enum class GoalKind { None, Squares, Triangles, Picture, Equation, Word, Area };
 
 // What an answer must be.
 struct Goal {
@@ -52,6 +53,13 @@ struct Goal {
     QString word{};          // a word: the word the answer must read, in capitals
     bool number = false;     // a word: the answer must read as a number (IsNumberText); with
                              // neither, any row of letters will do
+    // Squares or triangles (or an area) laid anew from all of the trick's matches, a bundle.
+    bool build = false;
+    // An area: the answer is one closed fence of all its matches that encloses `areaUnits` unit
+    // squares, or where that is 0, areaTimes / areaPart of the area the trick encloses.
+    int areaUnits = 0;
+    int areaTimes = 1;
+    int areaPart = 1;
 };
 
 // Whether a word goal takes `text`, a row of letters read.
@@ -59,8 +67,13 @@ bool WordGoalAccepts(const Goal &goal, QStringView text);
 
 // The goal the instructions state. An equation needs no word of them: a trick that reads as an
 // equation is to be made true. A word named ("the word LIVE") or a number asked for comes next,
-// then squares or triangles, then a picture's turns ("turn FIVE into NINE" turns no picture).
+// then an area, then squares or triangles, then a picture's turns ("turn FIVE into NINE" turns no
+// picture).
 Goal GoalOf(const Claims &claims, bool readsAsEquation);
+
+// The change the instructions state, given the goal: laying all the trick's `matches` anew where
+// the goal builds, else StatedChange.
+std::optional<Change> StatedChange(const Claims &claims, const Goal &goal, int matches);
 
 // A picture turned or mirrored: which turn, and the image of the turning part about the origin.
 struct PictureImage {
@@ -92,6 +105,8 @@ public:
     // The images the goal allows of the turning part, each different from the part moved as a
     // whole (a turn that gives the part back as it is changes nothing).
     const QVector<PictureImage> &images() const;
+    // An area: the area the answer's fence must enclose, in unit squares (Enclosure).
+    double targetArea() const;
 
 private:
     struct Derived;

@@ -7,6 +7,7 @@
 
 #include <QStringBuilder>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -159,6 +160,7 @@ const char *GoalName(GoalKind goal)
     case GoalKind::Picture: return "picture";
     case GoalKind::Equation: return "equation";
     case GoalKind::Word: return "word";
+    case GoalKind::Area: return "area";
     }
     return "none";
 }
@@ -173,6 +175,7 @@ void WriteSearch(JsonWriter &w, const SearchReport &s)
     if (s.change) {
         w.raw(s.change->kind == ChangeKind::Move       ? ", \"change\": {\"move\": "
               : s.change->kind == ChangeKind::TakeAway ? ", \"change\": {\"takeAway\": "
+              : s.change->kind == ChangeKind::Build    ? ", \"change\": {\"build\": "
                                                        : ", \"change\": {\"add\": ");
         w.number(s.change->count);
         w.raw("}");
@@ -229,6 +232,29 @@ void AppendDifficulty(QByteArray &text, QByteArrayView file, QByteArrayView tric
                      {report.description.line, DifficultyText(*proof.difficulty, ChangeText(*proof.search.change))});
 }
 
+// What an area trick's figures enclose, on one line: {"trick": 9, "solution": 4.5, "asked": 4.5,
+// "fence": true}.
+void WriteArea(JsonWriter &w, const TrickProof &proof)
+{
+    if (!proof.area)
+        return;
+    auto number = [&](double units) {
+        char text[32];
+        const int n = std::snprintf(text, sizeof text, "%.6g", std::round(units * 1000) / 1000);
+        w.raw(QByteArray(text, n).constData());
+    };
+    w.key("area");
+    w.raw("{\"trick\": ");
+    number(proof.area->trick);
+    w.raw(", \"solution\": ");
+    number(proof.area->solution);
+    w.raw(", \"asked\": ");
+    number(proof.area->asked);
+    w.raw(", \"fence\": ");
+    w.boolean(proof.area->solutionFence);
+    w.raw("}");
+}
+
 // A word trick's readings, on one line: "word": {"trick": "FIVE", "solution": "HIVE", "asked":
 // "HIVE", "solutionMeets": true}; "asked" is "a number" when a number is.
 void WriteWord(JsonWriter &w, const WordProof &word)
@@ -279,6 +305,7 @@ void WriteProof(JsonWriter &w, const TrickProof &proof)
     }
     if (proof.word)
         WriteWord(w, *proof.word);
+    WriteArea(w, proof);
     w.key("otherAnswers");
     w.raw("[");
     bool first = true;

@@ -1,5 +1,7 @@
 #include "proof/search.h"
 
+#include "proof/construction.h"
+#include "proof/enclosure.h"
 #include "proof/equationsearch.h"
 #include "proof/judge.h"
 #include "proof/places.h"
@@ -301,6 +303,17 @@ void SearchEveryChange(const Puzzle &puzzle, const Change &change, Lattice &latt
     result.complete = done && lattice.complete && all.complete;
 }
 
+// An area: every closed fence of the lattice's places that keeps the trick's matches but those the
+// change takes and puts its matches on new places; those that enclose the area are the answers.
+void SearchFence(const Puzzle &puzzle, const Change &change, Lattice &lattice, Collector &collector,
+                 SearchResult &result)
+{
+    const int length = int(puzzle.trick().size()) - change.taken() + change.put();
+    const bool done = ForEachFence(lattice, length, change.put(), [&] { return collector.tick(); },
+                                   [&](const PlaceSet &fence) { return collector.offer(fence); });
+    result.complete = done && lattice.complete;
+}
+
 // A picture turned or mirrored: each allowed image of its turning part, laid where it keeps
 // some of the trick's matches in place; those that keep all but `count` are the answers. Every
 // image that keeps a match lies at one of the shifts that puts one of its matches on one of the
@@ -392,10 +405,12 @@ SearchResult SearchAnswers(const Puzzle &puzzle, const Change &change, const QVe
     if (goal.kind == GoalKind::Word)
         return SearchWord(puzzle, change, known, limits);
     if (goal.kind == GoalKind::None) {
-        result.why = QStringLiteral("the instructions ask for no squares, triangles, turned picture "
-                                    "or true equation");
+        result.why = QStringLiteral("the instructions ask for no squares, triangles, area, turned "
+                                    "picture or true equation");
         return result;
     }
+    if (change.kind == ChangeKind::Build || goal.build)
+        return SearchBuilt(puzzle, change, known, limits);
     result.searched = true;
     if (goal.kind == GoalKind::Picture) {
         if (change.kind != ChangeKind::Move) {
@@ -439,7 +454,9 @@ SearchResult SearchAnswers(const Puzzle &puzzle, const Change &change, const QVe
     collector.doing = ChangeText(change);
     result.places = lattice.places.size();
     result.ways = Choose(n, change.taken()) * Choose(lattice.places.size() - n, change.put());
-    if (goal.shapes > 0)
+    if (goal.kind == GoalKind::Area)
+        SearchFence(puzzle, change, lattice, collector, result);
+    else if (goal.shapes > 0)
         SearchShapes(puzzle, change, lattice, collector, result);
     else
         SearchEveryChange(puzzle, change, lattice, collector, result);

@@ -4,6 +4,7 @@
 
 #include "library/libraryfile.h"
 #include "library/trickreader.h"
+#include "proof/difficulty.h"
 #include "proof/report.h"
 #include "cli/commandline.h"
 
@@ -17,7 +18,10 @@ using namespace sparvel;
 
 namespace {
 
-const char Usage[] =
+// The usage text; the difficulty thresholds in it are the measure's own.
+QByteArray UsageText()
+{
+    return QStringLiteral(
     "Usage: sparvel-check [--budget MS] [FILE]\n"
     "       sparvel-check --notes [--budget MS] [FILE]\n"
     "       sparvel-check --json [--budget MS] [FILE]\n"
@@ -29,25 +33,29 @@ const char Usage[] =
     "\"Show Solution\" could not lay out (a warning). Then it proves each trick that can be\n"
     "shown: how many matches the solution moves, adds and takes away (under the shift of the\n"
     "solution figure that keeps the most matches in place), the squares and triangles of both\n"
-    "figures, the equations they read as, a picture turned or mirrored; a claim of the\n"
+    "figures, the equations they read as, a picture turned or mirrored, a bundle laid out anew\n"
+    "(\"with these 12 matches make 4 squares\"), a fence round an area (\"encloses an area of\n"
+    "5 squares\", \"half the area\"; a unit square has a side of one match); a claim of the\n"
     "instructions that the solution contradicts is a warning (a count, equal squares, not\n"
-    "touching, a true equation, a picture turned), and so are a square trick's loose matches,\n"
-    "two matches on one place, a match sticking out of its box and a trick too large to copy.\n"
+    "touching, a true equation, a picture turned, an area), and so are a square trick's loose\n"
+    "matches, two matches on one place, a match sticking out of its box and a trick too large to\n"
+    "copy.\n"
     "Then it searches every way of making the stated change on the places the trick offers:\n"
     "other answers are notes, printed with --notes; a stated number of answers (\"two ways\")\n"
     "that the search does not find, and an answer with fewer moves than stated, are warnings.\n"
     "Answers that a turn or a mirror image of the trick maps onto each other count once. The\n"
-    "search of one trick stops after MS milliseconds (--budget, 1000 by default) and says so.\n"
-    "From the search comes the trick's difficulty, 0 to 100, a note with --notes: the odds\n"
-    "against an answer among the ways of the change, in decibans (10 x log10 of the ways per\n"
-    "answer), plus 10 for an answer that shifts the figure, changes a sign or empties, adds or\n"
-    "splits a glyph, and 5 for a match that goes from one glyph to another; below 30 is easy,\n"
-    "from 40 hard, medium between:\n"
+    "search of one trick stops after MS milliseconds (--budget, 1000 by default) and says so:\n"
     "\n"
     "  FILE:LINE: error: trick N \"DESCRIPTION\": WHAT\n"
     "  FILE:LINE: warning: trick N \"DESCRIPTION\": WHAT\n"
     "  FILE:LINE: note: trick N \"DESCRIPTION\": WHAT\n"
     "  T tricks, E errors, W warnings\n"
+    "\n"
+    "From the search comes the trick's difficulty, 0 to 100, a note with --notes: the odds\n"
+    "against an answer among the ways of the change, in decibans (10 x log10 of the ways per\n"
+    "answer), plus 10 for an answer that shifts the figure, changes a sign or empties, adds or\n"
+    "splits a glyph, and 5 for a match that goes from one glyph to another; below %1 is easy,\n"
+    "from %2 hard, medium between.\n"
     "\n"
     "With --json it prints one JSON document instead: {\"file\": ..., \"tricks\": [...]}, one\n"
     "object per description line with \"number\", \"line\", \"description\" and either\n"
@@ -55,14 +63,19 @@ const char Usage[] =
     "and \"notes\", or \"error\". The proof holds \"moved\", \"added\", \"removed\", \"shift\"\n"
     "([dx, dy]: where the solution figure lies relative to the trick), \"squares\" and\n"
     "\"triangles\" ({\"trick\": T, \"solution\": S}), \"equation\" (where both figures read as\n"
-    "equations), \"otherAnswers\" (equations as text, other answers as {\"taken\": [file lines],\n"
-    "\"put\": [[x, y, o], ...]}), \"searchComplete\" and \"search\" (what was searched and\n"
+    "equations), \"area\" (where one is asked for), \"otherAnswers\" (equations as text, other\n"
+    "answers as {\"taken\": [file lines], \"put\": [[x, y, o], ...]}, a bundle's as text),\n"
+    "\"searchComplete\" and \"search\" (what was searched and\n"
     "how far: \"goal\", \"change\", \"complete\", \"stoppedIn\", \"places\", \"ways\",\n"
     "\"tried\", \"symmetries\", \"answers\"), and \"difficulty\" and \"grade\" where the answers\n"
     "were searched.\n"
     "\n"
     "Exit status: 0 without errors, 1 with any error, 2 when the file cannot be read or the\n"
-    "report cannot be written.\n";
+    "report cannot be written.\n")
+        .arg(MediumFrom)
+        .arg(HardFrom)
+        .toLatin1();
+}
 
 // The longest search of one trick --budget allows: an hour.
 constexpr qint64 MostBudgetMs = 3600000;
@@ -71,15 +84,16 @@ constexpr qint64 MostBudgetMs = 3600000;
 
 int main(int argc, char *argv[])
 {
+    const QByteArray usage = UsageText();
     CheckOptions check;
     QStringList files;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (options && (arg == QLatin1StringView("--help") || arg == QLatin1StringView("-h")))
-            return *AnswerCommandLine("sparvel-check", Usage, Answer::Help, nullptr, 0, 2, 2);
+            return *AnswerCommandLine("sparvel-check", usage.constData(), Answer::Help, nullptr, 0, 2, 2);
         if (options && arg == QLatin1StringView("--version"))
-            return *AnswerCommandLine("sparvel-check", Usage, Answer::Version, nullptr, 0, 2, 2);
+            return *AnswerCommandLine("sparvel-check", usage.constData(), Answer::Version, nullptr, 0, 2, 2);
         if (options && arg == QLatin1StringView("--json")) {
             check.json = true;
         } else if (options && arg == QLatin1StringView("--notes")) {
@@ -92,7 +106,7 @@ int main(int argc, char *argv[])
                 Print(stderr, QStringLiteral("sparvel-check: --budget takes milliseconds from 0 to %1, not %2\n")
                                   .arg(MostBudgetMs)
                                   .arg(value));
-                Print(stderr, QString::fromLatin1(Usage).section(u'\n', 0, 1) + u'\n');
+                Print(stderr, QString::fromLatin1(usage).section(u'\n', 0, 1) + u'\n');
                 return 2;
             }
             check.searchBudgetMs = ms;
@@ -100,7 +114,7 @@ int main(int argc, char *argv[])
             options = false;
         } else if (options && arg.startsWith(u'-') && arg.size() > 1) {
             Print(stderr, QStringLiteral("sparvel-check: unknown option %1\n").arg(arg));
-            Print(stderr, QString::fromLatin1(Usage).section(u'\n', 0, 1) + u'\n');
+            Print(stderr, QString::fromLatin1(usage).section(u'\n', 0, 1) + u'\n');
             return 2;
         } else {
             files.append(arg);
@@ -108,7 +122,7 @@ int main(int argc, char *argv[])
     }
     if (files.size() > 1) {
         Print(stderr, QStringLiteral("sparvel-check: one file at a time\n"));
-        Print(stderr, QString::fromLatin1(Usage).section(u'\n', 0, 1) + u'\n');
+        Print(stderr, QString::fromLatin1(usage).section(u'\n', 0, 1) + u'\n');
         return 2;
     }
     const QString file = files.value(0, QString::fromLatin1(LibraryFileName));

@@ -46,7 +46,7 @@ QJsonArray Triples(std::initializer_list<std::array<int, 3>> triples)
 }
 
 const QString NothingToSearch =
-    QStringLiteral("the instructions ask for no squares, triangles, turned picture or true equation");
+    QStringLiteral("the instructions ask for no squares, triangles, area, turned picture or true equation");
 
 QJsonObject Problem(int line, const QString &message)
 {
@@ -105,6 +105,8 @@ private slots:
     void searchCutByItsBudgetSaysSo();
     void difficultyFollowsThePlainOrderOfTheFixture_data();
     void difficultyFollowsThePlainOrderOfTheFixture();
+    void bundlesAndFencesShowEachRule_data();
+    void bundlesAndFencesShowEachRule();
     void notesOnlyWithTheNotesOption();
     void byteOrderMarkHidingTheFirstTrickIsWarned_data();
     void byteOrderMarkHidingTheFirstTrickIsWarned();
@@ -778,8 +780,13 @@ void TestChecker::difficultyFollowsThePlainOrderOfTheFixture()
     QFETCH(int, number);
     QFETCH(QString, grade);
     QFETCH(QString, note);
-    copyFixture(QStringLiteral("checker-difficulty.txt"));
-    const Run run = Check(dir->path(), {"--json", "checker-difficulty.txt"});
+    // The checker runs once for all the rows, in JSON and in text.
+    static const std::pair<Run, Run> runs = [this] {
+        copyFixture(QStringLiteral("checker-difficulty.txt"));
+        return std::make_pair(Check(dir->path(), {"--json", "checker-difficulty.txt"}),
+                              Check(dir->path(), {"--notes", "checker-difficulty.txt"}));
+    }();
+    const Run &run = runs.first;
     QCOMPARE(run.exitCode, 0);
     const QJsonArray tricks = JsonOf(run).value("tricks").toArray();
     const QJsonObject proof = tricks.at(number - 1).toObject().value("proof").toObject();
@@ -788,10 +795,89 @@ void TestChecker::difficultyFollowsThePlainOrderOfTheFixture()
         const int before = tricks.at(number - 2).toObject().value("proof").toObject().value("difficulty").toInt();
         QVERIFY2(proof.value("difficulty").toInt() > before, qPrintable(QString::number(before)));
     }
-    const Run text = Check(dir->path(), {"--notes", "checker-difficulty.txt"});
+    const Run &text = runs.second;
     const QString description = tricks.at(number - 1).toObject().value("description").toString();
     QVERIFY2(text.out.contains(QStringLiteral(": note: trick %1 \"%2\": %3\n").arg(number).arg(description, note)),
              qPrintable(text.out));
+}
+
+// checker-kinds.txt holds one small trick per rule of a bundle laid out anew ("with these 8
+// matches make 2 squares") and of a fence round an area ("so that the fence encloses an area of 8
+// squares"); each row names the trick, the members of its proof and of its search that the row
+// checks, and its warnings.
+void TestChecker::bundlesAndFencesShowEachRule_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QJsonObject>("numbers");
+    QTest::addColumn<QJsonObject>("search");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QJsonObject buildEight{{"build", 8}};
+    QTest::newRow("two squares not touching: one answer")
+        << 1 << QJsonObject{{"otherAnswers", QJsonArray{}}}
+        << QJsonObject{{"goal", "squares"}, {"change", buildEight}, {"answers", 1}, {"ways", 3}, {"complete", true}}
+        << QStringList{};
+    // Two squares apart and two meeting at a corner are different figures; wherever they lie and
+    // however they are turned, each is one.
+    QTest::newRow("two squares: apart, or meeting at a corner")
+        << 2 << QJsonObject{} << QJsonObject{{"answers", 2}, {"complete", true}} << QStringList{};
+    QTest::newRow("nine matches, five triangles: the pyramid")
+        << 3 << QJsonObject{{"otherAnswers", QJsonArray{}}}
+        << QJsonObject{{"goal", "triangles"}, {"answers", 1}, {"complete", true}} << QStringList{};
+    QTest::newRow("a bundle of another count than stated")
+        << 4 << QJsonObject{} << QJsonObject{{"change", QJsonObject{{"build", 10}}}}
+        << QStringList{"the instructions say 12 matches; the trick has 10"};
+    QTest::newRow("a bundle that holds a square already")
+        << 5 << QJsonObject{} << QJsonObject{}
+        << QStringList{"the trick holds 1 square already; a bundle to lay out anew holds none"};
+    QTest::newRow("a solution that leaves a match out")
+        << 6 << QJsonObject{} << QJsonObject{}
+        << QStringList{"the solution lays 7 matches; the bundle holds 8"};
+    QTest::newRow("a corner pushed in: 8 of 9")
+        << 7
+        << QJsonObject{{"area", QJsonObject{{"trick", 9}, {"solution", 8}, {"asked", 8}, {"fence", true}}},
+                       {"otherAnswers", QJsonArray{}}}
+        << QJsonObject{{"goal", "area"}, {"change", QJsonObject{{"move", 2}}}, {"answers", 1}, {"complete", true}}
+        << QStringList{};
+    QTest::newRow("an area the solution misses")
+        << 8 << QJsonObject{} << QJsonObject{{"answers", 0}, {"complete", true}}
+        << QStringList{"the instructions ask for an area of 7; the solution's fence encloses 8"};
+    QTest::newRow("half the area: a staircase")
+        << 9
+        << QJsonObject{{"area", QJsonObject{{"trick", 16}, {"solution", 8}, {"asked", 8}, {"fence", true}}},
+                       {"otherAnswers", QJsonArray{}}}
+        << QJsonObject{{"change", QJsonObject{{"move", 6}}}, {"answers", 1}, {"complete", true}} << QStringList{};
+    QTest::newRow("a fence left open")
+        << 10 << QJsonObject{} << QJsonObject{}
+        << QStringList{"the instructions ask for a fence that encloses an area of 8; the solution's "
+                       "matches make no single closed fence"};
+    QTest::newRow("half of nothing")
+        << 11 << QJsonObject{} << QJsonObject{}
+        << QStringList{"the instructions ask for half the area the trick encloses, but it encloses none"};
+}
+
+void TestChecker::bundlesAndFencesShowEachRule()
+{
+    QFETCH(int, number);
+    QFETCH(QJsonObject, numbers);
+    QFETCH(QJsonObject, search);
+    QFETCH(QStringList, warnings);
+    // The checker runs once for all the rows.
+    static const Run run = [this] {
+        copyFixture(QStringLiteral("checker-kinds.txt"));
+        return Check(dir->path(), {"--json", "checker-kinds.txt"});
+    }();
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject trick = JsonOf(run).value("tricks").toArray().at(number - 1).toObject();
+    const QJsonObject proof = trick.value("proof").toObject();
+    for (auto it = numbers.begin(); it != numbers.end(); ++it)
+        QCOMPARE(proof.value(it.key()), it.value());
+    for (auto it = search.begin(); it != search.end(); ++it)
+        QCOMPARE(proof.value("search").toObject().value(it.key()), it.value());
+    QStringList messages;
+    for (const QJsonValue &v : trick.value("warnings").toArray())
+        messages.append(v.toObject().value("message").toString());
+    QCOMPARE(messages, warnings);
 }
 
 // Other answers are for the author to weigh, not faults: they show only when asked for, and

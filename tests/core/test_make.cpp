@@ -285,8 +285,7 @@ private slots:
     void answerSearchFindsWhatABruteForceFinds();
     void difficultyIsTheCheckersMeasure_data();
     void difficultyIsTheCheckersMeasure();
-    void eachDifficultyWritesTricksTheCheckerGradesSo_data();
-    void eachDifficultyWritesTricksTheCheckerGradesSo();
+    void difficultyOptionWritesOnlyTricksTheCheckerGradesSo();
 
     void everyTrickWrittenIsProvenWithItsOneAnswer_data();
     void everyTrickWrittenIsProvenWithItsOneAnswer();
@@ -434,23 +433,11 @@ void TestMake::difficultyIsTheCheckersMeasure()
     QCOMPARE(puzzle->difficulty, GradeOf(puzzle->score));
 }
 
-void TestMake::eachDifficultyWritesTricksTheCheckerGradesSo_data()
-{
-    QTest::addColumn<QString>("difficulty");
-    QTest::addColumn<int>("count");
-    // The 483 one-move digit tricks, split by the measure.
-    QTest::newRow("easy") << "easy" << 195;
-    QTest::newRow("medium") << "medium" << 151;
-    QTest::newRow("hard") << "hard" << 137;
-}
-
 // --difficulty and the checker's grade are one measure: every trick written for a grade is
-// graded so by sparvel-check.
-void TestMake::eachDifficultyWritesTricksTheCheckerGradesSo()
+// graded so by sparvel-check (the split of all of them is pinned with the proofs of every trick).
+void TestMake::difficultyOptionWritesOnlyTricksTheCheckerGradesSo()
 {
-    QFETCH(QString, difficulty);
-    QFETCH(int, count);
-    const Run made = Make(dir->path(), {"equations", "--kind", "digits", "--difficulty", difficulty,
+    const Run made = Make(dir->path(), {"equations", "--kind", "digits", "--difficulty", "medium",
                                         "--count", "1000", "--seed", "3"});
     QCOMPARE(made.exitCode, 0);
     const QString file = dir->filePath("made.txt");
@@ -458,11 +445,11 @@ void TestMake::eachDifficultyWritesTricksTheCheckerGradesSo()
     const Run checked = Program(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"--json", file});
     QCOMPARE(checked.exitCode, 0);
     const QJsonArray tricks = QJsonDocument::fromJson(checked.out).object().value("tricks").toArray();
-    QCOMPARE(int(tricks.size()), count);
+    QCOMPARE(int(tricks.size()), 151);
     for (const QJsonValue &value : tricks) {
         const QJsonObject proof = value.toObject().value("proof").toObject();
-        QCOMPARE(proof.value("grade").toString(), difficulty);
-        QCOMPARE(GradeOf(proof.value("difficulty").toInt()), *DifficultyNamed(difficulty));
+        QCOMPARE(proof.value("grade").toString(), QStringLiteral("medium"));
+        QCOMPARE(GradeOf(proof.value("difficulty").toInt()), Difficulty::Medium);
     }
 }
 
@@ -472,11 +459,12 @@ void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer_data()
     QTest::addColumn<int>("moves");
     QTest::addColumn<int>("count"); // tricks asked for
     QTest::addColumn<int>("written");
-    QTest::newRow("digits, 1 match") << "digits" << 1 << 1000 << 483;
-    QTest::newRow("digits, 2 matches") << "digits" << 2 << 1000 << 381;
-    QTest::newRow("roman, 1 match") << "roman" << 1 << 1000 << 413;
+    QTest::addColumn<QString>("split"); // easy, medium and hard among them, as the checker grades
+    QTest::newRow("digits, 1 match") << "digits" << 1 << 1000 << 483 << "195 151 137";
+    QTest::newRow("digits, 2 matches") << "digits" << 2 << 1000 << 381 << "0 0 381";
+    QTest::newRow("roman, 1 match") << "roman" << 1 << 1000 << 413 << "96 79 238";
     // Of the 1,074 two-move Roman tricks a sample: proving a thousand adds nothing but time.
-    QTest::newRow("roman, 2 matches") << "roman" << 2 << 150 << 150;
+    QTest::newRow("roman, 2 matches") << "roman" << 2 << 150 << 150 << "0 0 150";
 }
 
 // What the author of a trick relies on: the checker reads the trick and its solution as the
@@ -501,6 +489,7 @@ void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer()
     const GlyphFamily family = kind == "roman" ? GlyphFamily::Roman : GlyphFamily::Digits;
     const QString instructions = moves == 1 ? "Move 1 match to make\r\nthe equation true.\r\n"
                                             : "Move 2 matches to make\r\nthe equation true.\r\n";
+    QMap<QString, int> grades;
     for (const QJsonValue &value : tricks) {
         const QJsonObject trick = value.toObject();
         const QString name = trick.value("description").toString();
@@ -522,7 +511,10 @@ void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer()
         QVERIFY2(!equation.value("trickTrue").toBool(true), qPrintable(name));
         QVERIFY2(equation.value("solutionTrue").toBool(), qPrintable(name));
         QCOMPARE(SearchedAnswers(text, family, moves), QStringList{equation.value("solution").toString()});
+        ++grades[proof.value("grade").toString()];
     }
+    QTEST(QStringLiteral("%1 %2 %3").arg(grades.value("easy")).arg(grades.value("medium")).arg(grades.value("hard")),
+          "split");
 }
 
 // Pinned tricks: the choice must not change from one build or machine to the next.

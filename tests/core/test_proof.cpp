@@ -5,7 +5,9 @@
 #include "board/segment.h"
 #include "library/libraryfile.h"
 #include "library/trickreader.h"
+#include "proof/claims.h"
 #include "proof/difficulty.h"
+#include "proof/enclosure.h"
 #include "proof/equationlayout.h"
 #include "proof/claims.h"
 #include "proof/equationreading.h"
@@ -125,6 +127,45 @@ TrickLoad StarterTrick(const QString &description)
     return {};
 }
 
+// A match from `from` in direction `code`, one match long, to the nearest pixel; `from` moves on
+// to its far end.
+Placement Along(QPointF &from, int code)
+{
+    const QPointF d = MatchDirection(code) * 26.0;
+    const QPointF corner = from + d / 2 - PlacementSegment({0, 0, qint16(code)}).middle();
+    from += d;
+    return {qint16(std::lround(corner.x())), qint16(std::lround(corner.y())), qint16(code)};
+}
+
+// The matches laid one after another from `from` in the directions `codes`.
+QVector<Placement> Path(QPointF from, std::initializer_list<int> codes)
+{
+    QVector<Placement> path;
+    for (int code : codes)
+        path.append(Along(from, code));
+    return path;
+}
+
+// A fence round a rectangle of w x h unit squares, its top-left corner at (x, y).
+QVector<Placement> Fence(int x, int y, int w, int h)
+{
+    QVector<Placement> fence;
+    for (int k = 0; k < w; ++k)
+        fence << H(x + 26 * k, y) << H(x + 26 * k, y + 26 * h);
+    for (int k = 0; k < h; ++k)
+        fence << V(x, y + 26 * k) << V(x + 26 * w, y + 26 * k);
+    return fence;
+}
+
+// A bundle of n upright matches laid side by side, none touching another.
+QVector<Placement> Bundle(int n)
+{
+    QVector<Placement> bundle;
+    for (int k = 0; k < n; ++k)
+        bundle.append({qint16(30 + 8 * k), 40, 0});
+    return bundle;
+}
+
 QVector<Placement> Moved(QVector<Placement> placements, int dx, int dy)
 {
     for (Placement &p : placements) {
@@ -137,6 +178,7 @@ QVector<Placement> Moved(QVector<Placement> placements, int dx, int dy)
 } // namespace
 
 Q_DECLARE_METATYPE(Placement)
+Q_DECLARE_METATYPE(Goal)
 
 class TestProof : public QObject {
     Q_OBJECT
@@ -182,6 +224,13 @@ private slots:
     void latticeShapesAreTheFigureShapes();
     void judgeTellsWhetherOneArrangementSolvesIt();
     void searchStopsAtItsDeadlineAndSaysSo();
+    void layoutWordsAreReadAsTheirClaims_data();
+    void layoutWordsAreReadAsTheirClaims();
+    void enclosureIsTheAreaOfTheBoundedFaces_data();
+    void enclosureIsTheAreaOfTheBoundedFaces();
+    void bundleSearchFindsEveryFigureOnce_data();
+    void bundleSearchFindsEveryFigureOnce();
+    void judgeOfABundleAndOfAFence();
 };
 
 void TestProof::matchesOnTheSamePlaceCoincideInEitherDirection_data()
@@ -841,6 +890,170 @@ void TestProof::searchStopsAtItsDeadlineAndSaysSo()
         QCOMPARE(answer.taken.size(), 8);
         QVERIFY(answer.put.isEmpty());
     }
+}
+
+// The words of a construction and of an area, and what they leave to the other claims: "an
+// area of 4 squares" asks for no squares.
+void TestProof::layoutWordsAreReadAsTheirClaims_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("build");   // the bundle's count, -1 for none stated
+    QTest::addColumn<int>("units");   // the area's unit squares, -1 for no area
+    QTest::addColumn<int>("times");
+    QTest::addColumn<int>("part");
+    QTest::addColumn<int>("squares"); // -1 for none
+    QTest::addColumn<bool>("builds"); // the goal lays a bundle anew
+    QTest::newRow("with these N matches") << "With these 12 matches make\r\n6 squares.\r\n" << 12 << -1 << 1 << 1 << 6 << true;
+    QTest::newRow("use all the matches") << "Use all the matches to make\r\n2 triangles.\r\n" << 0 << -1 << 1 << 1 << -1 << true;
+    QTest::newRow("from these matches") << "From these matches make\r\nfive equal squares.\r\n" << 0 << -1 << 1 << 1 << 5 << true;
+    QTest::newRow("an area of N squares") << "Move 4 matches so that the fence\r\nencloses an area of 5 squares.\r\n"
+                                         << -1 << 5 << 1 << 1 << -1 << false;
+    QTest::newRow("half the area") << "Move 6 matches so that the fence\r\nencloses half the area.\r\n" << -1 << 0 << 1 << 2 << -1 << false;
+    QTest::newRow("a third of the area") << "Enclose a third of the area\r\n \r\n" << -1 << 0 << 1 << 3 << -1 << false;
+    QTest::newRow("twice the area") << "Move 3 matches to enclose\r\ntwice the area.\r\n" << -1 << 0 << 2 << 1 << -1 << false;
+    QTest::newRow("three times the area") << "Enclose 3 times the area\r\n \r\n" << -1 << 0 << 3 << 1 << -1 << false;
+    QTest::newRow("a move is no bundle") << "Move 2 matches to make\r\n3 squares.\r\n" << -1 << -1 << 1 << 1 << 3 << false;
+    // The words of a bundle where a change is stated take nothing from it.
+    QTest::newRow("taking away from these matches")
+        << "Take away 4 from these 12 matches\r\nto leave 2 squares.\r\n" << 12 << -1 << 1 << 1 << 2 << false;
+}
+
+void TestProof::layoutWordsAreReadAsTheirClaims()
+{
+    QFETCH(QString, text);
+    QFETCH(int, build);
+    QFETCH(int, units);
+    QFETCH(int, times);
+    QFETCH(int, part);
+    QFETCH(int, squares);
+    const Claims claims = ReadClaims(text);
+    QCOMPARE(claims.build.stated() ? claims.build.count : -1, build);
+    QCOMPARE(claims.area.stated() ? claims.area.units : -1, units);
+    if (claims.area.stated()) {
+        QCOMPARE(claims.area.times, times);
+        QCOMPARE(claims.area.part, part);
+    }
+    QCOMPARE(claims.squares.stated() ? claims.squares.count : -1, squares);
+    QTEST(GoalOf(claims, false).build, "builds");
+}
+
+void TestProof::enclosureIsTheAreaOfTheBoundedFaces_data()
+{
+    QTest::addColumn<QVector<Placement>>("figure");
+    QTest::addColumn<double>("area");
+    QTest::addColumn<int>("regions");
+    QTest::addColumn<bool>("fence");
+    QTest::addColumn<bool>("crossed");
+    QTest::newRow("a square") << Grid(1) << 1.0 << 1 << true << false;
+    QTest::newRow("a fence round 3 x 2") << Fence(20, 10, 3, 2) << 6.0 << 1 << true << false;
+    QTest::newRow("a 2 x 2 grid: four regions, no one fence") << Grid(2) << 4.0 << 4 << false << false;
+    QTest::newRow("two squares apart") << (Grid(1) + Moved(Grid(1), 80, 0)) << 2.0 << 2 << false << false;
+    QTest::newRow("a square inside a fence adds nothing") << (Fence(20, 10, 3, 3) + Moved(Grid(1), 26, 26))
+                                                          << 9.0 << 2 << false << false;
+    QTest::newRow("an open side encloses nothing") << Fence(20, 10, 2, 2).mid(1) << 0.0 << 0 << false << false;
+    QTest::newRow("a diamond of slanted matches") << Path({80, 20}, {6, 10, 14, 2}) << 1.0 << 1 << true << false;
+    QTest::newRow("a rhombus of 67.5 degrees") << Path({40, 60}, {4, 15, 12, 7}) << 0.92 << 1 << true << false;
+    QTest::newRow("two matches crossed") << QVector<Placement>{{40, 20, 2}, {40, 20, 6}} << 0.0 << 0 << false << true;
+}
+
+// Areas in unit squares, a match's side squared, read from the faces of the figure's graph.
+void TestProof::enclosureIsTheAreaOfTheBoundedFaces()
+{
+    QFETCH(QVector<Placement>, figure);
+    QFETCH(double, area);
+    const Figure f = MakeFigure(figure);
+    const Enclosure e = EnclosureOf(f);
+    QVERIFY2(SameArea(e.area, area, AreaTolerance(f)), qPrintable(QString::number(e.area)));
+    QTEST(e.regions, "regions");
+    QTEST(e.fence, "fence");
+    QTEST(e.crossed, "crossed");
+}
+
+void TestProof::bundleSearchFindsEveryFigureOnce_data()
+{
+    QTest::addColumn<int>("matches");
+    QTest::addColumn<Goal>("goal");
+    QTest::addColumn<int>("answers");
+    QTest::addColumn<double>("ways");
+    Goal squares{GoalKind::Squares, 2};
+    squares.build = true;
+    Goal apart = squares;
+    apart.notTouching = true;
+    Goal grid = squares;
+    grid.shapes = 5;
+    Goal six = squares;
+    six.shapes = 6;
+    Goal pyramid{GoalKind::Triangles, 5};
+    pyramid.build = true;
+    Goal pair = pyramid;
+    pair.shapes = 2;
+    // Of the three figures of eight matches with no loose one (two squares, two meeting at a
+    // corner, one square of two a side) two have two squares.
+    QTest::newRow("8 matches, 2 squares") << 8 << squares << 2 << 3.0;
+    QTest::newRow("8 matches, 2 squares not touching") << 8 << apart << 1 << 3.0;
+    QTest::newRow("12 matches, 5 squares: the grid") << 12 << grid << 1 << 8.0;
+    QTest::newRow("12 matches, 6 squares: none in the plane") << 12 << six << 0 << 8.0;
+    QTest::newRow("9 matches, 5 triangles: the pyramid") << 9 << pyramid << 1 << 33.0;
+    // Two triangles sharing a leaning side or sharing the flat one.
+    QTest::newRow("5 matches, 2 triangles") << 5 << pair << 2 << 2.0;
+}
+
+// A bundle's answers are told apart by their shapes alone, laid anywhere in the box and turned any
+// way; each passes the judge.
+void TestProof::bundleSearchFindsEveryFigureOnce()
+{
+    QFETCH(int, matches);
+    QFETCH(Goal, goal);
+    const Change build{ChangeKind::Build, matches};
+    const Puzzle puzzle(MakeFigure(Bundle(matches)), build, goal);
+    const SearchResult found = SearchAnswers(puzzle, build);
+    QVERIFY(found.searched);
+    QVERIFY(found.complete);
+    QTEST(int(found.answers.size()), "answers");
+    QTEST(found.ways, "ways");
+    for (const Answer &a : found.answers) {
+        QVERIFY(JudgeAnswer(puzzle, MakeFigure(a.figure)).solved());
+        for (const Placement &p : a.figure)
+            QVERIFY(!PictureOverhang(p, int(TrickBoxGeometry.width), int(TrickBoxGeometry.height)).any());
+    }
+    // The answers laid elsewhere and turned are known: none of them is found as another.
+    if (!found.answers.isEmpty()) {
+        QVector<Placement> turned;
+        for (const Placement &p : found.answers.first().figure)
+            turned.append(Isometry{4, true, QPointF(95, 65)}.apply(p));
+        const SearchResult again = SearchAnswers(puzzle, build, {MakeFigure(turned)});
+        QCOMPARE(again.answers.first().known, 0);
+    }
+}
+
+// What a coach asks of a bundle laid out and of a fence moved.
+void TestProof::judgeOfABundleAndOfAFence()
+{
+    Goal squares{GoalKind::Squares, 2};
+    squares.build = true;
+    const Puzzle bundle(MakeFigure(Bundle(8)), Change{ChangeKind::Build, 8}, squares);
+    const QVector<Placement> two = Grid(1) + Moved(Grid(1), 80, 0);
+    QVERIFY(JudgeAnswer(bundle, MakeFigure(two)).solved());
+    const Verdict short1 = JudgeAnswer(bundle, MakeFigure(two.mid(1)));
+    QVERIFY(!short1.changeMet);
+    QVERIFY(!JudgeAnswer(bundle, bundle.trick()).goalMet);
+
+    Goal eight{GoalKind::Area};
+    eight.areaUnits = 8;
+    const QVector<Placement> pen = Fence(20, 10, 3, 3);
+    const Puzzle fence(MakeFigure(pen), Change{ChangeKind::Move, 2}, eight);
+    // The corner square pushed in: the top's last match down inside, the right's first along.
+    QVector<Placement> notch = pen;
+    notch.removeOne(H(72, 10));
+    notch.removeOne(V(98, 10));
+    notch << V(72, 10) << H(72, 36);
+    const Verdict pushed = JudgeAnswer(fence, MakeFigure(notch));
+    QVERIFY(pushed.solved());
+    QVERIFY(SameArea(pushed.enclosure.area, 8));
+    const Verdict untouched = JudgeAnswer(fence, fence.trick());
+    QVERIFY(!untouched.changeMet);
+    QVERIFY(!untouched.goalMet);
+    QVERIFY(SameArea(untouched.enclosure.area, 9));
 }
 
 QTEST_GUILESS_MAIN(TestProof)

@@ -11,7 +11,7 @@ class BoxShape : public QWidget {
 public:
     explicit BoxShape(QWidget *parent);
     sparvel::BoxGeometry geometryF() const { return place; }
-    void setPlace(const sparvel::BoxGeometry &box, qreal zoom);
+    void setPlace(const sparvel::BoxGeometry &box, qreal factor);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -37,7 +37,7 @@ void DrawCheckMark(QPainter *painter, const QRectF &box, const QColor &colour)
 
 class EntryDelegate : public QStyledItemDelegate {
 public:
-    explicit EntryDelegate(ListBox *list) : QStyledItemDelegate(list), list(list) {}
+    explicit EntryDelegate(ListBox *owner) : QStyledItemDelegate(owner), list(owner) {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override

@@ -22,7 +22,7 @@ public:
     explicit ListBox(QWidget *parent);
 
     // Replaces the entries; afterwards none is selected.
-    void setEntries(const QStringList &entries);
+    void setEntries(const QStringList &texts);
     int count() const;
     QString text(int row) const;
     // The selected entry's row, -1 when none is selected.

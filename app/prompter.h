@@ -21,7 +21,7 @@ public:
 // The real thing: QMessageBox with no icon, and the end of the event loop.
 class MessageBoxPrompter : public Prompter {
 public:
-    explicit MessageBoxPrompter(QWidget *parent = nullptr) : parent(parent) {}
+    explicit MessageBoxPrompter(QWidget *window = nullptr) : parent(window) {}
     void setParent(QWidget *window) { parent = window; }
 
     bool confirm(const QString &title, const QString &text) override;

@@ -19,6 +19,8 @@ constexpr SpritePlace HomePlace(int index)
     constexpr float rowStart[4] = {160, 168, 179, 194};
     const int upright = index < 32 ? index : index - 32;
     const int row = upright / 8;
+    // The analyzer cannot see that callers keep index to 0..63, and so row to 0..3.
+    // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
     const float left = rowStart[row] + 16 * (upright - 8 * row);
     const float top = 70 + 8 * row;
     if (index < 32)

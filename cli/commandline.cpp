@@ -15,10 +15,16 @@ namespace {
 // none has.
 int outputFailure = 0;
 
+void NoteError(int error)
+{
+    if (outputFailure == 0 && error != 0)
+        outputFailure = error;
+}
+
 void NoteFailure(std::FILE *stream, int error)
 {
-    if (outputFailure == 0 && error != 0 && stream != stderr)
-        outputFailure = error;
+    if (stream != stderr)
+        NoteError(error);
 }
 
 #ifdef __GLIBC__
@@ -77,9 +83,12 @@ int FinishStandardOutput(const char *tool, int status, int failed, std::FILE *st
         ok = false;
     }
     if (stream != stdout) {
+        // Asked before the close: the stream's pointer is not to be used after it.
+        const bool standardError = stream == stderr;
         errno = 0;
         if (std::fclose(stream) != 0) {
-            NoteFailure(stream, errno);
+            if (!standardError)
+                NoteError(errno);
             ok = false;
         }
     }

@@ -125,7 +125,7 @@ std::chrono::milliseconds LibraryLock::DefaultWait()
     return ok && set >= 0 ? std::chrono::milliseconds(set) : Wait;
 }
 
-LibraryLock::LibraryLock(const QString &path) : path(path) {}
+LibraryLock::LibraryLock(const QString &libraryPath) : path(libraryPath) {}
 
 LibraryLock::LibraryLock(LibraryPlace place) : where(std::move(place)) {}
 

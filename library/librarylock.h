@@ -43,8 +43,8 @@ public:
     // tests that hold a lock on purpose).
     static std::chrono::milliseconds DefaultWait();
 
-    // The lock on the library named by `path`, found as FindLibrary finds it when acquired.
-    explicit LibraryLock(const QString &path);
+    // The lock on the library named by `libraryPath`, found as FindLibrary finds it when acquired.
+    explicit LibraryLock(const QString &libraryPath);
     explicit LibraryLock(LibraryPlace place);
     ~LibraryLock();
     LibraryLock(const LibraryLock &) = delete;

@@ -61,8 +61,8 @@ struct Cursor {
 // counts the lines in between only when a line number is asked for.
 class DescriptionScanner {
 public:
-    explicit DescriptionScanner(QByteArrayView bytes)
-        : bytes(bytes), data(bytes.data()), n(bytes.size())
+    explicit DescriptionScanner(QByteArrayView fileBytes)
+        : bytes(fileBytes), data(fileBytes.data()), n(fileBytes.size())
     {
     }
 
@@ -158,7 +158,7 @@ QString Shown(QByteArrayView text)
 // numbers.
 class NumberStream {
 public:
-    NumberStream(Cursor &cursor, TrickLoad &load) : c(cursor), load(load) {}
+    NumberStream(Cursor &cursor, TrickLoad &into) : c(cursor), load(into) {}
 
     // Reads one number; on failure records the error in the load and returns false.
     bool read(qint16 &value, qint64 &line)

@@ -294,11 +294,11 @@ struct Piece {
 
 class Builder {
 public:
-    Builder(const Puzzle &puzzle, const QVector<Figure> &known, const SearchLimits &limits, SearchResult &result)
-        : puzzle(puzzle), goal(puzzle.goal()), n(int(puzzle.trick().size())), lattice(goal.kind),
-          limits(limits), result(result)
+    Builder(const Puzzle &laidOut, const QVector<Figure> &known, const SearchLimits &bounds, SearchResult &found)
+        : puzzle(laidOut), goal(laidOut.goal()), n(int(laidOut.trick().size())), lattice(goal.kind),
+          limits(bounds), result(found)
     {
-        result.symmetries = int(lattice.turns.size());
+        found.symmetries = int(lattice.turns.size());
         doing = QStringLiteral("growing the pieces of a figure of %1 matches").arg(n);
         const bool grown = grow();
         countWays();
@@ -310,9 +310,9 @@ public:
         doing = QStringLiteral("choosing the pieces of a figure of %1 matches").arg(n);
         QVector<int> chosen;
         const bool chose = goal.shapes >= MostShapes || choose(0, n, goal.shapes, chosen);
-        result.complete = grown && chose && laidAll && goal.shapes < MostShapes;
-        if (goal.shapes >= MostShapes && result.stoppedIn.isEmpty())
-            result.stoppedIn = QStringLiteral("counting more than %1 shapes").arg(MostShapes - 1);
+        found.complete = grown && chose && laidAll && goal.shapes < MostShapes;
+        if (goal.shapes >= MostShapes && found.stoppedIn.isEmpty())
+            found.stoppedIn = QStringLiteral("counting more than %1 shapes").arg(MostShapes - 1);
     }
 
 private:
@@ -702,7 +702,8 @@ SearchResult SearchBuilt(const Puzzle &puzzle, const Change &change, const QVect
         return result;
     }
     result.searched = true;
-    Builder(puzzle, known, limits, result);
+    // The builder searches as it is made, into result.
+    const Builder builder(puzzle, known, limits, result);
     return result;
 }
 

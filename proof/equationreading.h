@@ -42,14 +42,14 @@ inline constexpr int RowTolerance = 3;
 // at operator height (a "+" its cross), so a bar above or below the middle line is no "-". No
 // glyph may stand in the room of the one before it (GlyphRoom): a 4 whose middle bar is laid
 // down the left side is no "11", as a calculator's digits stand a digit's room apart.
-EquationReading ReadEquation(const QVector<Placement> &figure);
+EquationReading ReadEquation(const QVector<Placement> &placements);
 
 // The same for a figure already made (MakeFigure).
 EquationReading ReadEquation(const Figure &figure);
 
 // Reads placements (codes 0..15) as a word: letters on one row, each clear of the room of the one
 // before, as an equation's glyphs are read; family Letters.
-EquationReading ReadWord(const QVector<Placement> &figure);
+EquationReading ReadWord(const QVector<Placement> &placements);
 EquationReading ReadWord(const Figure &figure);
 
 // Reads the matches of a figure as glyphs of one family standing on the row whose origins lie at

@@ -114,12 +114,12 @@ private:
 template <class SoFar>
 class SlotSearch {
 public:
-    SlotSearch(const Puzzle &puzzle, const Change &change, const QVector<Figure> &known,
-               const SearchLimits &limits, SearchResult &result, const SoFar &start)
-        : puzzle(puzzle), change(change), limits(limits), result(result)
+    SlotSearch(const Puzzle &searched, const Change &allowed, const QVector<Figure> &known,
+               const SearchLimits &bounds, SearchResult &found, const SoFar &start)
+        : puzzle(searched), change(allowed), limits(bounds), result(found)
     {
-        positions = SlotsOf(puzzle.reading());
-        const bool word = puzzle.goal().kind == GoalKind::Word;
+        positions = SlotsOf(searched.reading());
+        const bool word = searched.goal().kind == GoalKind::Word;
         for (const Figure &figure : known) {
             const EquationReading r = word ? ReadWord(figure) : ReadEquation(figure);
             knownTexts.append(r.ok ? r.text : QString());
@@ -134,8 +134,8 @@ public:
                 empty += places - own;
             }
         }
-        result.places = filled + empty;
-        result.ways = Choose(filled, change.taken()) * Choose(empty, change.put());
+        found.places = filled + empty;
+        found.ways = Choose(filled, allowed.taken()) * Choose(empty, allowed.put());
         const qsizetype n = positions.size();
         mostTaken.resize(n + 1);
         mostPut.resize(n + 1);
@@ -289,7 +289,9 @@ SearchResult SearchEquation(const Puzzle &puzzle, const Change &change, const QV
         return result;
     }
     result.searched = true;
-    SlotSearch<TrueSoFar>(puzzle, change, known, limits, result, TrueSoFar(puzzle.reading().family));
+    // The search runs as it is made, into result.
+    const SlotSearch<TrueSoFar> search(puzzle, change, known, limits, result,
+                                       TrueSoFar(puzzle.reading().family));
     return result;
 }
 
@@ -306,7 +308,7 @@ SearchResult SearchWord(const Puzzle &puzzle, const Change &change, const QVecto
                             : goal.word.isEmpty() ? WordTexts::Any()
                                                   : WordTexts::Word(goal.word);
     result.searched = true;
-    SlotSearch<WordSoFar>(puzzle, change, known, limits, result, WordSoFar(&texts));
+    const SlotSearch<WordSoFar> search(puzzle, change, known, limits, result, WordSoFar(&texts));
     return result;
 }
 

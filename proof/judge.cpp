@@ -40,6 +40,16 @@ bool MeetsPicture(const Puzzle &puzzle, const Figure &candidate, Verdict &v)
         if (!taken[c])
             rest.append(candidate[c]);
     }
+    // What stays is a piece of its own, clear of the turned picture.
+    v.stayingTouched = false;
+    for (int c = 0; c < candidate.size(); ++c) {
+        if (!taken[c])
+            continue;
+        for (int r = 0; r < candidate.size(); ++r) {
+            if (!taken[r] && MatchesTouch(candidate[c].s, candidate[r].s))
+                v.stayingTouched = true;
+        }
+    }
     bool met = false;
     v.pictureKept = 0;
     for (const PictureImage &image : puzzle.images()) {
@@ -47,7 +57,7 @@ bool MeetsPicture(const Puzzle &puzzle, const Figure &candidate, Verdict &v)
         v.pictureKept = std::max(v.pictureKept, p.kept);
         met = met || (p.kept == image.figure.size() && rest.size() == image.figure.size());
     }
-    return met && v.stayingMoved == 0;
+    return met && v.stayingMoved == 0 && !v.stayingTouched;
 }
 
 // Whether the answer leaves one of the trick's glyph positions empty between two numerals, so

@@ -29,6 +29,7 @@ struct Verdict {
                                // inside a number or the word
     int pictureKept = -1;     // a picture: the most matches that one allowed image pairs with
     int stayingMoved = 0;     // a picture: matches of the staying parts that are not in place
+    bool stayingTouched = false; // a picture: the picture crosses or touches a staying part
     Enclosure enclosure;      // an area: what the arrangement's matches enclose
 
     bool solved() const { return changeMet && goalMet; }

@@ -26,22 +26,22 @@ constexpr int NearShift = int(SamePlaceTolerance) + 1;
 // out hold at most 63 matches, so the arrays' own room suffices.
 class Matcher {
 public:
-    Matcher(const Figure &trick, const Figure &solution) : trick(trick), solution(solution)
+    Matcher(const Figure &from, const Figure &to) : trick(from), solution(to)
     {
-        partner.resize(solution.size());
-        seen.resize(solution.size());
-        first.resize(trick.size() + 1);
+        partner.resize(to.size());
+        seen.resize(to.size());
+        first.resize(from.size() + 1);
         // The solution's matches by direction, so that each trick match meets only its own.
-        for (int s = 0; s < solution.size(); ++s)
-            ++classBegin[DirectionClass(solution[s].p.o) + 1];
+        for (int s = 0; s < to.size(); ++s)
+            ++classBegin[DirectionClass(to[s].p.o) + 1];
         for (int c = 0; c < 8; ++c)
             classBegin[c + 1] += classBegin[c];
-        byClass.resize(solution.size());
+        byClass.resize(to.size());
         std::array<int, 8> fill{};
         for (int c = 0; c < 8; ++c)
             fill[c] = classBegin[c];
-        for (int s = 0; s < solution.size(); ++s)
-            byClass[fill[DirectionClass(solution[s].p.o)]++] = s;
+        for (int s = 0; s < to.size(); ++s)
+            byClass[fill[DirectionClass(to[s].p.o)]++] = s;
     }
 
     // The most pairs at shift d; partnerOf(t) then gives trick match t's partner.

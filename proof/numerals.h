@@ -34,7 +34,7 @@ struct Evaluation {
 // that both read alike.
 class EquationSums {
 public:
-    explicit EquationSums(GlyphFamily family) : family(family) {}
+    explicit EquationSums(GlyphFamily numerals) : family(numerals) {}
 
     // Reads one more symbol; false when no text that begins so is an equation (a sign with no
     // number before it, a number that can grow into no number the family writes).

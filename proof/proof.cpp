@@ -360,6 +360,8 @@ void ProvePicture(const Context &c, TrickProof &proof)
                       .arg(puzzle.turning().size());
     if (verdict.stayingMoved > 0)
         why = QStringLiteral("%1 of the matches that stay are not in place").arg(verdict.stayingMoved);
+    else if (verdict.stayingTouched)
+        why = QStringLiteral("the picture crosses or touches what stays");
     proof.warnings.append({line, QStringLiteral("the instructions ask for the picture turned or "
                                                 "mirrored; the solution is no such image of it: %1")
                                      .arg(why)});
@@ -434,6 +436,9 @@ void ProveArea(const Context &c, TrickProof &proof)
                                                                    : QString())});
         return;
     }
+    // A fence that encloses the area asked for already leaves nothing to do.
+    if (goal.areaUnits > 0 && trick.fence && SameArea(trick.area, puzzle.targetArea(), AreaTolerance(c.trick)))
+        proof.warnings.append({c.load.countLine, QStringLiteral("the trick's fence encloses %1 already").arg(asked)});
     if (!solution.fence) {
         proof.warnings.append({c.load.solutionCountLine,
                                QStringLiteral("the instructions ask for a fence that encloses %1; the solution's "

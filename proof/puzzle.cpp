@@ -101,7 +101,7 @@ struct Puzzle::Derived {
 };
 
 Puzzle::Puzzle(Figure trick, std::optional<Change> change, Goal goal)
-    : trickFigure(std::move(trick)), stated(change), aim(goal), cache(std::make_shared<Derived>())
+    : trickFigure(std::move(trick)), stated(change), aim(std::move(goal)), cache(std::make_shared<Derived>())
 {
 }
 
@@ -133,31 +133,33 @@ const QVector<Isometry> &Puzzle::symmetries() const
     return *d.symmetries;
 }
 
+bool MatchesTouch(const Segment &s, const Segment &t)
+{
+    auto distance = [](const QPointF &p, const Segment &m) {
+        const QPointF d = m.b - m.a;
+        const double length = QPointF::dotProduct(d, d);
+        double k = length > 0 ? QPointF::dotProduct(p - m.a, d) / length : 0;
+        k = std::clamp(k, 0.0, 1.0);
+        const QPointF e = p - (m.a + k * d);
+        return std::sqrt(QPointF::dotProduct(e, e));
+    };
+    auto cross = [](const QPointF &a, const QPointF &b, const QPointF &c) {
+        return (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x());
+    };
+    const double d1 = cross(s.a, s.b, t.a), d2 = cross(s.a, s.b, t.b);
+    const double d3 = cross(t.a, t.b, s.a), d4 = cross(t.a, t.b, s.b);
+    if (((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)))
+        return true;
+    return std::min({distance(s.a, t), distance(s.b, t), distance(t.a, s), distance(t.b, s)})
+           <= MeetTolerance;
+}
+
 namespace {
 
 // The pieces of a figure: matches that touch (their segments come within MeetTolerance of each
 // other, crossing or meeting) lie in one piece. Each piece ascending, the largest first.
 QVector<QVector<int>> Pieces(const Figure &figure)
 {
-    auto distance = [](const QPointF &p, const Segment &s) {
-        const QPointF d = s.b - s.a;
-        const double length = QPointF::dotProduct(d, d);
-        double t = length > 0 ? QPointF::dotProduct(p - s.a, d) / length : 0;
-        t = std::clamp(t, 0.0, 1.0);
-        const QPointF e = p - (s.a + t * d);
-        return std::sqrt(QPointF::dotProduct(e, e));
-    };
-    auto cross = [](const QPointF &a, const QPointF &b, const QPointF &c) {
-        return (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x());
-    };
-    auto touch = [&](const Segment &s, const Segment &t) {
-        const double d1 = cross(s.a, s.b, t.a), d2 = cross(s.a, s.b, t.b);
-        const double d3 = cross(t.a, t.b, s.a), d4 = cross(t.a, t.b, s.b);
-        if (((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)))
-            return true;
-        return std::min({distance(s.a, t), distance(s.b, t), distance(t.a, s), distance(t.b, s)})
-               <= MeetTolerance;
-    };
     const int n = int(figure.size());
     QVarLengthArray<int, 64> piece(n, -1);
     QVector<QVector<int>> pieces;
@@ -168,7 +170,7 @@ QVector<QVector<int>> Pieces(const Figure &figure)
         piece[i] = int(pieces.size());
         for (qsizetype k = 0; k < members.size(); ++k) {
             for (int j = 0; j < n; ++j) {
-                if (piece[j] < 0 && touch(figure[members[k]].s, figure[j].s)) {
+                if (piece[j] < 0 && MatchesTouch(figure[members[k]].s, figure[j].s)) {
                     piece[j] = piece[i];
                     members.append(j);
                 }

@@ -82,6 +82,9 @@ struct PictureImage {
     Figure figure;
 };
 
+// Whether two matches touch: they cross, or an end of one comes within MeetTolerance of the other.
+bool MatchesTouch(const Segment &s, const Segment &t);
+
 // A trick as the proofs judge and search it: its figure, the change it asks for (nothing when
 // the instructions state none) and what the answer must be. What the judging and the searching
 // need of the trick (its equation reading, its symmetries, the images of a picture) is worked out

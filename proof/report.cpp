@@ -21,7 +21,7 @@ namespace {
 // numbers, a placement [x, y, o] and a small object of numbers stay on one line.
 class JsonWriter {
 public:
-    explicit JsonWriter(QByteArray &out, int depth) : out(out), depth(depth) {}
+    explicit JsonWriter(QByteArray &into, int startDepth) : out(into), depth(startDepth) {}
 
     void open() { out += '{'; ++depth; first = true; }
     void close()

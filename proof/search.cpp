@@ -33,29 +33,29 @@ namespace {
 // symmetries), the known answers, the count of ways looked at and the deadline.
 class Collector {
 public:
-    Collector(const Puzzle &puzzle, const Change &change, PlaceIndex &places,
-              const QVector<int> &trickPlaces, const QVector<Figure> &known,
-              const SearchLimits &limits, SearchResult &result)
-        : puzzle(puzzle), change(change), places(places), trickPlaces(trickPlaces), limits(limits),
-          result(result)
+    Collector(const Puzzle &searched, const Change &allowed, PlaceIndex &placeIndex,
+              const QVector<int> &onTrick, const QVector<Figure> &known,
+              const SearchLimits &bounds, SearchResult &found)
+        : puzzle(searched), change(allowed), places(placeIndex), trickPlaces(onTrick),
+          limits(bounds), result(found)
     {
-        for (int p : trickPlaces)
+        for (int p : onTrick)
             trickSet.insert(p);
         // A known answer drawn by hand may lie a pixel or two off the places a lattice works
         // out, as the matches of a trick do: its matches are on the place their ends meet.
         for (qsizetype k = 0; k < known.size(); ++k) {
             PlaceSet set;
             for (const FigureMatch &m : known[k]) {
-                const int near = places.find(m.s, MeetTolerance);
-                set.insert(near >= 0 ? near : places.add(m.p));
+                const int near = placeIndex.find(m.s, MeetTolerance);
+                set.insert(near >= 0 ? near : placeIndex.add(m.p));
             }
             if (!stored.contains(set))
                 stored.insert(set, {int(k), false});
         }
-        const QVector<Isometry> &all = puzzle.symmetries();
+        const QVector<Isometry> &all = searched.symmetries();
         symmetries = QVector<Isometry>(all.begin() + 1, all.end());
         images.resize(symmetries.size());
-        result.symmetries = int(all.size());
+        found.symmetries = int(all.size());
     }
 
     // Counts one way looked at; false once the search must stop.
@@ -373,9 +373,14 @@ void SearchPicture(const Puzzle &puzzle, const Change &change, PlaceIndex &place
                     answer.insert(places.add(moved));
                 }
             }
+            // What stays is a piece of its own: the turned picture may not cross or touch it.
             for (int i : staying) {
                 const int place = places.add(trick[i].p);
                 fits = fits && !answer.contains(place);
+                for (const FigureMatch &q : image.figure) {
+                    const Placement moved{qint16(q.p.x + shift.x()), qint16(q.p.y + shift.y()), q.p.o};
+                    fits = fits && !MatchesTouch(trick[i].s, PlacementSegment(moved));
+                }
                 answer.insert(place);
             }
             if (fits && part.size() - kept == change.count && !collector.offer(answer)) {

@@ -194,10 +194,10 @@ std::optional<std::pair<int, int>> TouchingShapes(const QVector<Shape> &shapes)
     return std::nullopt;
 }
 
-QVector<int> LooseMatches(const Figure &figure, const QVector<Shape> &squares)
+QVector<int> LooseMatches(const Figure &figure, const QVector<Shape> &shapes)
 {
     QVector<bool> used(figure.size(), false);
-    for (const Shape &s : squares) {
+    for (const Shape &s : shapes) {
         for (int m : s.matches)
             used[m] = true;
     }

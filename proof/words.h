@@ -48,7 +48,7 @@ private:
 // it.
 class WordSoFar {
 public:
-    explicit WordSoFar(const WordTexts *texts) : texts(texts) {}
+    explicit WordSoFar(const WordTexts *accepted) : texts(accepted) {}
 
     // Reads one more letter; false when no accepted text begins so.
     bool add(char letter)

@@ -58,10 +58,10 @@ QString PagesText(int first, int last)
 
 class Booklet {
 public:
-    Booklet(QPdfWriter &writer, QPainter &painter, const QString &title)
-        : writer(writer), painter(painter), title(title)
+    Booklet(QPdfWriter &pdf, QPainter &pagePainter, const QString &bookTitle)
+        : writer(pdf), painter(pagePainter), title(bookTitle)
     {
-        const QSizeF page = writer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+        const QSizeF page = pdf.pageLayout().fullRect(QPageLayout::Millimeter).size();
         pageWidth = page.width();
         pageHeight = page.height();
         cellWidth = (pageWidth - 2 * Margin - (BookletColumns - 1) * ColumnGap) / BookletColumns;

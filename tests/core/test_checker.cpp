@@ -127,7 +127,7 @@ void TestChecker::init()
 
 QString TestChecker::copyFixture(const QString &name, const QString &as)
 {
-    const QString target = dir->filePath(as.isEmpty() ? name : as);
+    QString target = dir->filePath(as.isEmpty() ? name : as);
     if (!QFile::copy(QStringLiteral(SPARVEL_FIXTURE_DIR "/") + name, target))
         qWarning("cannot copy %s", qPrintable(name));
     return target;
@@ -169,6 +169,7 @@ void TestChecker::reportNamesEachProblemAtItsLine_data()
         << "checker-broken.txt"
         << QStringList{
                "checker-broken.txt:13: error: trick 2 \"Code sixteen\": " + CodeSixteen,
+               // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): a long line split in two
                "checker-broken.txt:17: error: trick 3 \"Sixty-four\": 64 trick matches; sprites 1 "
                "to 63 carry at most 63",
                "checker-broken.txt:23: error: trick 4 \"Far right\": trick match 1 at x 32618 lies "
@@ -374,7 +375,7 @@ void TestChecker::shippedLibraryIsProvenTrickByTrick()
     QCOMPARE(run.exitCode, 0);
     const QJsonArray tricks = JsonOf(run).value("tricks").toArray();
     QVERIFY(tricks.size() >= 60);
-    for (const QJsonValue &value : tricks) {
+    for (const QJsonValue value : tricks) {
         const QJsonObject trick = value.toObject();
         const QString name = trick.value("description").toString();
         QVERIFY2(trick.contains("proof"), qPrintable(name));
@@ -469,7 +470,7 @@ void TestChecker::proofShowsEachRule()
     if (!numbers.contains("otherAnswers"))
         QCOMPARE(proof.value("otherAnswers").toArray(), QJsonArray{});
     QStringList messages;
-    for (const QJsonValue &warning : trick.value("warnings").toArray())
+    for (const QJsonValue warning : trick.value("warnings").toArray())
         messages.append(warning.toObject().value("message").toString());
     QCOMPARE(messages, warnings);
 }
@@ -584,6 +585,18 @@ void TestChecker::answerSearchShowsEachRule_data()
         << 8 << QJsonObject{{"moved", 1}, {"shift", QJsonArray{31, 0}}, {"otherAnswers", QJsonArray{"X+I=XI"}}}
         << QJsonObject{{"answers", 2}, {"complete", true}} << QStringList{}
         << QStringList{"another true equation by moving 1 match: X+I=XI"};
+    // A coin in a dustpan stays put while the pan is stood upside down: the pan slid either way
+    // leaves it outside. Turned over where it stands, the pan's new back runs through the coin,
+    // and that is no answer, nor a solution.
+    QTest::newRow("what stays keeps clear of the turned picture")
+        << 9 << QJsonObject{} << QJsonObject{{"answers", 2}, {"complete", true}} << QStringList{}
+        << QStringList{"another answer: moving the matches at lines 272 and 274 to 118,68,0 and 95,65,4"};
+    QTest::newRow("a solution through what stays")
+        << 10 << QJsonObject{} << QJsonObject{{"answers", 2}, {"complete", true}}
+        << QStringList{"the instructions ask for the picture turned or mirrored; the solution is no "
+                       "such image of it: the picture crosses or touches what stays"}
+        << QStringList{"2 other answers: moving the matches at lines 287 and 289 to 118,68,0 and "
+                       "95,65,4; moving the matches at lines 288 and 289 to 66,68,0 and 69,65,4"};
 }
 
 void TestChecker::answerSearchShowsEachRule()
@@ -604,7 +617,7 @@ void TestChecker::answerSearchShowsEachRule()
         QCOMPARE(proof.value("search").toObject().value(it.key()), it.value());
     auto messages = [&](const char *key) {
         QStringList list;
-        for (const QJsonValue &v : trick.value(key).toArray())
+        for (const QJsonValue v : trick.value(key).toArray())
             list.append(v.toObject().value("message").toString());
         return list;
     };
@@ -642,7 +655,7 @@ void TestChecker::biggerEquationsAreProvenInsideTheBorder()
     const int sizes[16][2] = {{6, 26},  {13, 26}, {23, 23}, {26, 13}, {26, 6},  {26, 13}, {23, 23}, {13, 26},
                               {6, 26},  {13, 26}, {23, 23}, {26, 13}, {26, 6},  {26, 13}, {23, 23}, {13, 26}};
     for (const char *figure : {"trick", "solution"}) {
-        for (const QJsonValue &value : json.value(figure).toArray()) {
+        for (const QJsonValue value : json.value(figure).toArray()) {
             const QJsonArray p = value.toArray();
             const int x = p[0].toInt(), o = p[2].toInt();
             QVERIFY2(x >= 4 && x + sizes[o][0] <= 190 - 4, figure);
@@ -716,7 +729,7 @@ void TestChecker::wordProofShowsEachRule()
         QCOMPARE(proof.value("search").toObject().value(it.key()), it.value());
     auto messages = [&](const char *key) {
         QStringList list;
-        for (const QJsonValue &v : trick.value(key).toArray())
+        for (const QJsonValue v : trick.value(key).toArray())
             list.append(v.toObject().value("message").toString());
         return list;
     };
@@ -854,6 +867,12 @@ void TestChecker::bundlesAndFencesShowEachRule_data()
     QTest::newRow("half of nothing")
         << 11 << QJsonObject{} << QJsonObject{}
         << QStringList{"the instructions ask for half the area the trick encloses, but it encloses none"};
+    // A staircase of six squares reshaped by three moves still encloses six: the trick met the
+    // claim before any match moved.
+    QTest::newRow("an area the trick encloses already")
+        << 12 << QJsonObject{{"area", QJsonObject{{"trick", 6}, {"solution", 6}, {"asked", 6}, {"fence", true}}}}
+        << QJsonObject{{"answers", 1}, {"complete", true}}
+        << QStringList{"the trick's fence encloses an area of 6 already"};
 }
 
 void TestChecker::bundlesAndFencesShowEachRule()
@@ -875,7 +894,7 @@ void TestChecker::bundlesAndFencesShowEachRule()
     for (auto it = search.begin(); it != search.end(); ++it)
         QCOMPARE(proof.value("search").toObject().value(it.key()), it.value());
     QStringList messages;
-    for (const QJsonValue &v : trick.value("warnings").toArray())
+    for (const QJsonValue v : trick.value("warnings").toArray())
         messages.append(v.toObject().value("message").toString());
     QCOMPARE(messages, warnings);
 }

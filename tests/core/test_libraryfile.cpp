@@ -117,10 +117,10 @@ Run RunSelf(const QStringList &arguments, const std::function<void()> &become = 
 // An environment variable set while the object lives (and for the processes started meanwhile).
 class Setting {
 public:
-    Setting(const char *name, const QByteArray &value)
-        : name(name), had(qEnvironmentVariableIsSet(name)), old(qgetenv(name))
+    Setting(const char *variable, const QByteArray &value)
+        : name(variable), had(qEnvironmentVariableIsSet(variable)), old(qgetenv(variable))
     {
-        qputenv(name, value);
+        qputenv(variable, value);
     }
     ~Setting()
     {

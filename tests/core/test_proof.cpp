@@ -103,8 +103,8 @@ bool Touch(const Segment &s, const Segment &t)
 {
     auto distance = [](const QPointF &p, const Segment &g) {
         const QPointF d = g.b - g.a;
-        const double t = std::clamp(QPointF::dotProduct(p - g.a, d) / QPointF::dotProduct(d, d), 0.0, 1.0);
-        return QLineF(p, g.a + t * d).length();
+        const double along = std::clamp(QPointF::dotProduct(p - g.a, d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+        return QLineF(p, g.a + along * d).length();
     };
     auto side = [](const QPointF &a, const QPointF &b, const QPointF &c) {
         return (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x()) > 0;

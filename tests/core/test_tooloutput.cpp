@@ -251,7 +251,7 @@ void TestToolOutput::checkerNotesATrickWrittenTwice()
     const QJsonArray tricks = QJsonDocument::fromJson(json.out).object().value("tricks").toArray();
     const auto repeatNotes = [&](int i) {
         QVector<int> lines;
-        for (const QJsonValue &n : tricks.at(i).toObject().value("notes").toArray()) {
+        for (const QJsonValue n : tricks.at(i).toObject().value("notes").toArray()) {
             if (n.toObject().value("message").toString().contains(QStringLiteral("the same as trick")))
                 lines.append(n.toObject().value("line").toInt());
         }

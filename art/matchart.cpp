@@ -3,13 +3,17 @@
 #include "board/orientation.h"
 #include "board/segment.h"
 
+#include <array>
+
 namespace sparvel {
 
-void DrawMatch(QPainter &painter, int code, const QRectF &bounds)
+namespace {
+
+// Draws a match pointing in direction `code` along `stroke`.
+void DrawMatchStroke(QPainter &painter, int code, const MatchStroke &stroke)
 {
     // The axis is the one the board reasons about (board/segment.h).
     const QPointF along = MatchDirection(code);
-    const MatchStroke stroke = MatchStrokeIn(code, bounds);
     const QPointF tail = stroke.tail;
     const QPointF head = stroke.head;
 
@@ -26,6 +30,38 @@ void DrawMatch(QPainter &painter, int code, const QRectF &bounds)
     painter.setBrush(QColor(0xD8, 0x22, 0x1E));
     painter.drawEllipse(QPointF(0, 0), MatchHeadAcross - 0.4, MatchHeadAlong - 0.4);
     painter.restore();
+}
+
+// The stroke of a placement's match in its sprite, as DrawMatch finds it, remembered: working it
+// out searches the match's outline for the longest that fits, which costs about as much as
+// drawing it, and the figures of a library hold the same placements again and again (a solution
+// moves a match or two of its trick; tricks of a kind share their grids). A small table for each
+// thread, each placement in one slot; a placement that finds another in its slot is worked out
+// anew. The code is 0..15.
+MatchStroke PlacementStroke(const Placement &p)
+{
+    struct Remembered {
+        Placement placement;
+        MatchStroke stroke;
+        bool filled = false;
+    };
+    constexpr std::size_t Slots = 1024;
+    thread_local std::array<Remembered, Slots> table;
+    const std::size_t slot =
+        (std::size_t(quint16(p.x)) * 131 + std::size_t(quint16(p.y)) * 7 + std::size_t(p.o)) % Slots;
+    Remembered &r = table[slot];
+    if (!r.filled || !(r.placement == p)) {
+        const Orientation &o = Orientations[p.o];
+        r = {p, MatchStrokeIn(p.o, QRectF(p.x, p.y, o.width, o.height)), true};
+    }
+    return r.stroke;
+}
+
+} // namespace
+
+void DrawMatch(QPainter &painter, int code, const QRectF &bounds)
+{
+    DrawMatchStroke(painter, code, MatchStrokeIn(code, bounds));
 }
 
 QImage MatchPicture(int code, int side)
@@ -96,7 +132,7 @@ void DrawFigure(QPainter &painter, const QPointF &topLeft, qreal scale,
         const QRectF sprite(p->x, p->y, o.width, o.height);
         painter.save();
         painter.setClipRect(sprite, Qt::IntersectClip);
-        DrawMatch(painter, p->o, sprite);
+        DrawMatchStroke(painter, p->o, PlacementStroke(*p));
         painter.restore();
     }
     painter.restore();

@@ -4,12 +4,13 @@
 // checker's diagnostic.
 
 #include "art/matchart.h"
-#include "library/filedescriptor.h"
 #include "library/libraryfile.h"
 #include "library/terminaltext.h"
 #include "library/trickcheck.h"
 #include "library/trickreader.h"
 #include "tools/booklet.h"
+#include "tools/figures.h"
+#include "tools/outputfile.h"
 #include "cli/commandline.h"
 
 #include <QDir>
@@ -17,22 +18,15 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
-#include <QRandomGenerator>
-#include <QSvgGenerator>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <optional>
 #include <variant>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace sparvel;
 
@@ -191,142 +185,6 @@ std::variant<Options, QString> ParseArguments(const QStringList &args, Answer *a
     return options;
 }
 
-DrawnTrick AsDrawn(const TrickReport &report)
-{
-    DrawnTrick trick;
-    trick.number = report.number;
-    trick.description = report.description.text;
-    trick.instructions = report.load.instructions.split(QStringLiteral("\r\n"));
-    // The window stores a missing second line as one space; neither is worth a line on paper.
-    while (!trick.instructions.isEmpty() && trick.instructions.last().trimmed().isEmpty())
-        trick.instructions.removeLast();
-    trick.trick = report.load.trick;
-    trick.solution = report.load.solution;
-    return trick;
-}
-
-QSize PictureSize(double scale)
-{
-    return QSize(int(std::lround(FigureSize.width() * scale)),
-                 int(std::lround(FigureSize.height() * scale)));
-}
-
-QImage FigureImage(const QVector<Placement> &matches, double scale)
-{
-    QImage image(PictureSize(scale), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    DrawFigure(painter, QPointF(0, 0), scale, matches);
-    painter.end();
-    return image;
-}
-
-// Writes one output file whole, the one way for every kind: `write` fills a new file in the folder
-// of `path` (made when missing), which is synced and closed and then renamed over the name. So an
-// old file of that name stays whole when anything fails, and whatever stands at the name, a
-// symbolic link that someone left in an output folder of theirs included, is replaced itself and
-// never written through.
-bool WriteOutput(const QString &path, const std::function<bool(QIODevice &, QString *)> &write,
-                 QString *error)
-{
-    const QFileInfo info(path);
-    const FileDescriptor folder(::open(QFile::encodeName(info.absolutePath()).constData(),
-                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder) {
-        *error = SystemError(errno);
-        return false;
-    }
-    const QByteArray name = QFile::encodeName(info.fileName());
-    QByteArray temporary;
-    FileDescriptor fd;
-    for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
-        temporary = name + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        fd.reset(::openat(folder.get(), temporary.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
-        if (!fd && errno != EEXIST) {
-            *error = QStringLiteral("cannot make a new file beside it (%1)").arg(SystemError(errno));
-            return false;
-        }
-    }
-    if (!fd) {
-        *error = QStringLiteral("cannot find a free name for a new file beside it");
-        return false;
-    }
-    const auto discard = [&](const QString &reason) {
-        *error = reason;
-        fd.reset();
-        ::unlinkat(folder.get(), temporary.constData(), 0);
-        return false;
-    };
-    QFile file;
-    if (!file.open(fd.get(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        return discard(file.errorString());
-    if (!write(file, error))
-        return discard(*error);
-    // A writer may not hear of a failed write itself: the file says.
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        return discard(file.errorString());
-    file.close();
-    if (::fsync(fd.get()) != 0 || !fd.close())
-        return discard(SystemError(errno));
-    if (::renameat(folder.get(), temporary.constData(), folder.get(), name.constData()) != 0)
-        return discard(QStringLiteral("the new file cannot take its place (%1)").arg(SystemError(errno)));
-    return true;
-}
-
-bool PngTo(QIODevice &out, const QImage &image, const QString &title, QString *error)
-{
-    QImageWriter writer(&out, "png");
-    writer.setText(QStringLiteral("Title"), title);
-    writer.setText(QStringLiteral("Software"), QStringLiteral("sparvel-render"));
-    if (!writer.write(image)) {
-        *error = writer.errorString();
-        return false;
-    }
-    return true;
-}
-
-bool SvgTo(QIODevice &out, const QVector<Placement> &matches, double scale, const QString &title,
-           QString *error)
-{
-    QSvgGenerator svg;
-    svg.setOutputDevice(&out);
-    // At 96 dots per inch the figure's width and height are those of the PNG in CSS pixels.
-    svg.setResolution(96);
-    svg.setSize(PictureSize(scale));
-    svg.setViewBox(QRectF(QPointF(0, 0), FigureSize));
-    // The generator writes the title into the file as it is given, and a description may hold
-    // any text: the title goes in as XML text, its control characters, which XML cannot hold
-    // even as references, shown as on a terminal (\x1b).
-    svg.setTitle(EscapedForTerminal(title).toHtmlEscaped());
-    svg.setDescription(QStringLiteral("Drawn by sparvel-render"));
-    QPainter painter;
-    if (!painter.begin(&svg)) {
-        *error = QStringLiteral("cannot start an SVG drawing");
-        return false;
-    }
-    DrawFigure(painter, QPointF(0, 0), 1.0, matches);
-    painter.end();
-    return true;
-}
-
-QString FileStem(int number) { return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')); }
-
-QString FigurePath(const QDir &folder, int number, bool solution, bool svg)
-{
-    return folder.filePath(FileStem(number)
-                           + (solution ? QStringLiteral("-solution") : QStringLiteral("-trick"))
-                           + (svg ? QStringLiteral(".svg") : QStringLiteral(".png")));
-}
-
-QString FigureTitle(const DrawnTrick &trick, bool solution)
-{
-    return QStringLiteral("%1 %2: %3")
-        .arg(solution ? QStringLiteral("Solution of trick") : QStringLiteral("Trick"))
-        .arg(trick.number)
-        .arg(trick.description);
-}
-
 // Every file that the outputs of `options` write for `tricks`.
 QStringList OutputPaths(const Options &options, const QVector<DrawnTrick> &tricks)
 {
@@ -361,38 +219,6 @@ std::optional<QString> OutputThatIsInput(const QString &input, const QStringList
             return output;
     }
     return std::nullopt;
-}
-
-// Writes NNN-trick.EXT and NNN-solution.EXT for every trick into dir; on failure, the path that
-// failed and why.
-bool WriteFigures(const QString &dir, bool svg, const QVector<DrawnTrick> &tricks, double scale,
-                  QString *failed, QString *error)
-{
-    if (!QDir().mkpath(dir)) {
-        *failed = dir;
-        *error = QStringLiteral("cannot make the folder");
-        return false;
-    }
-    const QDir folder(dir);
-    for (const DrawnTrick &trick : tricks) {
-        for (const bool solution : {false, true}) {
-            const QVector<Placement> &matches = solution ? trick.solution : trick.trick;
-            const QString path = FigurePath(folder, trick.number, solution, svg);
-            const QString title = FigureTitle(trick, solution);
-            const bool ok = WriteOutput(
-                path,
-                [&](QIODevice &out, QString *why) {
-                    return svg ? SvgTo(out, matches, scale, title, why)
-                               : PngTo(out, FigureImage(matches, scale), title, why);
-                },
-                error);
-            if (!ok) {
-                *failed = path;
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 // The contact sheet's plan, in the window's pixels (times the scale): a title line, then one
@@ -493,9 +319,15 @@ int main(int argc, char *argv[])
     const Options &options = std::get<Options>(parsed);
 
     // A command-line program that never shows a window: it draws off screen, so that it runs
-    // the same with or without a display. Fonts need the application object.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // the same with or without a display. Text needs the application object for its fonts: the
+    // booklet's, the sheet's and the SVG pictures', which name the font of their drawing. The PNG
+    // pictures are shapes alone and are made without it, which spares the start of the platform
+    // and of the font configuration.
+    std::optional<QGuiApplication> app;
+    if (!options.svgDir.isEmpty() || !options.pdfFile.isEmpty() || !options.sheetFile.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app.emplace(argc, argv);
+    }
 
     QString reason;
     const std::optional<QByteArray> bytes = ReadWholeFile(options.file, &reason);

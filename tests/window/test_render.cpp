@@ -212,6 +212,7 @@ private slots:
     void svgKeepsADescriptionAsText();
     void pngSizeFollowsTheScale_data();
     void pngSizeFollowsTheScale();
+    void figureIsTheSameWhateverWasDrawnBefore();
 
     void bookletHoldsEveryTrickOnItsPuzzleAndSolutionPage_data();
     void bookletHoldsEveryTrickOnItsPuzzleAndSolutionPage();
@@ -224,6 +225,8 @@ private slots:
     void badCommandLineDrawsNothing();
     void unwritableOutputIsReported_data();
     void unwritableOutputIsReported();
+    void theFirstFigureThatCannotBeWrittenIsReported_data();
+    void theFirstFigureThatCannotBeWrittenIsReported();
     void helpStatesTheExitStatuses();
 };
 
@@ -432,6 +435,46 @@ void TestRender::pngSizeFollowsTheScale()
         QCOMPARE(QColor(image.pixel(border - 1, size.height() / 2)), sparvel::BoxBorder);
         QCOMPARE(QColor(image.pixel(border + 1, size.height() / 2)), sparvel::BoxFill);
     }
+}
+
+// A figure remembers the strokes of the placements it drew lately, in a table of a few slots. The
+// strokes it remembers are those it would work out: drawn again after thousands of other
+// placements have passed through every slot, a figure is the same picture to the bit, and it is
+// the picture of each match drawn by itself in its sprite.
+void TestRender::figureIsTheSameWhateverWasDrawnBefore()
+{
+    const auto drawn = [](const Placements &matches) {
+        QImage image(QSize(190, 130), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        sparvel::DrawFigure(painter, QPointF(0, 0), 1.0, matches);
+        painter.end();
+        return image;
+    };
+    const Placements figure = EveryDirection() + Overlapping() + OverTheEdges();
+    const QImage first = drawn(figure);
+
+    Placements others;
+    for (qint16 x = -20; x < 200; ++x) {
+        for (qint16 y = -10; y < 140; y += 5)
+            others.append({x, y, qint16((x + 3 * y) & 15)});
+    }
+    drawn(others);
+    QCOMPARE(drawn(figure), first);
+
+    QImage byHand(first.size(), QImage::Format_ARGB32_Premultiplied);
+    byHand.fill(Qt::transparent);
+    QPainter painter(&byHand);
+    const QRectF box(QPointF(0, 0), sparvel::FigureSize);
+    sparvel::DrawBox(painter, box);
+    for (auto p = figure.crbegin(); p != figure.crend(); ++p) {
+        const sparvel::Orientation &o = sparvel::Orientations[p->o];
+        const QRectF sprite(p->x, p->y, o.width, o.height);
+        painter.setClipRect(sprite & box);
+        sparvel::DrawMatch(painter, p->o, sprite);
+    }
+    painter.end();
+    QCOMPARE(first, byHand);
 }
 
 void TestRender::bookletHoldsEveryTrickOnItsPuzzleAndSolutionPage_data()
@@ -692,6 +735,44 @@ void TestRender::unwritableOutputIsReported()
     QCOMPARE(run.exitCode, 3);
     QVERIFY2(DiagnosticLines(run.err).value(0).startsWith(QStringLiteral("sparvel-render: cannot write ")),
              qPrintable(run.err));
+}
+
+// Where figures cannot be written (a folder holds their names), the one reported is the first in
+// order, and every figure before it is written whole.
+void TestRender::theFirstFigureThatCannotBeWrittenIsReported_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("png") << QStringLiteral("png");
+    QTest::newRow("svg") << QStringLiteral("svg");
+}
+
+void TestRender::theFirstFigureThatCannotBeWrittenIsReported()
+{
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    QFile library(dir.filePath(QStringLiteral("tricks.txt")));
+    QVERIFY(library.open(QIODevice::WriteOnly));
+    QVector<std::pair<QString, std::pair<Placements, Placements>>> tricks;
+    for (int i = 1; i <= 12; ++i)
+        tricks.append({QStringLiteral("Trick %1").arg(i), {{{10, 10, 0}}, {{10, 10, 4}}}});
+    library.write(Library(tricks));
+    library.close();
+    const QDir out(dir.filePath(QStringLiteral("out")));
+    for (const QString &stem : {QStringLiteral("011-trick"), QStringLiteral("004-solution")})
+        QVERIFY(out.mkpath(stem + u'.' + format));
+
+    const Run run = Render(dir.path(), {QStringLiteral("tricks.txt"), QStringLiteral("--") + format, QStringLiteral("out")});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(DiagnosticLines(run.err).value(0).startsWith(
+                 QStringLiteral("sparvel-render: cannot write out/004-solution.%1: ").arg(format)),
+             qPrintable(run.err));
+    for (const QString &stem : {QStringLiteral("001-trick"), QStringLiteral("001-solution"),
+                                QStringLiteral("002-trick"), QStringLiteral("002-solution"),
+                                QStringLiteral("003-trick"), QStringLiteral("003-solution"),
+                                QStringLiteral("004-trick")}) {
+        const QFileInfo figure(out.filePath(stem + u'.' + format));
+        QVERIFY2(figure.isFile() && figure.size() > 0, qPrintable(stem));
+    }
 }
 
 void TestRender::helpStatesTheExitStatuses()

@@ -20,7 +20,7 @@ namespace {
 // whether the keyboard has chosen it, and for a match its two turns as actions.
 class SpriteAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    SpriteAccessible(SpriteLayer *layer, ImageSprite *sprite) : layer(layer), sprite(sprite) {}
+    SpriteAccessible(SpriteLayer *drawnBy, ImageSprite *shown) : layer(drawnBy), sprite(shown) {}
 
     bool isValid() const override { return !layer.isNull(); }
     QObject *object() const override { return nullptr; }
@@ -149,7 +149,7 @@ QMenuBar *BarOf(const QAction *item)
 // A command on a menu bar: its caption as shown, its status tip as description, and pressing it.
 class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    explicit MenuItemAccessible(QAction *item) : item(item) {}
+    explicit MenuItemAccessible(QAction *command) : item(command) {}
 
     bool isValid() const override { return item && BarOf(item); }
     QObject *object() const override { return item; }

@@ -91,11 +91,11 @@ const QString WidestReadOut = QStringLiteral("-150-140");
 
 } // namespace
 
-Form1::Form1(Prompter &prompter, const QString &libraryFile, PlayMode mode, QWidget *parent)
+Form1::Form1(Prompter &asker, const QString &libraryFile, PlayMode mode, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                               | Qt::WindowCloseButtonHint),
-      LibraryFile(libraryFile), prompter(prompter),
+      LibraryFile(libraryFile), prompter(asker),
       coach(mode == PlayMode::WithCoach ? std::make_unique<Coach>() : nullptr)
 {
     // The fixed colours of the window were chosen for black text on light faces; the whole window

@@ -48,8 +48,9 @@ class Form1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    // `libraryFile` is the library file the window lists, loads, adds to and deletes from.
-    explicit Form1(Prompter &prompter,
+    // `asker` answers its message boxes; `libraryFile` is the library file the window lists,
+    // loads, adds to and deletes from.
+    explicit Form1(Prompter &asker,
                    const QString &libraryFile = QString::fromLatin1(sparvel::LibraryFileName),
                    PlayMode mode = PlayMode::Alone, QWidget *parent = nullptr);
     ~Form1() override;

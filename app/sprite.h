@@ -96,7 +96,7 @@ private:
 class HeldSprites {
 public:
     template <typename Sprites>
-    explicit HeldSprites(const Sprites &sprites) : sprites(std::begin(sprites), std::end(sprites))
+    explicit HeldSprites(const Sprites &held) : sprites(std::begin(held), std::end(held))
     {
         for (ImageSprite *sprite : this->sprites)
             sprite->hold();

@@ -75,10 +75,19 @@ struct Setting {
     std::unique_ptr<Form1> window;
 };
 
+// Made on first use and ended before the application object, as the window must be.
+std::unique_ptr<Setting> &SettingSlot()
+{
+    static std::unique_ptr<Setting> setting;
+    return setting;
+}
+
 Setting &TheSetting()
 {
-    static Setting setting;
-    return setting;
+    std::unique_ptr<Setting> &setting = SettingSlot();
+    if (!setting)
+        setting = std::make_unique<Setting>();
+    return *setting;
 }
 
 void SetBytes(benchmark::State &state)
@@ -412,7 +421,7 @@ void BM_DragMatch(benchmark::State &state)
 // follows the pointer from a press on it, as a plain widget moved by its own mouse events.
 class DraggedPicture : public QObject {
 public:
-    explicit DraggedPicture(QWidget *picture) : picture(picture) { picture->installEventFilter(this); }
+    explicit DraggedPicture(QWidget *dragged) : picture(dragged) { dragged->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -581,5 +590,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    SettingSlot().reset();
     return 0;
 }

@@ -62,7 +62,7 @@ void PointerTo(QWidget *widget, QPoint p)
 // button stays held for the tests that follow. Declared after the fixture, it goes first.
 class HeldButton {
 public:
-    HeldButton(QWidget *widget, Qt::MouseButton button) : widget(widget), button(button) {}
+    HeldButton(QWidget *pressed, Qt::MouseButton held) : widget(pressed), button(held) {}
     ~HeldButton()
     {
         if (widget && (QGuiApplication::mouseButtons() & button))

@@ -73,8 +73,8 @@ WindowFixture::WindowFixture(const QByteArray &library, bool writeLibrary)
     });
 }
 
-WindowFixture::WindowFixture(const QByteArray &library, PlayMode mode)
-    : previous(QDir::currentPath()), mode(mode)
+WindowFixture::WindowFixture(const QByteArray &library, PlayMode playMode)
+    : previous(QDir::currentPath()), mode(playMode)
 {
     start([&](const QString &) { writeLibrary(library); });
 }

@@ -66,8 +66,8 @@ PointerTarget PointerTargetOf(Form1Probe &form, const QString &name);
 // (the surface itself, or a box, which takes no pointer).
 struct Frontmost {
     Frontmost() = default;
-    Frontmost(const QWidget *widget) : widget(widget) {}
-    Frontmost(const ImageSprite *sprite) : sprite(sprite) {}
+    Frontmost(const QWidget *control) : widget(control) {}
+    Frontmost(const ImageSprite *shown) : sprite(shown) {}
     bool operator==(const Frontmost &other) const { return widget == other.widget && sprite == other.sprite; }
     const QWidget *widget = nullptr;
     const ImageSprite *sprite = nullptr;
@@ -116,7 +116,7 @@ public:
     // Starts the window on a library file with these bytes; no file at all when `library` is null.
     explicit WindowFixture(const QByteArray &library = QByteArray("\r\n"), bool writeLibrary = true);
     // The same, played as `mode` asks (with the coach of sparvel --coach, say).
-    WindowFixture(const QByteArray &library, PlayMode mode);
+    WindowFixture(const QByteArray &library, PlayMode playMode);
     // Starts the window once `prepare` has laid out the working folder (its path is given), on
     // the library file `libraryFile` where one is given, as the command line names it.
     explicit WindowFixture(const std::function<void(const QString &folder)> &prepare,

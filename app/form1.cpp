@@ -358,7 +358,8 @@ qreal Form1::DesktopZoom()
     const qreal largest = LargestFittingZoom();
     const qreal kept = zoom;
     qreal chosen = largest;
-    for (qreal candidate = 1; candidate <= largest; candidate += ZoomStep) {
+    for (int step = 0; 1 + step * ZoomStep <= largest; ++step) {
+        const qreal candidate = 1 + step * ZoomStep;
         zoom = candidate;
         ApplyLayout();
         FitWindowFonts();

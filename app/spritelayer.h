@@ -50,7 +50,7 @@ public:
     qreal zoom() const { return layerZoom; }
     // The part of the parent that the layer covers while every shown sprite and the ring lie in
     // it; a null rectangle: the whole parent always.
-    void setHome(const QRect &home);
+    void setHome(const QRect &area);
 
     // The sprite in front whose rectangle holds the point (pixels of the parent), null when no
     // shown sprite does.
@@ -76,7 +76,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     friend class ImageSprite;

@@ -227,7 +227,7 @@ void BM_EmptyWindow(benchmark::State &state)
 QStringList FillWorkingFolder(const QTemporaryDir &dir, bool starter)
 {
     const QDir icons(QStringLiteral(SPARVEL_ICON_DIR));
-    const QStringList names = icons.entryList({QStringLiteral("*.ico")}, QDir::Files);
+    QStringList names = icons.entryList({QStringLiteral("*.ico")}, QDir::Files);
     for (const QString &name : names)
         QFile::copy(icons.filePath(name), dir.filePath(name));
     if (starter)

@@ -134,7 +134,7 @@ std::variant<Options, QString> ParseArguments(const QStringList &args, Answer *a
     Options options;
     if (*answer != Answer::None)
         return options;
-    const ScannedLine &line = std::get<ScannedLine>(scanned);
+    const ScannedLine &line = *std::get_if<ScannedLine>(&scanned);
     const QStringList &files = line.words;
     bool anyOutput = false;
     for (const auto &[arg, value] : line.options) {
@@ -282,8 +282,10 @@ bool WriteSheet(const QString &path, const QString &title, int libraryTricks,
     font.setPixelSize(std::max(1, int(std::lround(CaptionPixels * scale))));
     for (int i = 0; i < count; ++i) {
         const DrawnTrick &trick = tricks[i];
-        const double left = Margin + (i % columns) * (cellWidth + ColumnGap);
-        const double top = Margin + TitleHeight + (i / columns) * (cellHeight + RowGap);
+        const int column = i % columns;
+        const int row = i / columns;
+        const double left = Margin + column * (cellWidth + ColumnGap);
+        const double top = Margin + TitleHeight + row * (cellHeight + RowGap);
         painter.setFont(font);
         const QRectF caption(left * scale, top * scale, cellWidth * scale, CaptionHeight * scale);
         painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
@@ -316,7 +318,8 @@ int main(int argc, char *argv[])
     if (const std::optional<int> status = AnswerCommandLine(
             "sparvel-render", Usage, answer, std::get_if<QString>(&parsed), Drawn, BadUse, CannotWrite))
         return *status;
-    const Options &options = std::get<Options>(parsed);
+    // The parse gave options: every other answer has returned above.
+    const Options &options = *std::get_if<Options>(&parsed);
 
     // A command-line program that never shows a window: it draws off screen, so that it runs
     // the same with or without a display. Text needs the application object for its fonts: the

@@ -307,7 +307,7 @@ void TestDesktop::everyTextIsShownWholeInTheDesktopsFont()
             if (f.prompter.ended)
                 return QStringLiteral("the program ended");
             int lines = 0;
-            const QString cut = InstructionsCut(form.Text2, &lines);
+            QString cut = InstructionsCut(form.Text2, &lines);
             if (!cut.isEmpty())
                 return cut;
             if (lines != 2)

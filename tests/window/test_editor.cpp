@@ -563,8 +563,11 @@ void TestEditor::copyOfThirtyTwoOrMoreMatchesIsRefusedWithNothingChanged()
     Form1Probe &w = f.form();
     w.ListTricks->setCurrentRow(1);
     w.cmdResetMatches_Click();
-    for (int i = 0; i < matches; ++i)
-        f.putSprite(i, 150 + (i % 32) * 5, 140 + (i / 32) * 40);
+    for (int i = 0; i < matches; ++i) {
+        const int column = i % 32;
+        const int row = i / 32;
+        f.putSprite(i, 150 + column * 5, 140 + row * 40);
+    }
     const QStringList board = Board(w);
     const QStringList module = Module(w);
 

@@ -36,7 +36,7 @@ QImage EntryFor(const QString &file, qreal ratio)
     const int side = int(std::lround(MatchPictureSide * ratio));
     for (int i = 0; i < reader.imageCount(); ++i) {
         reader.jumpToImage(i);
-        const QImage image = reader.read();
+        QImage image = reader.read();
         if (image.width() == side)
             return image;
     }

@@ -62,7 +62,7 @@ ProgramRun RunWithoutDisplay(const QStringList &arguments)
     qunsetenv("QT_QPA_PLATFORM");
     qunsetenv("DISPLAY");
     qunsetenv("WAYLAND_DISPLAY");
-    const ProgramRun run = RunProgram(QStringLiteral(SPARVEL_EXE), QDir::tempPath(), arguments, 30);
+    ProgramRun run = RunProgram(QStringLiteral(SPARVEL_EXE), QDir::tempPath(), arguments, 30);
     qputenv("QT_QPA_PLATFORM", platform);
     return run;
 }

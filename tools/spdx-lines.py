@@ -27,7 +27,7 @@ TAG = "SPDX-License-Identifier:"
 
 # Paths (shell patterns, from the top) that are not source.
 NOT_SOURCE = [
-    "data/*", "docs/*", "tests/fixtures/*", "fuzz/corpus/*", "tests/boundary/spellings.txt",
+    "data/*", "docs/*", "tests/fixtures/*", "fuzz/corpus/*", "tests/boundary/cases/*",
     "README.md", "LICENSE", ".gitignore", ".gitattributes", "*/.gitattributes",
     "packaging/changelog.in", "packaging/copyright.in", "*.png", "*.ico", "*.json",
 ]
@@ -46,7 +46,7 @@ BY_NAME = [
     (".desktop.in", HASH), (".desktop", HASH),
     (".xml.in", XML), (".xml", XML), (".svg", XML), (".its", XML), (".loc", XML),
     (".po", HASH), (".pot", HASH), ("LINGUAS", HASH),
-    ("lintian-overrides", HASH), (".supp", HASH),
+    ("lintian-overrides", HASH), (".supp", HASH), (".clang-tidy", HASH), (".clang-format", HASH),
     (".1", ROFF), (".6", ROFF),
 ]
 

@@ -352,7 +352,7 @@ void TestProof::layoutLiesWhereTheStarterDrawsIt()
     QVERIFY(bytes);
     const TrickList list = ReadTrickList(*bytes);
     const auto entry = std::find_if(list.tricks.begin(), list.tricks.end(),
-                                    [](const DescriptionLine &d) { return d.text == "Sums 1: 4+6=4"; });
+                                    [](const DescriptionLine &d) { return d.text == "Sums 6: 4+6=4"; });
     QVERIFY(entry != list.tricks.end());
     const TrickLoad load = ReadTrickAfter(*bytes, *entry);
     const QVector<Placement> laid = Layout("4+6=4");
@@ -791,8 +791,8 @@ void TestProof::symmetriesMapTheFigureOntoItself_data()
         << QVector<Placement>{H(20, 10), H(20, 36), H(46, 36), H(20, 62), H(46, 62), V(20, 10),
                               V(46, 10), V(20, 36), V(46, 36), V(72, 36)}
         << 2;
-    QTest::newRow("a fish: mirrored up and down") << StarterTrick("Picture 1: Fish").trick << 2;
-    QTest::newRow("an axe: none") << StarterTrick("Picture 4: Axe").trick << 1;
+    QTest::newRow("a fish: mirrored up and down") << StarterTrick("Picture 2: Fish").trick << 2;
+    QTest::newRow("an axe: none") << StarterTrick("Picture 1: Axe").trick << 1;
 }
 
 void TestProof::symmetriesMapTheFigureOntoItself()
@@ -845,7 +845,7 @@ void TestProof::latticeShapesAreTheFigureShapes()
 // arrangement says it, and why not.
 void TestProof::judgeTellsWhetherOneArrangementSolvesIt()
 {
-    const TrickLoad load = StarterTrick("Grid 1: Window");
+    const TrickLoad load = StarterTrick("Grid 3: Window");
     const Puzzle puzzle(MakeFigure(load.trick), Change{ChangeKind::TakeAway, 2},
                         Goal{GoalKind::Squares, 3});
     const Verdict solved = JudgeAnswer(puzzle, MakeFigure(load.solution));

@@ -22,7 +22,8 @@ installed_files() {
               share/metainfo/org.sparvel.Sparvel.metainfo.xml share/man/man6/sparvel.6.gz \
               share/man/man1/sparvel-check.1.gz share/man/man1/sparvel-render.1.gz \
               share/man/man1/sparvel-make.1.gz \
-              share/doc/sparvel/copyright share/doc/sparvel/changelog.gz; do
+              share/doc/sparvel/copyright share/doc/sparvel/changelog.gz \
+              share/doc/sparvel/sparvel-tricks.pdf; do
     [ -e "$1/$file" ] || { echo "not installed: $file"; exit 1; }
   done
   [ "$(ls "$1"/share/sparvel/starter/Match*.ico | wc -l)" -eq 16 ]

@@ -21,7 +21,7 @@ namespace {
 using Run = TextRun;
 
 // The tricks the starter library holds at least.
-constexpr int ShippedTricks = 69;
+constexpr int ShippedTricks = 100;
 
 // Runs the checker, with at most `memory` bytes of address space when that is given.
 Run Check(const QString &workDir, const QStringList &arguments, rlim_t memory = 0, int seconds = 60)

@@ -22,7 +22,8 @@ installed_files() {
               share/metainfo/org.sparvel.Sparvel.metainfo.xml share/man/man6/sparvel.6.gz \
               share/man/man1/sparvel-check.1.gz share/man/man1/sparvel-render.1.gz \
               share/man/man1/sparvel-make.1.gz \
-              share/doc/sparvel/copyright share/doc/sparvel/changelog.gz; do
+              share/doc/sparvel/copyright share/doc/sparvel/changelog.gz \
+              share/doc/sparvel/sparvel-tricks.pdf; do
     [ -e "$1/$file" ] || { echo "not installed: $file"; exit 1; }
   done
   [ "$(ls "$1"/share/sparvel/starter/Match*.ico | wc -l)" -eq 16 ]
@@ -119,15 +120,9 @@ uninstall
 [ ! -e "$XDG_DATA_HOME/sparvel/starter" ] && [ ! -e "$work/home/.local/bin" ] \
   && [ ! -e "$XDG_DATA_HOME/applications" ] || { echo "uninstall left the install's folders"; exit 1; }
 
-# The installed checker finds the starter library clean, but for the one fault it is known to
-# hold until its trick is mended: the stored solution of "Roman 7" leaves the I's place empty
-# inside XV.
-report=$("$prefix/bin/sparvel-check" "$prefix/share/sparvel/starter/Sparvel.txt")
-summary=$(printf '%s\n' "$report" | tail -n 1)
-others=$(printf '%s\n' "$report" | sed '$d' \
-  | grep -v ': warning: trick 67 "Roman 7: XIV-X=V": the solution leaves the place of the trick.s I empty ' || true)
-case "$summary" in *" 0 errors, 0 warnings"|*" 0 errors, 1 warnings") ;; *) echo "starter: $summary" >&2; exit 1 ;; esac
-[ -z "$others" ] || { echo "starter: $others" >&2; exit 1; }
+# The installed checker finds the starter library clean.
+summary=$("$prefix/bin/sparvel-check" "$prefix/share/sparvel/starter/Sparvel.txt" | tail -n 1)
+case "$summary" in *" 0 errors, 0 warnings") ;; *) echo "starter: $summary" >&2; exit 1 ;; esac
 starter=${summary%% *}
 # The installed renderer draws the starter library.
 "$prefix/bin/sparvel-render" "$prefix/share/sparvel/starter/Sparvel.txt" --png "$work/pictures" --trick 1 2>/dev/null

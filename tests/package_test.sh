@@ -126,6 +126,7 @@ for file in /usr/games/sparvel /usr/games/sparvel-check /usr/games/sparvel-rende
             /usr/share/man/man6/sparvel.6.gz /usr/share/man/man1/sparvel-check.1.gz \
             /usr/share/man/man1/sparvel-render.1.gz /usr/share/man/man1/sparvel-make.1.gz \
             /usr/share/doc/sparvel/copyright /usr/share/doc/sparvel/changelog.gz \
+            /usr/share/doc/sparvel/sparvel-tricks.pdf \
             /usr/share/lintian/overrides/sparvel; do
   grep -qx "$file" "$work/files" || { echo "not in the package: $file"; exit 1; }
 done

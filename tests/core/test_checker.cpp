@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,9 @@
 namespace {
 
 using Run = TextRun;
+
+// The tricks the starter library holds at least.
+constexpr int ShippedTricks = 100;
 
 // Runs the checker, with at most `memory` bytes of address space when that is given.
 Run Check(const QString &workDir, const QStringList &arguments, rlim_t memory = 0, int seconds = 60)
@@ -359,42 +363,35 @@ void TestChecker::fileWithMoreTricksThanTheListHoldsIsAnError()
                           "32767 tricks, 1 errors, 0 warnings"}));
 }
 
-// The one fault the starter library is known to hold until its trick is mended: the stored
-// solution of "Roman 7" takes the I out of XIV and leaves its place empty inside XV. Any other
-// warning, or an error, fails.
-const QString KnownStarterWarning = QStringLiteral(
-    "trick 67 \"Roman 7: XIV-X=V\": the solution leaves the place of the trick's I empty between X "
-    "and V, splitting a number: it reads XV-X=V only across the gap");
-
 void TestChecker::shippedLibraryHasNoProblems()
 {
     const Run run = Check(dir->path(), {QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt")});
     QCOMPARE(run.exitCode, 0);
-    QStringList lines = run.lines();
-    const qsizetype known = lines.removeIf([](const QString &l) { return l.endsWith(KnownStarterWarning); });
-    QVERIFY2(known <= 1, qPrintable(run.out));
-    QVERIFY2(run.out.endsWith(QStringLiteral(" tricks, 0 errors, %1 warnings\n").arg(known)), qPrintable(run.out));
-    QCOMPARE(lines.size(), 1);
+    QVERIFY2(run.out.endsWith(" tricks, 0 errors, 0 warnings\n"), qPrintable(run.out));
+    QCOMPARE(run.lines().size(), 1);
 }
 
-// Every starter trick gets a proof without a warning, and every equation trick reads as a false
-// equation made true.
+// Every starter trick gets a proof without a warning and a difficulty, and every equation trick
+// reads as a false equation made true. The tricks stand in kinds ("Grid 3: Window" is the third
+// of the kind Grid), each kind together and numbered from 1 in steps of one, easy to hard by
+// the measured difficulty; no title names two tricks.
 void TestChecker::shippedLibraryIsProvenTrickByTrick()
 {
     const Run run = Check(dir->path(), {"--json", QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt")});
     QCOMPARE(run.exitCode, 0);
     const QJsonArray tricks = JsonOf(run).value("tricks").toArray();
-    QVERIFY(tricks.size() >= 60);
+    QVERIFY2(tricks.size() >= ShippedTricks, qPrintable(QString::number(tricks.size())));
+    const QRegularExpression titled(QStringLiteral("^([A-Z][a-z]+) ([1-9][0-9]*): (\\S.*)$"));
+    QStringList kinds;
+    QHash<QString, QString> titles; // title -> the description that has it
+    int number = 0;
+    int easiest = 0; // the difficulty of the kind's trick before
     for (const QJsonValue value : tricks) {
         const QJsonObject trick = value.toObject();
         const QString name = trick.value("description").toString();
         QVERIFY2(trick.contains("proof"), qPrintable(name));
         const QJsonArray warnings = trick.value("warnings").toArray();
-        QVERIFY2(warnings.isEmpty()
-                     || (warnings.size() == 1
-                         && KnownStarterWarning.endsWith(warnings[0].toObject().value("message").toString())
-                         && KnownStarterWarning.contains(name)),
-                 qPrintable(name));
+        QVERIFY2(warnings.isEmpty(), qPrintable(name));
         const QJsonObject proof = trick.value("proof").toObject();
         QVERIFY2(proof.value("searchComplete").toBool(), qPrintable(name));
         if (trick.value("instructions").toString().contains("equation")) {
@@ -402,6 +399,24 @@ void TestChecker::shippedLibraryIsProvenTrickByTrick()
             QVERIFY2(!equation.value("trickTrue").toBool(true), qPrintable(name));
             QVERIFY2(equation.value("solutionTrue").toBool(), qPrintable(name));
         }
+        QVERIFY2(proof.value("difficulty").isDouble(), qPrintable(name));
+        const int difficulty = proof.value("difficulty").toInt();
+
+        const QRegularExpressionMatch m = titled.match(name);
+        QVERIFY2(m.hasMatch(), qPrintable(name));
+        if (kinds.isEmpty() || kinds.last() != m.captured(1)) {
+            QVERIFY2(!kinds.contains(m.captured(1)), qPrintable(name + QStringLiteral(": its kind stood before")));
+            kinds.append(m.captured(1));
+            number = 0;
+            easiest = 0;
+        }
+        QVERIFY2(m.captured(2).toInt() == ++number, qPrintable(name + QStringLiteral(": not numbered in turn")));
+        QVERIFY2(difficulty >= easiest,
+                 qPrintable(QStringLiteral("%1: difficulty %2 after %3").arg(name).arg(difficulty).arg(easiest)));
+        easiest = difficulty;
+        QVERIFY2(!titles.contains(m.captured(3)),
+                 qPrintable(QStringLiteral("%1 and %2 share a title").arg(titles.value(m.captured(3)), name)));
+        titles.insert(m.captured(3), name);
     }
 }
 

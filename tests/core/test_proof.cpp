@@ -115,16 +115,23 @@ bool Touch(const Segment &s, const Segment &t)
     return std::min({distance(s.a, t), distance(s.b, t), distance(t.a, s), distance(t.b, s)}) <= 2.0;
 }
 
-// The starter library's trick of this description.
-TrickLoad StarterTrick(const QString &description)
+// Whether a description of the starter library ("Grid 3: Window") has this title ("Window"), the
+// name after its kind and number, which stays when the library is ordered anew.
+bool HasTitle(const QString &description, const QString &title)
+{
+    return description.endsWith(QStringLiteral(": ") + title);
+}
+
+// The starter library's trick of this title.
+TrickLoad StarterTrick(const QString &title)
 {
     const std::optional<QByteArray> bytes = ReadWholeFile(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"));
     const TrickList list = ReadTrickList(*bytes);
     for (const DescriptionLine &d : list.tricks) {
-        if (d.text == description)
+        if (HasTitle(d.text, title))
             return ReadTrickAfter(*bytes, d);
     }
-    qWarning("no trick %s", qPrintable(description));
+    qWarning("no trick %s", qPrintable(title));
     return {};
 }
 
@@ -354,7 +361,7 @@ void TestProof::layoutLiesWhereTheStarterDrawsIt()
     QVERIFY(bytes);
     const TrickList list = ReadTrickList(*bytes);
     const auto entry = std::find_if(list.tricks.begin(), list.tricks.end(),
-                                    [](const DescriptionLine &d) { return d.text == "Sums 1: 4+6=4"; });
+                                    [](const DescriptionLine &d) { return HasTitle(d.text, "4+6=4"); });
     QVERIFY(entry != list.tricks.end());
     const TrickLoad load = ReadTrickAfter(*bytes, *entry);
     const QVector<Placement> laid = Layout("4+6=4");
@@ -793,8 +800,8 @@ void TestProof::symmetriesMapTheFigureOntoItself_data()
         << QVector<Placement>{H(20, 10), H(20, 36), H(46, 36), H(20, 62), H(46, 62), V(20, 10),
                               V(46, 10), V(20, 36), V(46, 36), V(72, 36)}
         << 2;
-    QTest::newRow("a fish: mirrored up and down") << StarterTrick("Picture 1: Fish").trick << 2;
-    QTest::newRow("an axe: none") << StarterTrick("Picture 4: Axe").trick << 1;
+    QTest::newRow("a fish: mirrored up and down") << StarterTrick("Fish").trick << 2;
+    QTest::newRow("an axe: none") << StarterTrick("Axe").trick << 1;
 }
 
 void TestProof::symmetriesMapTheFigureOntoItself()
@@ -812,7 +819,7 @@ void TestProof::latticeShapesAreTheFigureShapes_data()
     QTest::addColumn<QVector<Placement>>("figure");
     QTest::addColumn<bool>("squares");
     QTest::newRow("squares of a 3 x 3 grid") << Grid(3) << true;
-    QTest::newRow("triangles of a strip") << StarterTrick("Triangle 2: Strip").trick << false;
+    QTest::newRow("triangles of a strip") << StarterTrick("Strip").trick << false;
 }
 
 void TestProof::latticeShapesAreTheFigureShapes()
@@ -847,7 +854,7 @@ void TestProof::latticeShapesAreTheFigureShapes()
 // arrangement says it, and why not.
 void TestProof::judgeTellsWhetherOneArrangementSolvesIt()
 {
-    const TrickLoad load = StarterTrick("Grid 1: Window");
+    const TrickLoad load = StarterTrick("Window");
     const Puzzle puzzle(MakeFigure(load.trick), Change{ChangeKind::TakeAway, 2},
                         Goal{GoalKind::Squares, 3});
     const Verdict solved = JudgeAnswer(puzzle, MakeFigure(load.solution));

@@ -32,14 +32,15 @@ QString SolvedIn(int moves)
     return QStringLiteral("Sparvel \u2014 solved in %1 moves (fewer will do)").arg(moves);
 }
 
-// The row of the starter library's trick whose description begins so.
-int RowOf(Form1Probe &form, const QString &description)
+// The row of the starter library's trick of this title, the name after its kind and number
+// ("Window" for "Grid 3: Window"), which stays when the library is ordered anew.
+int RowOf(Form1Probe &form, const QString &title)
 {
     for (int row = 0; row < form.ListTricks->count(); ++row) {
-        if (form.ListTricks->text(row).startsWith(description))
+        if (form.ListTricks->text(row).endsWith(QStringLiteral(": ") + title))
             return row;
     }
-    qFatal("no trick %s", qPrintable(description));
+    qFatal("no trick %s", qPrintable(title));
 }
 
 // Lays `answer` out in the TRICK box as a player would leave it: Reset, then every match but the
@@ -92,18 +93,18 @@ int DarkPixelsBeforeText(Form1Probe &form, int row)
 }
 
 // Answers from the starter library, found with the checker's search: none is the stored solution.
-const Placements Grid1Mirrored{{69, 36, 4}, {95, 36, 4}, {66, 39, 0}, {92, 39, 0}, {118, 39, 0},
+const Placements WindowMirrored{{69, 36, 4}, {95, 36, 4}, {66, 39, 0}, {92, 39, 0}, {118, 39, 0},
                                {69, 62, 4}, {95, 62, 4}, {66, 65, 0}, {92, 65, 0}, {69, 88, 4}};
-const Placements Grid1TopTakenAway{{66, 39, 0}, {92, 39, 0}, {118, 39, 0}, {69, 62, 4}, {95, 62, 4},
+const Placements WindowTopTakenAway{{66, 39, 0}, {92, 39, 0}, {118, 39, 0}, {69, 62, 4}, {95, 62, 4},
                                    {66, 65, 0}, {92, 65, 0}, {118, 65, 0}, {69, 88, 4}, {95, 88, 4}};
-const Placements Grid10SevenTakenAway{{56, 36, 4}, {82, 36, 4}, {53, 39, 0}, {79, 39, 0},
+const Placements BookcaseSevenTakenAway{{56, 36, 4}, {82, 36, 4}, {53, 39, 0}, {79, 39, 0},
                                       {105, 39, 0}, {56, 62, 4}, {53, 65, 0}, {105, 65, 0},
                                       {56, 88, 4}, {82, 88, 4}};
-const Placements Roman1OtherTrue{{25, 54, 6}, {25, 54, 2}, {22, 52, 0}, {62, 62, 4}, {72, 52, 0},
+const Placements ElevenPlusOneOtherTrue{{25, 54, 6}, {25, 54, 2}, {22, 52, 0}, {62, 62, 4}, {72, 52, 0},
                                  {92, 52, 0}, {102, 57, 4}, {102, 67, 4}, {132, 54, 6}, {132, 54, 2}};
-const Placements Roman1False{{25, 54, 6}, {25, 54, 2}, {52, 52, 0}, {62, 62, 4}, {92, 52, 0},
+const Placements ElevenPlusOneFalse{{25, 54, 6}, {25, 54, 2}, {52, 52, 0}, {62, 62, 4}, {92, 52, 0},
                              {102, 57, 4}, {102, 67, 4}, {132, 54, 6}, {132, 54, 2}, {159, 52, 0}};
-const Placements Sums1TwoMoves{{16, 36, 4}, {39, 39, 0}, {39, 65, 0}, {16, 88, 4}, {13, 39, 0},
+const Placements FourPlusSixTwoMoves{{16, 36, 4}, {39, 39, 0}, {39, 65, 0}, {16, 88, 4}, {13, 39, 0},
                                {16, 62, 4}, {49, 62, 4}, {82, 36, 4}, {105, 65, 0}, {82, 88, 4},
                                {79, 39, 0}, {82, 62, 4}, {115, 57, 4}, {115, 67, 4}, {171, 39, 0},
                                {171, 65, 0}, {145, 39, 0}, {148, 62, 4}};
@@ -134,18 +135,18 @@ void TestCoach::theTitleSaysWhatTheBoxIs_data()
     QTest::addColumn<QString>("trick");
     QTest::addColumn<Placements>("answer");
     QTest::addColumn<QString>("title");
-    QTest::newRow("squares: the stored answer mirrored") << "Grid 1:" << Grid1Mirrored << Solved;
-    QTest::newRow("squares: two taken away, the wrong two") << "Grid 1:" << Grid1TopTakenAway << Unsolved;
+    QTest::newRow("squares: the stored answer mirrored") << "Window" << WindowMirrored << Solved;
+    QTest::newRow("squares: two taken away, the wrong two") << "Window" << WindowTopTakenAway << Unsolved;
     QTest::newRow("squares: seven taken away where six will do")
-        << "Grid 10:" << Grid10SevenTakenAway << SolvedIn(7);
-    QTest::newRow("equation: another true one") << "Roman 1:" << Roman1OtherTrue << Solved;
-    QTest::newRow("equation: one match moved, still false") << "Roman 1:" << Roman1False << Unsolved;
-    QTest::newRow("equation: two moved where one will do") << "Sums 1:" << Sums1TwoMoves << SolvedIn(2);
+        << "Bookcase" << BookcaseSevenTakenAway << SolvedIn(7);
+    QTest::newRow("equation: another true one") << "XI+I=X" << ElevenPlusOneOtherTrue << Solved;
+    QTest::newRow("equation: one match moved, still false") << "XI+I=X" << ElevenPlusOneFalse << Unsolved;
+    QTest::newRow("equation: two moved where one will do") << "4+6=4" << FourPlusSixTwoMoves << SolvedIn(2);
     QTest::newRow("picture: the fish turned round in its own place")
-        << "Picture 1:" << FishSwimmingLeft << Solved;
-    QTest::newRow("picture: two moved, no fish") << "Picture 1:" << FishWithoutTail << Unsolved;
+        << "Fish" << FishSwimmingLeft << Solved;
+    QTest::newRow("picture: two moved, no fish") << "Fish" << FishWithoutTail << Unsolved;
     QTest::newRow("picture: the glass turned elsewhere with three")
-        << "Picture 2:" << CherryGlassTurnedInThree << SolvedIn(3);
+        << "Cherry" << CherryGlassTurnedInThree << SolvedIn(3);
 }
 
 // Any answer the checker's rules accept is solved, not only the stored one; a wrong one is not;
@@ -163,7 +164,7 @@ void TestCoach::theTitleSaysWhatTheBoxIs()
     LayOut(form, answer);
     QCOMPARE(form.window.windowTitle(), title);
     // The trick itself and its library stay as they were.
-    QCOMPARE(form.ListTricks->text(RowOf(form, trick)).startsWith(trick), true);
+    QCOMPARE(form.ListTricks->text(RowOf(form, trick)).endsWith(trick), true);
     QCOMPARE(f.libraryBytes(), StarterLibrary());
     QVERIFY(f.prompter.boxes.isEmpty());
 }
@@ -175,14 +176,14 @@ void TestCoach::resetTakesTheWordBackAndAnEmptyBoxIsNoAnswer()
 {
     WindowFixture f(StarterLibrary(), PlayMode::WithCoach);
     Form1Probe &form = f.form();
-    const int row = RowOf(form, QStringLiteral("Grid 4:"));
+    const int row = RowOf(form, QStringLiteral("Chequer"));
     form.ListTricks->setCurrentRow(row);
     LayOut(form, form.SolMatches);
     QCOMPARE(form.window.windowTitle(), Solved);
     form.cmdResetMatches->click();
     QCOMPARE(form.window.windowTitle(), Unsolved);
 
-    Play(f, QStringLiteral("Grid 1:"), Grid1Mirrored);
+    Play(f, QStringLiteral("Window"), WindowMirrored);
     QCOMPARE(form.window.windowTitle(), Solved);
     // A right click turns a match on the press; its release is judged.
     ImageSprite *match = form.Image2[1];
@@ -201,7 +202,7 @@ void TestCoach::aScreenReaderReadsTheWordInTheWindowsName()
     WindowFixture f(StarterLibrary(), PlayMode::WithCoach);
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&f.form().window);
     QVERIFY(window);
-    Play(f, QStringLiteral("Picture 1:"), FishSwimmingLeft);
+    Play(f, QStringLiteral("Fish"), FishSwimmingLeft);
     QCOMPARE(window->text(QAccessible::Name), Solved);
     f.form().cmdResetMatches->click();
     QCOMPARE(window->text(QAccessible::Name), Unsolved);
@@ -212,39 +213,39 @@ void TestCoach::aScreenReaderReadsTheWordInTheWindowsName()
 void TestCoach::aSolvedTrickIsTickedAfterARestartUntilItIsEdited()
 {
     WindowFixture f(StarterLibrary(), PlayMode::WithCoach);
-    const int grid1 = RowOf(f.form(), QStringLiteral("Grid 1:"));
-    const int grid2 = RowOf(f.form(), QStringLiteral("Grid 2:"));
+    const int window = RowOf(f.form(), QStringLiteral("Window"));
+    const int panes = RowOf(f.form(), QStringLiteral("Four panes"));
     const QStringList entries = f.form().TrickDesc;
-    QCOMPARE(f.form().ListTricks->isMarked(grid1), false);
-    Play(f, QStringLiteral("Grid 1:"), Grid1Mirrored);
-    QVERIFY(f.form().ListTricks->isMarked(grid1));
+    QCOMPARE(f.form().ListTricks->isMarked(window), false);
+    Play(f, QStringLiteral("Window"), WindowMirrored);
+    QVERIFY(f.form().ListTricks->isMarked(window));
     // An answer with more moves than stated solves nothing to remember.
-    Play(f, QStringLiteral("Grid 10:"), Grid10SevenTakenAway);
-    QVERIFY(!f.form().ListTricks->isMarked(RowOf(f.form(), QStringLiteral("Grid 10:"))));
+    Play(f, QStringLiteral("Bookcase"), BookcaseSevenTakenAway);
+    QVERIFY(!f.form().ListTricks->isMarked(RowOf(f.form(), QStringLiteral("Bookcase"))));
 
     f.restart();
     Form1Probe &form = f.form();
-    QVERIFY(form.ListTricks->isMarked(grid1));
+    QVERIFY(form.ListTricks->isMarked(window));
     for (int row = 0; row < form.ListTricks->count(); ++row) {
-        QCOMPARE(form.ListTricks->isMarked(row), row == grid1);
+        QCOMPARE(form.ListTricks->isMarked(row), row == window);
         QCOMPARE(form.ListTricks->text(row), entries.value(row));
     }
-    QCOMPARE(form.ListTricks->model()->data(form.ListTricks->model()->index(grid1, 0),
+    QCOMPARE(form.ListTricks->model()->data(form.ListTricks->model()->index(window, 0),
                                             Qt::AccessibleDescriptionRole),
              QVariant(QStringLiteral("solved")));
     // The list draws the mark before the text; an entry without one has only room for it.
-    QVERIFY(DarkPixelsBeforeText(form, grid1) > 4);
-    QCOMPARE(DarkPixelsBeforeText(form, grid2), 0);
+    QVERIFY(DarkPixelsBeforeText(form, window) > 4);
+    QCOMPARE(DarkPixelsBeforeText(form, panes), 0);
     QCOMPARE(f.libraryBytes(), StarterLibrary());
 
     // One byte more in the trick's extent (a remark line after it) makes it another trick.
     QByteArray edited = StarterLibrary();
-    const qsizetype next = edited.indexOf("\r\n*Grid 2:");
+    const qsizetype next = edited.indexOf("\r\n*" + entries.value(window + 1).toLatin1() + "\r\n");
     QVERIFY(next > 0);
     edited.insert(next + 2, "mended\r\n");
     f.writeLibrary(edited);
     f.restart();
-    QCOMPARE(f.form().ListTricks->isMarked(grid1), false);
+    QCOMPARE(f.form().ListTricks->isMarked(window), false);
 }
 
 // The list is filled again after every delete and add; each tick goes with its trick, wherever it
@@ -253,15 +254,18 @@ void TestCoach::theTicksFollowTheirTricksThroughDeleteAndAdd()
 {
     WindowFixture f(StarterLibrary(), PlayMode::WithCoach);
     Form1Probe &form = f.form();
-    form.ListTricks->setCurrentRow(RowOf(form, QStringLiteral("Grid 4:")));
+    const int before = RowOf(form, QStringLiteral("Four panes"));
+    form.ListTricks->setCurrentRow(before);
     LayOut(form, form.SolMatches);
-    QVERIFY(form.ListTricks->isMarked(RowOf(form, QStringLiteral("Grid 4:"))));
+    QVERIFY(form.ListTricks->isMarked(before));
 
-    form.ListTricks->setCurrentRow(RowOf(form, QStringLiteral("Grid 1:")));
+    // A trick above it goes.
+    QVERIFY(RowOf(form, QStringLiteral("Chequer")) < before);
+    form.ListTricks->setCurrentRow(RowOf(form, QStringLiteral("Chequer")));
     form.DeleteTrick->trigger();
     QCOMPARE(form.ListTricks->count(), form.NumTricks);
-    const int grid4 = RowOf(form, QStringLiteral("Grid 4:"));
-    QCOMPARE(grid4, 2);
+    const int panes = RowOf(form, QStringLiteral("Four panes"));
+    QCOMPARE(panes, before - 1);
 
     form.cmdResetMatches_Click();
     f.putSprite(1, 200, 150);
@@ -271,7 +275,7 @@ void TestCoach::theTicksFollowTheirTricksThroughDeleteAndAdd()
     form.AddTrick->trigger();
     QCOMPARE(form.ListTricks->text(form.ListTricks->count() - 1), QStringLiteral("Added"));
     for (int row = 0; row < form.ListTricks->count(); ++row) {
-        QCOMPARE(form.ListTricks->isMarked(row), row == grid4);
+        QCOMPARE(form.ListTricks->isMarked(row), row == panes);
         QCOMPARE(form.ListTricks->text(row), form.TrickDesc.value(row));
     }
     QCOMPARE(f.prompter.notices(), QStringList());
@@ -281,10 +285,10 @@ void TestCoach::theTicksFollowTheirTricksThroughDeleteAndAdd()
 void TestCoach::withoutTheCoachNothingChanges()
 {
     WindowFixture f(StarterLibrary());
-    Play(f, QStringLiteral("Grid 1:"), Grid1Mirrored);
+    Play(f, QStringLiteral("Window"), WindowMirrored);
     QCOMPARE(f.form().window.windowTitle(), Unsolved);
     QVERIFY(!f.form().ListTricks->hasMarkRoom());
-    QVERIFY(!f.form().ListTricks->isMarked(RowOf(f.form(), QStringLiteral("Grid 1:"))));
+    QVERIFY(!f.form().ListTricks->isMarked(RowOf(f.form(), QStringLiteral("Window"))));
     QVERIFY(!SettingsBytes().contains("solved"));
 }
 

@@ -43,6 +43,16 @@ QImage Reference(const char *name)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// The library the pictures show: the starter library of the day they were taken, kept as it was
+// so that a new trick or title in the shipped file leaves them true.
+QByteArray PicturedLibrary()
+{
+    QFile file(QStringLiteral(SPARVEL_FIXTURE_DIR "/window-dejavu9-library.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no pictured library");
+    return file.readAll();
+}
+
 QImage Shown(Form1Probe &form)
 {
     return form.window.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -72,7 +82,7 @@ void TestZoom::theDejaVu9WindowIsTheReferencePixelForPixel()
     if (qApp->devicePixelRatio() != 1)
         QSKIP("the pictures are of a screen of pixel ratio 1");
     const DesktopFont desktop(QFont(QStringLiteral("DejaVu Sans"), 9));
-    WindowFixture f(StarterLibrary());
+    WindowFixture f(PicturedLibrary());
     Form1Probe &form = f.form();
     QVERIFY(QTest::qWaitForWindowExposed(&form.window));
     QCOMPARE(Shown(form), Reference("start"));

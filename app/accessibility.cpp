@@ -63,7 +63,9 @@ public:
     }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+        return type == QAccessible::ActionInterface
+                   ? static_cast<QAccessibleActionInterface *>(this)
+                   : nullptr;
     }
 
     // A template is never on the board and has nothing to turn.
@@ -85,7 +87,10 @@ public:
     }
 
 private:
-    const Form1 *Form() const { return layer ? qobject_cast<const Form1 *>(layer->window()) : nullptr; }
+    const Form1 *Form() const
+    {
+        return layer ? qobject_cast<const Form1 *>(layer->window()) : nullptr;
+    }
     bool IsMatch() const { return sprite->kind() == ImageSprite::Kind::Match; }
     static QString TurnClockwise() { return QStringLiteral("turn clockwise"); }
     static QString TurnAnticlockwise() { return QStringLiteral("turn anticlockwise"); }
@@ -98,7 +103,9 @@ private:
 // by index, then the templates), made when a screen reader first asks for them.
 class SpriteLayerAccessible : public QAccessibleWidget {
 public:
-    explicit SpriteLayerAccessible(SpriteLayer *layer) : QAccessibleWidget(layer, QAccessible::Grouping) {}
+    explicit SpriteLayerAccessible(SpriteLayer *layer)
+        : QAccessibleWidget(layer, QAccessible::Grouping)
+    {}
     ~SpriteLayerAccessible() override
     {
         for (const QAccessible::Id id : std::as_const(children))
@@ -128,7 +135,8 @@ public:
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
-        ImageSprite *sprite = Layer()->spriteAt(Layer()->parentWidget()->mapFromGlobal(QPointF(x, y)));
+        ImageSprite *sprite =
+            Layer()->spriteAt(Layer()->parentWidget()->mapFromGlobal(QPointF(x, y)));
         return sprite ? child(int(Layer()->readingOrder().indexOf(sprite))) : nullptr;
     }
 
@@ -206,7 +214,9 @@ public:
     }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+        return type == QAccessible::ActionInterface
+                   ? static_cast<QAccessibleActionInterface *>(this)
+                   : nullptr;
     }
 
     QStringList actionNames() const override { return {pressAction()}; }
@@ -276,11 +286,20 @@ QString SpokenDirection(const char *compass)
     QStringList words;
     for (const char *c = compass; *c; ++c) {
         switch (*c) {
-        case 'N': words.append(QStringLiteral("north")); break;
-        case 'E': words.append(QStringLiteral("east")); break;
-        case 'S': words.append(QStringLiteral("south")); break;
-        case 'W': words.append(QStringLiteral("west")); break;
-        default: break;
+        case 'N':
+            words.append(QStringLiteral("north"));
+            break;
+        case 'E':
+            words.append(QStringLiteral("east"));
+            break;
+        case 'S':
+            words.append(QStringLiteral("south"));
+            break;
+        case 'W':
+            words.append(QStringLiteral("west"));
+            break;
+        default:
+            break;
         }
     }
     return words.join(QLatin1Char('-'));
@@ -296,7 +315,7 @@ QString Spoken(QString text)
 
 struct ControlText {
     const char *control; // the object name
-    const char *name;    // null: the control's own text names it (the read-out's name is its reading)
+    const char *name; // null: the control's own text names it (the read-out's name is its reading)
     QString description;
 };
 
@@ -307,9 +326,12 @@ void DescribeControls(QWidget *window)
     const QString closes = QStringLiteral(" Click the panel to close it.");
     const ControlText texts[] = {
         {"Form1", nullptr,
-         QStringLiteral("Matchstick puzzles: pick a trick from the list and solve it on the board.")},
-        {"surface", "Board", QStringLiteral("The pile of matches, the TRICK box and the SOLUTION box.")},
-        {"layer", "Matches", QStringLiteral("The 64 matches of the board, where they lie and which way they point.")},
+         QStringLiteral(
+             "Matchstick puzzles: pick a trick from the list and solve it on the board.")},
+        {"surface", "Board",
+         QStringLiteral("The pile of matches, the TRICK box and the SOLUTION box.")},
+        {"layer", "Matches",
+         QStringLiteral("The 64 matches of the board, where they lie and which way they point.")},
         {"LabListTricks", "Click a Trick", QStringLiteral("Heading of the trick list.")},
         {"ListTricks", "Tricks",
          QStringLiteral("The tricks of the library. Selecting one shows its description and "
@@ -335,9 +357,10 @@ void DescribeControls(QWidget *window)
          QStringLiteral("Lays the solution of the trick shown out in the SOLUTION box.")},
         {"cmdResetMatches", "Reset", QStringLiteral("Puts every match back on the pile.")},
         {"LabCoords", nullptr,
-         QStringLiteral("Pointer position: its offset from the top-left corner of the TRICK box, or "
-                        "of the SOLUTION box once the pointer is level with it or below, in the "
-                        "units of the library file.")},
+         QStringLiteral(
+             "Pointer position: its offset from the top-left corner of the TRICK box, or "
+             "of the SOLUTION box once the pointer is level with it or below, in the "
+             "units of the library file.")},
         {"LabHelp", "Help", Spoken(Form1::HelpText()) + closes},
         {"LabFormat", "Library file format", Spoken(Form1::FormatText()) + closes},
         {"MenuRow1", "Menu", QStringLiteral("The window's commands.")},
@@ -345,7 +368,8 @@ void DescribeControls(QWidget *window)
     };
     for (const ControlText &text : texts) {
         QWidget *control = window->objectName() == QLatin1String(text.control)
-            ? window : window->findChild<QWidget *>(QLatin1String(text.control));
+                               ? window
+                               : window->findChild<QWidget *>(QLatin1String(text.control));
         if (!control)
             continue;
         if (text.name)
@@ -372,24 +396,30 @@ QString TemplateAccessibleText(qint16 code, bool description)
     if (!sparvel::IsOrientationCode(code))
         return QStringLiteral("Match");
     const QString direction = SpokenDirection(sparvel::Orientations[code].compass);
-    return description ? QStringLiteral("Holds the picture and size of a match pointing %1; never shown.").arg(direction)
-                       : QStringLiteral("Template of a match pointing %1").arg(direction);
+    return description
+               ? QStringLiteral("Holds the picture and size of a match pointing %1; never shown.")
+                     .arg(direction)
+               : QStringLiteral("Template of a match pointing %1").arg(direction);
 }
 
-QString MatchAccessibleText(int index, qint16 code, MatchPlace place, QPoint offset, bool description)
+QString MatchAccessibleText(int index, qint16 code, MatchPlace place, QPoint offset,
+                            bool description)
 {
     if (!sparvel::IsOrientationCode(code))
         return QStringLiteral("Match");
     const QString direction = SpokenDirection(sparvel::Orientations[code].compass);
-    const QString where = place == MatchPlace::TrickBox ? QStringLiteral("in the TRICK box")
-        : place == MatchPlace::SolutionBox              ? QStringLiteral("in the SOLUTION box")
-        : place == MatchPlace::Pile                     ? QStringLiteral("on the pile")
-                                                        : QStringLiteral("outside the boxes");
+    const QString where = place == MatchPlace::TrickBox      ? QStringLiteral("in the TRICK box")
+                          : place == MatchPlace::SolutionBox ? QStringLiteral("in the SOLUTION box")
+                          : place == MatchPlace::Pile        ? QStringLiteral("on the pile")
+                                                             : QStringLiteral("outside the boxes");
     if (!description)
         return QStringLiteral("Match pointing %1, %2").arg(direction, where);
     QString text = QStringLiteral("Match %1 of %2").arg(index).arg(sparvel::NumSprites);
     if (place == MatchPlace::TrickBox || place == MatchPlace::SolutionBox)
-        text += QStringLiteral(", %1 across and %2 down from the box's corner").arg(offset.x()).arg(offset.y());
-    return text + QStringLiteral(". Drag it with the left mouse button; a right click turns it "
-                                 "clockwise, and anticlockwise with Shift or Ctrl held.");
+        text += QStringLiteral(", %1 across and %2 down from the box's corner")
+                    .arg(offset.x())
+                    .arg(offset.y());
+    return text
+           + QStringLiteral(". Drag it with the left mouse button; a right click turns it "
+                            "clockwise, and anticlockwise with Shift or Ctrl held.");
 }

@@ -24,6 +24,7 @@ enum class MatchPlace { TrickBox, SolutionBox, Pile, Elsewhere };
 
 // The name (or, with `description`, the description) of match sprite `index` pointing in
 // direction `code`; `offset` is its corner's offset from the corner of the box it lies in.
-QString MatchAccessibleText(int index, qint16 code, MatchPlace place, QPoint offset, bool description);
+QString MatchAccessibleText(int index, qint16 code, MatchPlace place, QPoint offset,
+                            bool description);
 // The same of orientation template `code`.
 QString TemplateAccessibleText(qint16 code, bool description);

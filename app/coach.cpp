@@ -17,7 +17,8 @@ QString CoachTitle(const CoachWord &word)
     case CoachWord::Solved:
         return QStringLiteral("Sparvel \u2014 solved");
     case CoachWord::SolvedWithMore:
-        return QStringLiteral("Sparvel \u2014 solved in %1 moves (fewer will do)").arg(word.changes);
+        return QStringLiteral("Sparvel \u2014 solved in %1 moves (fewer will do)")
+            .arg(word.changes);
     }
     return QStringLiteral("Sparvel");
 }
@@ -56,7 +57,7 @@ bool Coach::follows(const QString &instructions, const QVector<Placement> &trick
                     const QVector<Placement> &solution) const
 {
     return puzzle && instructions == followed.instructions && trick == followed.trick
-        && solution == followed.solution;
+           && solution == followed.solution;
 }
 
 CoachWord Coach::judge(const QVector<Placement> &box) const

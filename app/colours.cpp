@@ -6,7 +6,8 @@ QPalette LightPalette()
     const QColor white(0xFF, 0xFF, 0xFF);
     const QColor grey(0x80, 0x80, 0x80);
     QPalette palette;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::Window, WindowGrey);
         palette.setColor(group, QPalette::Button, WindowGrey);
         palette.setColor(group, QPalette::Base, white);

@@ -64,8 +64,8 @@ QFont FittedFont(const QFont &desktop, const QWidget *widget,
 }
 
 std::optional<QFont> CheckedFittedFont(double known, const QFont &desktop, const QWidget *widget,
-                                       const std::function<bool(const QFont &)> &fits, double smallest,
-                                       SizeCheck check)
+                                       const std::function<bool(const QFont &)> &fits,
+                                       double smallest, SizeCheck check)
 {
     if (!std::isfinite(known))
         return std::nullopt;
@@ -107,7 +107,8 @@ bool LabelFits(const QLabel *label, const QFont &font, const QStringList &texts)
             const QRect ink = metrics.tightBoundingRect(text);
             const int top = metrics.ascent() + ink.top();
             const int bottom = metrics.ascent() + ink.top() + ink.height();
-            if (top < 0 || bottom > room.height() || ink.left() < 0 || ink.left() + ink.width() > room.width())
+            if (top < 0 || bottom > room.height() || ink.left() < 0
+                || ink.left() + ink.width() > room.width())
                 return false;
             continue;
         }
@@ -124,7 +125,8 @@ bool ButtonFits(const QPushButton *button, const QFont &font)
     option.initFrom(button);
     option.text = button->text();
     option.rect = button->rect();
-    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QRect room =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
     const QSize needed = QFontMetrics(font, button).size(Qt::TextShowMnemonic, button->text());
     return needed.width() <= room.width() && needed.height() <= room.height();
 }
@@ -139,7 +141,8 @@ QRect LineEditRoom(const QLineEdit *edit)
     option.initFrom(edit);
     option.rect = edit->rect();
     option.lineWidth = edit->hasFrame()
-        ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
     option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
     return edit->style()
@@ -153,7 +156,7 @@ int ListRoom(const QListView *list)
 {
     const bool bar = list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
     return list->contentsRect().width()
-        - (bar ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0);
+           - (bar ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0);
 }
 
 QStyleOptionViewItem EntryOption(const QListView *list, const QFont &font)
@@ -186,7 +189,8 @@ bool ListEntryHolds(const QListView *list, const QFont &font, double advance)
     // The style's size for an entry is its text's width plus the entry's margins.
     QStyleOptionViewItem option = EntryOption(list, font);
     option.text = QString();
-    const int margins = list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width();
+    const int margins =
+        list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width();
     return margins + advance <= ListRoom(list);
 }
 

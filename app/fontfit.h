@@ -29,7 +29,8 @@ double PointSizeOf(const QFont &font, const QWidget *widget);
 // `desktop` at the largest size at which `fits` holds, stepping in half points from its own size
 // down to `smallest`; at `smallest` where no size fits.
 QFont FittedFont(const QFont &desktop, const QWidget *widget,
-                 const std::function<bool(const QFont &)> &fits, double smallest = SmallestPointSize);
+                 const std::function<bool(const QFont &)> &fits,
+                 double smallest = SmallestPointSize);
 
 // The font FittedFont gives, where `known` points is the size it finds: a size found at an earlier
 // start, which may since have gone stale or been written by anyone. Only a size FittedFont can
@@ -39,8 +40,8 @@ QFont FittedFont(const QFont &desktop, const QWidget *widget,
 // any other number.
 enum class SizeCheck { Fits, FitsAndNoLarger };
 std::optional<QFont> CheckedFittedFont(double known, const QFont &desktop, const QWidget *widget,
-                                       const std::function<bool(const QFont &)> &fits, double smallest,
-                                       SizeCheck check);
+                                       const std::function<bool(const QFont &)> &fits,
+                                       double smallest, SizeCheck check);
 
 // Whether the control shows each of these texts whole in this font, measured with the control's
 // own style within its contents rectangle. A label's text may hold line breaks and wraps where

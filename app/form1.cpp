@@ -20,9 +20,9 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -165,13 +165,29 @@ Form1::Form1(Prompter &asker, const QString &libraryFile, PlayMode mode, QWidget
     setMenuWidget(menu);
 
     const std::initializer_list<std::pair<QObject *, const char *>> names{
-        {this, "Form1"}, {surface, "surface"}, {LabListTricks, "LabListTricks"},
-        {ListTricks, "ListTricks"}, {Text1, "Text1"}, {Text2, "Text2"}, {LabTrick, "LabTrick"},
-        {Shape1, "Shape1"}, {LabSolution, "LabSolution"}, {Shape2, "Shape2"}, {cmdCopy, "cmdCopy"},
-        {cmdShowSolution, "cmdShowSolution"}, {cmdResetMatches, "cmdResetMatches"},
-        {LabCoords, "LabCoords"}, {layer, "layer"}, {LabHelp, "LabHelp"}, {LabFormat, "LabFormat"},
-        {MenuRow1, "MenuRow1"}, {MenuRow2, "MenuRow2"}, {AddTrick, "AddTrick"},
-        {DeleteTrick, "DeleteTrick"}, {HelpMatch, "HelpMatch"}, {MatchFormat, "MatchFormat"}};
+        {this, "Form1"},
+        {surface, "surface"},
+        {LabListTricks, "LabListTricks"},
+        {ListTricks, "ListTricks"},
+        {Text1, "Text1"},
+        {Text2, "Text2"},
+        {LabTrick, "LabTrick"},
+        {Shape1, "Shape1"},
+        {LabSolution, "LabSolution"},
+        {Shape2, "Shape2"},
+        {cmdCopy, "cmdCopy"},
+        {cmdShowSolution, "cmdShowSolution"},
+        {cmdResetMatches, "cmdResetMatches"},
+        {LabCoords, "LabCoords"},
+        {layer, "layer"},
+        {LabHelp, "LabHelp"},
+        {LabFormat, "LabFormat"},
+        {MenuRow1, "MenuRow1"},
+        {MenuRow2, "MenuRow2"},
+        {AddTrick, "AddTrick"},
+        {DeleteTrick, "DeleteTrick"},
+        {HelpMatch, "HelpMatch"},
+        {MatchFormat, "MatchFormat"}};
     for (const auto &[object, name] : names)
         object->setObjectName(QLatin1String(name));
 
@@ -183,7 +199,9 @@ Form1::Form1(Prompter &asker, const QString &libraryFile, PlayMode mode, QWidget
     // The board comes last: Tab reaches it, a click does not give it the focus.
     surface->setFocusPolicy(Qt::TabFocus);
     setTabOrder(cmdCopy, surface);
-    surface->keyDown = [this](int key, Qt::KeyboardModifiers modifiers) { return Board_KeyDown(key, modifiers); };
+    surface->keyDown = [this](int key, Qt::KeyboardModifiers modifiers) {
+        return Board_KeyDown(key, modifiers);
+    };
     connect(surface, &Surface::focusChanged, this, &Form1::ShowChosen);
 
     DescribeControls(this);
@@ -217,7 +235,8 @@ Form1::Form1(Prompter &asker, const QString &libraryFile, PlayMode mode, QWidget
     // Ctrl+Plus and Ctrl+Minus zoom the whole window, Ctrl+0 goes back to the zoom the desktop's
     // font asks for. They are keys of the window, not items of its menu.
     const std::initializer_list<std::pair<QList<QKeySequence>, void (Form1::*)()>> zoomKeys{
-        {{QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, &Form1::ZoomIn},
+        {{QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+         &Form1::ZoomIn},
         {{QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &Form1::ZoomOut},
         {{QKeySequence(Qt::CTRL | Qt::Key_0)}, &Form1::ZoomToDesktop}};
     for (const auto &[keys, handler] : zoomKeys) {
@@ -233,9 +252,9 @@ Form1::~Form1() = default;
 
 QString Form1::HelpText()
 {
-    return Lines({"Click on a trick to load it.", "Drag && drop matches.", "Right Click on match to",
-                  "rotate it clockwise.", "Shift-Right Click to rotate", "it anti-clockwise.",
-                  "When saving a new trick", "make sure the top two text-",
+    return Lines({"Click on a trick to load it.", "Drag && drop matches.",
+                  "Right Click on match to", "rotate it clockwise.", "Shift-Right Click to rotate",
+                  "it anti-clockwise.", "When saving a new trick", "make sure the top two text-",
                   "boxes, Description && Instructions,", "are filled in along with matches",
                   "in the TRICK && SOLUTION boxes."},
                  true);
@@ -244,10 +263,11 @@ QString Form1::HelpText()
 QString Form1::FormatText()
 {
     return Lines({"Sparvel.txt format", "for each trick:-", "*Description", "+Instructions",
-                  "+Instructions", "Number of matches in trick", "X,Y,Orientation", "X,Y,Orientation",
-                  "......", "Number of matches in solution", "X,Y,Orientation", "X,Y,Orientation",
-                  "......", "etc", "Where X,Y are offsets into", "TRICK && SOLUTION boxes.",
-                  "Orientation 16 directions eg", "0-N,1-NNE,2-NE,,8-S,,15-NNW"},
+                  "+Instructions", "Number of matches in trick", "X,Y,Orientation",
+                  "X,Y,Orientation", "......", "Number of matches in solution", "X,Y,Orientation",
+                  "X,Y,Orientation", "......", "etc", "Where X,Y are offsets into",
+                  "TRICK && SOLUTION boxes.", "Orientation 16 directions eg",
+                  "0-N,1-NNE,2-NE,,8-S,,15-NNW"},
                  false);
 }
 
@@ -273,17 +293,25 @@ QRect Form1::Zoomed(const QRect &rect) const
 {
     const auto at = [this](int length) { return int(std::lround(length * zoom)); };
     const int left = at(rect.left()), top = at(rect.top());
-    return QRect(left, top, at(rect.left() + rect.width()) - left, at(rect.top() + rect.height()) - top);
+    return QRect(left, top, at(rect.left() + rect.width()) - left,
+                 at(rect.top() + rect.height()) - top);
 }
 
 void Form1::ApplyLayout()
 {
     const std::initializer_list<std::pair<QWidget *, QRect>> places{
-        {LabListTricks, layout::LabListTricks}, {ListTricks, layout::ListTricks},
-        {Text1, layout::Text1}, {Text2, layout::Text2}, {LabTrick, layout::LabTrick},
-        {LabSolution, layout::LabSolution}, {cmdCopy, layout::cmdCopy},
-        {cmdShowSolution, layout::cmdShowSolution}, {cmdResetMatches, layout::cmdResetMatches},
-        {LabCoords, layout::LabCoords}, {LabHelp, layout::LabHelp}, {LabFormat, layout::LabFormat}};
+        {LabListTricks, layout::LabListTricks},
+        {ListTricks, layout::ListTricks},
+        {Text1, layout::Text1},
+        {Text2, layout::Text2},
+        {LabTrick, layout::LabTrick},
+        {LabSolution, layout::LabSolution},
+        {cmdCopy, layout::cmdCopy},
+        {cmdShowSolution, layout::cmdShowSolution},
+        {cmdResetMatches, layout::cmdResetMatches},
+        {LabCoords, layout::LabCoords},
+        {LabHelp, layout::LabHelp},
+        {LabFormat, layout::LabFormat}};
     for (const auto &[control, place] : places)
         control->setGeometry(Zoomed(place));
     Shape1->setPlace(TrickBoxGeometry, zoom);
@@ -291,7 +319,8 @@ void Form1::ApplyLayout()
     // One pixel of the layout between the instructions' frame and their text.
     Text2->document()->setDocumentMargin(zoom);
     if (!loaded) {
-        for (auto [sprite, place] : {std::pair{Image1[0], layout::Image1}, std::pair{Image2[0], layout::Image2}}) {
+        for (auto [sprite, place] :
+             {std::pair{Image1[0], layout::Image1}, std::pair{Image2[0], layout::Image2}}) {
             sprite->moveTo(place.left(), place.top());
             sprite->setSpriteWidth(place.width());
             sprite->setSpriteHeight(place.height());
@@ -310,7 +339,8 @@ QSize Form1::ClientSize()
     const double twipsX = 1440.0 / logicalDpiX(), twipsY = 1440.0 / logicalDpiY();
     const int outerWidth = int(std::lround(layout::OuterWidthTwips / twipsX * zoom));
     const int outerHeight = int(std::lround(layout::OuterHeightTwips / twipsY * zoom));
-    const int clientWidth = qMax(outerWidth - frame.left() - frame.right(), int(std::ceil(layout::Right * zoom)));
+    const int clientWidth =
+        qMax(outerWidth - frame.left() - frame.right(), int(std::ceil(layout::Right * zoom)));
     const int menu = MenuHeight(clientWidth);
     const int clientHeight = qMax(outerHeight - frame.top() - frame.bottom(),
                                   menu + int(std::ceil(layout::Bottom * zoom)));
@@ -336,7 +366,8 @@ qreal Form1::LargestFittingZoom()
     };
     qreal best = 1;
     if (fits(1)) {
-        for (qreal candidate = 1 + ZoomStep; candidate <= MaxZoom && fits(candidate); candidate += ZoomStep)
+        for (qreal candidate = 1 + ZoomStep; candidate <= MaxZoom && fits(candidate);
+             candidate += ZoomStep)
             best = candidate;
     } else {
         for (int twentieths = 19; twentieths >= 5; --twentieths) {
@@ -363,7 +394,8 @@ qreal Form1::DesktopZoom()
         zoom = candidate;
         ApplyLayout();
         FitWindowFonts();
-        if (PointSizeOf(Text1->font(), this) >= wanted && PointSizeOf(cmdCopy->font(), this) >= wanted) {
+        if (PointSizeOf(Text1->font(), this) >= wanted
+            && PointSizeOf(cmdCopy->font(), this) >= wanted) {
             chosen = candidate;
             break;
         }
@@ -432,7 +464,8 @@ int Form1::MenuHeight(int width)
 {
     // The zoom is chosen by trying many widths, and moving the items between the rows costs a
     // layout of both bars each time: a width tried before is answered from what it came to.
-    if (const auto known = menuArrangements.constFind(MenuKey(width)); known != menuArrangements.cend())
+    if (const auto known = menuArrangements.constFind(MenuKey(width));
+        known != menuArrangements.cend())
         return known->height;
     ArrangeMenu(width);
     return menuWidget()->sizeHint().height();
@@ -456,15 +489,18 @@ void Form1::ArrangeMenu(int width)
     for (;;) {
         // Where the rows already stand so, the first try moves nothing.
         PutMenuItems(font, items.size());
-        for (qsizetype onFirstRow = items.size(); onFirstRow > 1 && MenuRow1->sizeHint().width() > width;)
+        for (qsizetype onFirstRow = items.size();
+             onFirstRow > 1 && MenuRow1->sizeHint().width() > width;)
             PutMenuItems(font, --onFirstRow);
-        const bool fits = MenuRow1->sizeHint().width() <= width
+        const bool fits =
+            MenuRow1->sizeHint().width() <= width
             && (MenuRow2->actions().isEmpty() || MenuRow2->sizeHint().width() <= width);
         if (fits || font.pointSizeF() <= SmallestFontSize())
             break;
         font.setPointSizeF(std::max(SmallestFontSize(), std::ceil(font.pointSizeF() * 2 - 1) / 2));
     }
-    menuArrangements.insert(key, {font, MenuRow1->actions().size(), menuWidget()->sizeHint().height()});
+    menuArrangements.insert(key,
+                            {font, MenuRow1->actions().size(), menuWidget()->sizeHint().height()});
 }
 
 void Form1::PutMenuItems(const QFont &font, qsizetype onFirstRow)
@@ -502,22 +538,24 @@ void Form1::FitWindowFonts()
     // One font for each kind of control, at the largest size at which every text of that kind
     // fits its room. A label's text is measured as the label shows it.
     const QList<QPushButton *> buttons{cmdCopy, cmdShowSolution, cmdResetMatches};
-    const QFont buttonFont = FitKind("buttons", {cmdCopy, cmdShowSolution, cmdResetMatches},
-                                     {cmdCopy->text(), cmdShowSolution->text(), cmdResetMatches->text()},
-                                     [&](const QFont &font) {
-        return std::all_of(buttons.begin(), buttons.end(),
-                           [&](const QPushButton *button) { return ButtonFits(button, font); });
-    });
+    const QFont buttonFont = FitKind(
+        "buttons", {cmdCopy, cmdShowSolution, cmdResetMatches},
+        {cmdCopy->text(), cmdShowSolution->text(), cmdResetMatches->text()},
+        [&](const QFont &font) {
+            return std::all_of(buttons.begin(), buttons.end(),
+                               [&](const QPushButton *button) { return ButtonFits(button, font); });
+        });
     for (QPushButton *button : buttons)
         button->setFont(buttonFont);
 
     const QList<QLabel *> captions{LabListTricks, LabTrick, LabSolution};
-    const QFont captionFont = FitKind("captions", {LabListTricks, LabTrick, LabSolution},
-                                      {LabListTricks->text(), LabTrick->text(), LabSolution->text()},
-                                      [&](const QFont &font) {
-        return std::all_of(captions.begin(), captions.end(),
-                           [&](const QLabel *label) { return LabelFits(label, font, {label->text()}); });
-    });
+    const QFont captionFont = FitKind(
+        "captions", {LabListTricks, LabTrick, LabSolution},
+        {LabListTricks->text(), LabTrick->text(), LabSolution->text()}, [&](const QFont &font) {
+            return std::all_of(captions.begin(), captions.end(), [&](const QLabel *label) {
+                return LabelFits(label, font, {label->text()});
+            });
+        });
     for (QLabel *caption : captions)
         caption->setFont(captionFont);
 
@@ -529,13 +567,14 @@ void Form1::FitWindowFonts()
 
     // The trick list, the description and the instructions show a trick's texts; the description
     // box shows its first text until a trick is shown.
-    const QFont trickFont = FitKind("trick texts", {ListTricks, Text1, Text2}, {Text1->text()},
-                                    [&](const QFont &font) {
-        const double description = AverageLineWidth(font, this, DescriptionRoom);
-        return LineEditFits(Text1, font, {Text1->text()}) && LineEditHolds(Text1, font, description)
-            && ListEntryHolds(ListTricks, font, description)
-            && PlainTextHolds(Text2, font, AverageLineWidth(font, this, InstructionRoom), 2);
-    });
+    const QFont trickFont =
+        FitKind("trick texts", {ListTricks, Text1, Text2}, {Text1->text()}, [&](const QFont &font) {
+            const double description = AverageLineWidth(font, this, DescriptionRoom);
+            return LineEditFits(Text1, font, {Text1->text()})
+                   && LineEditHolds(Text1, font, description)
+                   && ListEntryHolds(ListTricks, font, description)
+                   && PlainTextHolds(Text2, font, AverageLineWidth(font, this, InstructionRoom), 2);
+        });
     ListTricks->setFont(trickFont);
     Text1->setFont(trickFont);
     Text2->setFont(trickFont);
@@ -549,9 +588,9 @@ void Form1::FitPanelFont()
     panelsFitted = true;
     const QFont font = FitKind("panels", {LabHelp, LabFormat}, {LabHelp->text(), LabFormat->text()},
                                [&](const QFont &candidate) {
-        return LabelFits(LabHelp, candidate, {LabHelp->text()})
-            && LabelFits(LabFormat, candidate, {LabFormat->text()});
-    });
+                                   return LabelFits(LabHelp, candidate, {LabHelp->text()})
+                                          && LabelFits(LabFormat, candidate, {LabFormat->text()});
+                               });
     LabHelp->setFont(font);
     LabFormat->setFont(font);
 }
@@ -571,13 +610,18 @@ QFont Form1::FitKind(const char *kind, const QList<QWidget *> &controls, const Q
     // above tells whether it is still the size the search would find (CheckedFittedFont).
     const QFont desktop = QApplication::font();
     const double smallest = SmallestFontSize();
-    QStringList parts{QLatin1String(kind), desktop.key(), QString::number(zoom), QString::number(smallest),
-                      QString::number(logicalDpiY()), QString::number(devicePixelRatioF())};
+    QStringList parts{QLatin1String(kind),
+                      desktop.key(),
+                      QString::number(zoom),
+                      QString::number(smallest),
+                      QString::number(logicalDpiY()),
+                      QString::number(devicePixelRatioF())};
     for (const QWidget *control : controls)
         parts << QString::number(control->width()) << QString::number(control->height());
     parts += texts;
     const QString key = QString::fromLatin1(
-        QCryptographicHash::hash(parts.join(QChar(0x1F)).toUtf8(), QCryptographicHash::Sha1).toHex());
+        QCryptographicHash::hash(parts.join(QChar(0x1F)).toUtf8(), QCryptographicHash::Sha1)
+            .toHex());
     if (const auto found = fittedFonts.constFind(key); found != fittedFonts.cend())
         return *found;
     if (!fontSizesRead) {
@@ -621,7 +665,8 @@ void Form1::ConfirmFontSizes()
         fittedFonts.remove(key);
     unconfirmedSizes.clear();
     const qreal chosen = zoom;
-    const qreal again = startZoom ? qMin(qMax<qreal>(1, *startZoom), LargestFittingZoom()) : DesktopZoom();
+    const qreal again =
+        startZoom ? qMin(qMax<qreal>(1, *startZoom), LargestFittingZoom()) : DesktopZoom();
     if (again != chosen) {
         SetZoom(again);
         CentreOnScreen();
@@ -637,18 +682,21 @@ void Form1::SaveFontSizesLater()
     if (fontSizesToSave)
         return;
     fontSizesToSave = true;
-    QMetaObject::invokeMethod(this, [this] {
-        fontSizesToSave = false;
-        // Every read-out text and every description a zoom was fitted to has a key of its own;
-        // rather than grow without end, the file then keeps only the sizes of this run.
-        constexpr qsizetype MostKept = 200;
-        if (fontSizes.size() > MostKept) {
-            fontSizes.clear();
-            for (auto font = fittedFonts.cbegin(); font != fittedFonts.cend(); ++font)
-                fontSizes.insert(font.key(), font->pointSizeF());
-        }
-        RememberFontSizes(FontSizeEnvironment(), fontSizes);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fontSizesToSave = false;
+            // Every read-out text and every description a zoom was fitted to has a key of its own;
+            // rather than grow without end, the file then keeps only the sizes of this run.
+            constexpr qsizetype MostKept = 200;
+            if (fontSizes.size() > MostKept) {
+                fontSizes.clear();
+                for (auto font = fittedFonts.cbegin(); font != fittedFonts.cend(); ++font)
+                    fontSizes.insert(font.key(), font->pointSizeF());
+            }
+            RememberFontSizes(FontSizeEnvironment(), fontSizes);
+        },
+        Qt::QueuedConnection);
 }
 
 void Form1::ShowPicturesForRatio()
@@ -685,17 +733,20 @@ QString Form1::SpriteAccessibleText(const ImageSprite *sprite, bool description)
     }
     const SpritePlace home = HomePlace(sprite->index());
     const bool onPile = sprite->left() == home.left && sprite->top() == home.top;
-    const MatchPlace place = box == Shape1 ? MatchPlace::TrickBox
-        : box == Shape2                    ? MatchPlace::SolutionBox
-        : onPile                           ? MatchPlace::Pile
-                                           : MatchPlace::Elsewhere;
+    const MatchPlace place = box == Shape1   ? MatchPlace::TrickBox
+                             : box == Shape2 ? MatchPlace::SolutionBox
+                             : onPile        ? MatchPlace::Pile
+                                             : MatchPlace::Elsewhere;
     const QPoint offset = box ? QPoint(int(std::lround(sprite->left() - box->geometryF().left)),
                                        int(std::lround(sprite->top() - box->geometryF().top)))
                               : QPoint();
-    QString text = MatchAccessibleText(sprite->index(), TagCode(sprite->tag), place, offset, description);
+    QString text =
+        MatchAccessibleText(sprite->index(), TagCode(sprite->tag), place, offset, description);
     // The match the keyboard works on says where it now stands after every step.
     if (!description && chosenMatch == sprite->index()) {
-        const QPoint at = box ? offset : QPoint(int(std::lround(sprite->left())), int(std::lround(sprite->top())));
+        const QPoint at =
+            box ? offset
+                : QPoint(int(std::lround(sprite->left())), int(std::lround(sprite->top())));
         text += QStringLiteral(", at %1, %2").arg(at.x()).arg(at.y());
         if (carrying)
             text += QStringLiteral(", picked up");
@@ -763,7 +814,8 @@ bool Form1::event(QEvent *event)
 {
     // A window manager may put its frame round the window only after start-up has sized it; the
     // outer size and place are then worked out once more with the frame that is now known.
-    if (event->type() == QEvent::ScreenChangeInternal && loaded && devicePixelRatioF() != pictureRatio)
+    if (event->type() == QEvent::ScreenChangeInternal && loaded
+        && devicePixelRatioF() != pictureRatio)
         ShowPicturesForRatio();
     if (event->type() == QEvent::Paint && !firstFramePainted) {
         // A timer, not a queued call: it fires in a later pass of the event loop than the one
@@ -908,7 +960,8 @@ void Form1::LabFormat_Click()
 // x and y are pixels of the layout.
 void Form1::Form_MouseMove(int, int, float x, float y)
 {
-    const BoxGeometry box = y >= Shape2->geometryF().top ? Shape2->geometryF() : Shape1->geometryF();
+    const BoxGeometry box =
+        y >= Shape2->geometryF().top ? Shape2->geometryF() : Shape1->geometryF();
     const qint16 dx = sparvel::ToInt16(x - box.left).value_or(0);
     const qint16 dy = sparvel::ToInt16(y - box.top).value_or(0);
     LabCoords->setText(QString::number(dx) + (dy >= 0 ? QStringLiteral(" ") : QString())

@@ -12,9 +12,9 @@
 #include <QByteArray>
 #include <QFont>
 #include <QHash>
-#include <QSet>
 #include <QLabel>
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -121,7 +121,8 @@ private:
     QStringList TrickDesc{QString()}; // always holds entry 1
     qint16 SelIndex = -1;
     QByteArray SelExtent; // the selected trick's bytes in the file, as the click read them
-    sparvel::TrickPlaces TrickPlaces; // where the list found each trick, so a click reads only its own
+    sparvel::TrickPlaces
+        TrickPlaces; // where the list found each trick, so a click reads only its own
     qint16 TrickNum = 0;
     QString TrickInstr; // each line followed by CR LF
     // The current trick's placements and its solution's, each match one entry (x and y offsets
@@ -240,9 +241,9 @@ private:
 
     Prompter &prompter;
     std::unique_ptr<Coach> coach; // with coach mode only
-    bool loaded = false;       // Form_Load has laid the window out
-    bool frameSettled = false; // the outer size has been set with the frame known
-    int frameLooks = 0;        // later looks for a frame not yet known at the first paint
+    bool loaded = false;          // Form_Load has laid the window out
+    bool frameSettled = false;    // the outer size has been set with the frame known
+    int frameLooks = 0;           // later looks for a frame not yet known at the first paint
     // Sets the outer size and place for the frame, once the window manager has told it.
     void SettleFrame();
     void LookForFrameLater();
@@ -253,12 +254,12 @@ private:
     void AfterFirstFrame();
     void ConfirmFontSizes();
     std::optional<double> startZoom; // the zoom remembered at start-up, if any
-    bool sizeFreed = false;    // a maximize or full screen request has lifted the fixed size
-    bool turningBack = false;  // the window itself is asking for its normal state
+    bool sizeFreed = false;          // a maximize or full screen request has lifted the fixed size
+    bool turningBack = false;        // the window itself is asking for its normal state
     bool panelsFitted = false;
     QHash<QString, QFont> fittedFonts; // by FitKind's key, found in this run
     QHash<QString, double> fontSizes;  // by FitKind's key, remembered and found (app/settings.h)
-    QSet<QString> unconfirmedSizes;   // keys of remembered sizes taken on one measure
+    QSet<QString> unconfirmedSizes;    // keys of remembered sizes taken on one measure
     bool fontSizesRead = false;
     bool fontSizesToSave = false;
     std::array<IconImages, 16> IconPictures; // every entry of each icon file, by code
@@ -271,9 +272,9 @@ private:
         int height; // of both rows
     };
     QHash<QString, MenuArrangement> menuArrangements;
-    int chosenMatch = -1;   // the match the keyboard has chosen, -1 for none
-    bool carrying = false;  // the chosen match is picked up
-    QPointF pickedFrom;     // where it was picked up, pixels of the layout
+    int chosenMatch = -1;  // the match the keyboard has chosen, -1 for none
+    bool carrying = false; // the chosen match is picked up
+    QPointF pickedFrom;    // where it was picked up, pixels of the layout
     static constexpr qreal ZoomStep = 0.25;
     static constexpr qreal MaxZoom = 4;
 };

@@ -165,7 +165,8 @@ bool Form1::ShowTrick()
 {
     Text1->setText(TrickDesc.value(TrickNum - 1));
     // The box breaks lines at LF alone; the module state keeps CR LF after each line.
-    SetWrappedText(Text2, QString(TrickInstr).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    SetWrappedText(Text2,
+                   QString(TrickInstr).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // The matches go to the pile and on into the box without being shown in the pile between.
     {
         const HeldSprites held(Image2);
@@ -234,10 +235,12 @@ void Form1::TurnMatch(int index, bool anticlockwise)
 
 int Form1::NearestMatch(int dx, int dy) const
 {
-    const QPointF from = chosenMatch >= 0
-        ? QPointF(Image2[chosenMatch]->left() + Image2[chosenMatch]->spriteWidth() / 2.0,
-                  Image2[chosenMatch]->top() + Image2[chosenMatch]->spriteHeight() / 2.0)
-        : QPointF(TrickBoxGeometry.left + TrickBoxGeometry.width / 2, TrickBoxGeometry.top + TrickBoxGeometry.height / 2);
+    const QPointF from =
+        chosenMatch >= 0
+            ? QPointF(Image2[chosenMatch]->left() + Image2[chosenMatch]->spriteWidth() / 2.0,
+                      Image2[chosenMatch]->top() + Image2[chosenMatch]->spriteHeight() / 2.0)
+            : QPointF(TrickBoxGeometry.left + TrickBoxGeometry.width / 2,
+                      TrickBoxGeometry.top + TrickBoxGeometry.height / 2);
     int best = -1;
     double bestScore = 0;
     for (const ImageSprite *sprite : Image2) {
@@ -284,11 +287,20 @@ bool Form1::Board_KeyDown(int key, Qt::KeyboardModifiers modifiers)
     const bool shift = modifiers & Qt::ShiftModifier;
     int dx = 0, dy = 0;
     switch (key) {
-    case Qt::Key_Left: dx = -1; break;
-    case Qt::Key_Right: dx = 1; break;
-    case Qt::Key_Up: dy = -1; break;
-    case Qt::Key_Down: dy = 1; break;
-    default: break;
+    case Qt::Key_Left:
+        dx = -1;
+        break;
+    case Qt::Key_Right:
+        dx = 1;
+        break;
+    case Qt::Key_Up:
+        dy = -1;
+        break;
+    case Qt::Key_Down:
+        dy = 1;
+        break;
+    default:
+        break;
     }
     if (dx || dy) {
         if (carrying) {

@@ -84,8 +84,10 @@ void Form1::CoachMarkList()
         if (row >= list.tricks.size() || list.tricks[row].text != ListTricks->text(row))
             continue;
         const qsizetype begin = list.tricks[row].begin;
-        const qsizetype end = row + 1 < list.tricks.size() ? list.tricks[row + 1].begin : bytes->size();
-        const QString key = SolvedTrickKey(list.tricks[row].text, QByteArrayView(*bytes).sliced(begin, end - begin));
+        const qsizetype end =
+            row + 1 < list.tricks.size() ? list.tricks[row + 1].begin : bytes->size();
+        const QString key = SolvedTrickKey(list.tricks[row].text,
+                                           QByteArrayView(*bytes).sliced(begin, end - begin));
         if (solved.contains(key))
             ListTricks->setMarked(row, true);
     }

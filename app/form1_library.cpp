@@ -52,8 +52,10 @@ void Form1::ListTricks_Click()
 {
     SelIndex = qint16(ListTricks->selectedRow());
     TrickNum = qint16(SelIndex + 1);
-    const QString readError = QStringLiteral("Error in '%1' missing\r\nCheck file").arg(LibraryName);
-    const std::optional<SelectedTrick> selected = ReadSelectedTrick(LibraryFile, TrickNum, nullptr, &TrickPlaces);
+    const QString readError =
+        QStringLiteral("Error in '%1' missing\r\nCheck file").arg(LibraryName);
+    const std::optional<SelectedTrick> selected =
+        ReadSelectedTrick(LibraryFile, TrickNum, nullptr, &TrickPlaces);
     if (!selected || !selected->load.ok()) {
         EndProgram(readError);
         return;
@@ -123,7 +125,8 @@ void Form1::DeleteTrick_Click()
     const LibraryEdit edit =
         DeleteFromLibrary(LibraryFile, SelIndex + 1, TrickDesc.value(SelIndex), SelExtent);
     if (edit.outcome != LibraryEdit::Done) {
-        prompter.notify(WindowNotice(QStringLiteral("The trick was not deleted"), edit, LibraryName));
+        prompter.notify(
+            WindowNotice(QStringLiteral("The trick was not deleted"), edit, LibraryName));
         // The list is read again where the file no longer holds the trick it shows.
         if (edit.outcome == LibraryEdit::NotThere)
             LoadTrickList();

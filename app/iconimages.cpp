@@ -56,16 +56,18 @@ QPixmap IconImages::forRatio(qreal ratio, qreal zoom) const
         return QPixmap();
     const QSize base = entries.first().size;
     const qreal scale = ratio * zoom;
-    const QSize wanted(int(std::lround(base.width() * scale)), int(std::lround(base.height() * scale)));
+    const QSize wanted(int(std::lround(base.width() * scale)),
+                       int(std::lround(base.height() * scale)));
     const auto fitting = std::find_if(entries.begin(), entries.end(), [&](const Entry &entry) {
         return entry.size.width() >= wanted.width() && entry.size.height() >= wanted.height();
     });
     const QImage &chosen = decoded(fitting != entries.end() ? *fitting : entries.last());
     if (chosen.isNull())
         return QPixmap();
-    QPixmap pixmap = QPixmap::fromImage(
-        chosen.size() == wanted ? chosen
-                                : chosen.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QPixmap pixmap =
+        QPixmap::fromImage(chosen.size() == wanted ? chosen
+                                                   : chosen.scaled(wanted, Qt::IgnoreAspectRatio,
+                                                                   Qt::SmoothTransformation));
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }

@@ -16,12 +16,13 @@ InstructionsBox::InstructionsBox(QWidget *parent) : QPlainTextEdit(parent)
     // The box scrolls to its cursor with its scroll bar's signals blocked, so the scroll is heard
     // through the box's own request to repaint a scrolled viewport; it is undone once the box has
     // finished that scroll. Keys and input methods undo theirs at once, before anything is painted.
-    connect(this, &QPlainTextEdit::updateRequest, this,
-            [this](const QRect &, int dy) {
-                if (dy != 0)
-                    keepFirstLine();
-            },
-            Qt::QueuedConnection);
+    connect(
+        this, &QPlainTextEdit::updateRequest, this,
+        [this](const QRect &, int dy) {
+            if (dy != 0)
+                keepFirstLine();
+        },
+        Qt::QueuedConnection);
 }
 
 void InstructionsBox::keyPressEvent(QKeyEvent *event)
@@ -43,7 +44,8 @@ bool InstructionsBox::fitsTheBox() const
         const bool emptyLast = !block.next().isValid() && block.text().isEmpty();
         if (emptyLast)
             break;
-        lines += block.layout() && block.layout()->lineCount() > 0 ? block.layout()->lineCount() : 1;
+        lines +=
+            block.layout() && block.layout()->lineCount() > 0 ? block.layout()->lineCount() : 1;
         if (lines > ShownLines)
             return false;
     }

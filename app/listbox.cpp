@@ -49,10 +49,12 @@ public:
         QStyleOptionViewItem item = option;
         initStyleOption(&item, index);
         const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
-        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &item, option.widget);
-        const QPalette::ColorGroup group = !(item.state & QStyle::State_Enabled) ? QPalette::Disabled
-            : (item.state & QStyle::State_Active)                              ? QPalette::Active
-                                                                               : QPalette::Inactive;
+        const QRect box =
+            style->subElementRect(QStyle::SE_ItemViewItemDecoration, &item, option.widget);
+        const QPalette::ColorGroup group =
+            !(item.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (item.state & QStyle::State_Active) ? QPalette::Active
+                                                  : QPalette::Inactive;
         const QPalette::ColorRole role =
             (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
         DrawCheckMark(painter, box, item.palette.color(group, role));
@@ -180,7 +182,7 @@ void ListBox::setMarkRoom(bool room)
 }
 
 QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex &index,
-                                                             const QEvent *event) const
+                                                              const QEvent *event) const
 {
     if (!index.isValid())
         return QItemSelectionModel::NoUpdate;
@@ -212,11 +214,12 @@ void ListBox::paintEvent(QPaintEvent *event)
     // Two pixels wide, inside the entries' text margins, so no entry's text is covered.
     constexpr int FrameWidth = 2;
     QPainter painter(viewport());
-    painter.setPen(QPen(palette().color(QPalette::Highlight), FrameWidth, Qt::SolidLine, Qt::SquareCap,
-                        Qt::MiterJoin));
+    painter.setPen(QPen(palette().color(QPalette::Highlight), FrameWidth, Qt::SolidLine,
+                        Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(viewport()->rect()).adjusted(FrameWidth / 2.0, FrameWidth / 2.0,
-                                                         -FrameWidth / 2.0, -FrameWidth / 2.0));
+    painter.drawRect(
+        QRectF(viewport()->rect())
+            .adjusted(FrameWidth / 2.0, FrameWidth / 2.0, -FrameWidth / 2.0, -FrameWidth / 2.0));
 }
 
 void ListBox::keyPressEvent(QKeyEvent *event)

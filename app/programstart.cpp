@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/programstart.h"
 
-#include "library/trickformat.h"
 #include "cli/commandline.h"
+#include "library/trickformat.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -96,8 +96,8 @@ std::optional<int> ReadLibraryArgument(const QStringList &arguments, QString *li
     }
     if (const std::optional<int> status = AnswerWith(answer, problem))
         return status;
-    *library = scanned->words.isEmpty() ? QString::fromLatin1(LibraryFileName)
-                                        : scanned->words.first();
+    *library =
+        scanned->words.isEmpty() ? QString::fromLatin1(LibraryFileName) : scanned->words.first();
     if (coach)
         *coach = coachAsked;
     return std::nullopt;

@@ -8,7 +8,7 @@ namespace {
 QString SettingsFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/sparvel/sparvel.conf");
+           + QStringLiteral("/sparvel/sparvel.conf");
 }
 
 const QString ZoomKey = QStringLiteral("window/zoom");
@@ -21,7 +21,8 @@ const QString EnvironmentKey = QStringLiteral("environment");
 std::optional<double> RememberedZoom()
 {
     bool ok = false;
-    const double zoom = QSettings(SettingsFile(), QSettings::IniFormat).value(ZoomKey).toDouble(&ok);
+    const double zoom =
+        QSettings(SettingsFile(), QSettings::IniFormat).value(ZoomKey).toDouble(&ok);
     if (!ok || !(zoom > 0))
         return std::nullopt;
     return zoom;

@@ -7,19 +7,18 @@
 int ButtonCode(Qt::MouseButtons buttons)
 {
     return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
-        | (buttons & Qt::MiddleButton ? 4 : 0);
+           | (buttons & Qt::MiddleButton ? 4 : 0);
 }
 
 int ModifierCode(Qt::KeyboardModifiers modifiers)
 {
     return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-        | (modifiers & Qt::AltModifier ? 4 : 0);
+           | (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
 ImageSprite::ImageSprite(int index, Kind kind, SpriteLayer *layer)
     : spriteIndex(index), spriteKind(kind), spriteLayer(layer)
-{
-}
+{}
 
 void ImageSprite::changed()
 {
@@ -76,8 +75,8 @@ int Zoomed(double length, qreal zoom)
 QRect ImageSprite::geometry() const
 {
     const qreal zoom = spriteLayer->zoom();
-    return QRect(Zoomed(spriteLeft, zoom), Zoomed(spriteTop, zoom), Zoomed(layoutSize.width(), zoom),
-                 Zoomed(layoutSize.height(), zoom));
+    return QRect(Zoomed(spriteLeft, zoom), Zoomed(spriteTop, zoom),
+                 Zoomed(layoutSize.width(), zoom), Zoomed(layoutSize.height(), zoom));
 }
 
 void ImageSprite::setVisible(bool visible)

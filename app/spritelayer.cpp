@@ -3,8 +3,8 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QWindow>
 
 #include <algorithm>
@@ -41,8 +41,9 @@ ImageSprite *SpriteLayer::makeSprite(int index, ImageSprite::Kind kind)
     sprites.push_back(std::unique_ptr<ImageSprite>(new ImageSprite(index, kind, this)));
     ImageSprite *sprite = sprites.back().get();
     stack.append(sprite);
-    const auto place = std::find_if(reading.begin(), reading.end(),
-                                    [&](const ImageSprite *other) { return ReadBefore(*sprite, *other); });
+    const auto place = std::find_if(reading.begin(), reading.end(), [&](const ImageSprite *other) {
+        return ReadBefore(*sprite, *other);
+    });
     const int child = int(place - reading.begin());
     reading.insert(place, sprite);
     if (QAccessible::isActive()) {
@@ -125,7 +126,8 @@ ImageSprite *SpriteLayer::frontSpriteAt(QPointF point) const
         return nullptr;
     // The controls made after the layer (the panels) lie in front of it.
     const QObjectList &siblings = parentWidget()->children();
-    for (qsizetype i = siblings.indexOf(const_cast<SpriteLayer *>(this)) + 1; i < siblings.size(); ++i) {
+    for (qsizetype i = siblings.indexOf(const_cast<SpriteLayer *>(this)) + 1; i < siblings.size();
+         ++i) {
         const auto *control = qobject_cast<const QWidget *>(siblings.at(i));
         if (control && !control->isWindow() && !control->isHidden()
             && !control->testAttribute(Qt::WA_TransparentForMouseEvents)
@@ -188,7 +190,8 @@ void SpriteLayer::announce(ImageSprite *sprite)
             [this] {
                 for (const ImageSprite *changed : std::exchange(announced, {})) {
                     const int child = int(reading.indexOf(const_cast<ImageSprite *>(changed)));
-                    for (const QAccessible::Event type : {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
+                    for (const QAccessible::Event type :
+                         {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
                         QAccessibleEvent event(this, type);
                         event.setChild(child);
                         QAccessible::updateAccessibility(&event);
@@ -220,8 +223,9 @@ void SpriteLayer::paintEvent(QPaintEvent *event)
     }
     if (ring && !ring->hidden) {
         painter.setClipping(false);
-        const QRectF frame = QRectF(ring->geometry()).adjusted(-RingWidth / 2.0, -RingWidth / 2.0,
-                                                              RingWidth / 2.0, RingWidth / 2.0);
+        const QRectF frame =
+            QRectF(ring->geometry())
+                .adjusted(-RingWidth / 2.0, -RingWidth / 2.0, RingWidth / 2.0, RingWidth / 2.0);
         painter.setPen(QPen(palette().color(QPalette::Highlight), RingWidth, Qt::SolidLine,
                             Qt::SquareCap, Qt::MiterJoin));
         painter.drawRect(frame);
@@ -239,7 +243,8 @@ void SpriteLayer::mousePressEvent(QMouseEvent *event)
         return;
     }
     const QPointF at = onParent(event) - QPointF(pressed->pos());
-    emit mouseDown(pressed->index(), ButtonCode(event->button()), ModifierCode(event->modifiers()), at.x(), at.y());
+    emit mouseDown(pressed->index(), ButtonCode(event->button()), ModifierCode(event->modifiers()),
+                   at.x(), at.y());
 }
 
 void SpriteLayer::mouseMoveEvent(QMouseEvent *event)
@@ -250,7 +255,8 @@ void SpriteLayer::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const QPointF at = onParent(event) - QPointF(sprite->pos());
-    emit mouseMove(sprite->index(), ButtonCode(event->buttons()), ModifierCode(event->modifiers()), at.x(), at.y());
+    emit mouseMove(sprite->index(), ButtonCode(event->buttons()), ModifierCode(event->modifiers()),
+                   at.x(), at.y());
 }
 
 void SpriteLayer::mouseReleaseEvent(QMouseEvent *event)
@@ -263,7 +269,8 @@ void SpriteLayer::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     const QPointF at = onParent(event) - QPointF(sprite->pos());
-    emit mouseUp(sprite->index(), ButtonCode(event->button()), ModifierCode(event->modifiers()), at.x(), at.y());
+    emit mouseUp(sprite->index(), ButtonCode(event->button()), ModifierCode(event->modifiers()),
+                 at.x(), at.y());
 }
 
 void SpriteLayer::showEvent(QShowEvent *event)
@@ -338,8 +345,9 @@ bool SpriteLayer::takeWindowEvent(QMouseEvent *event)
     }
     if (!ours)
         return false;
-    QMouseEvent local(event->type(), at - QPointF(pos()), event->scenePosition(), event->globalPosition(), event->button(),
-                      event->buttons(), event->modifiers(), event->pointingDevice());
+    QMouseEvent local(event->type(), at - QPointF(pos()), event->scenePosition(),
+                      event->globalPosition(), event->button(), event->buttons(),
+                      event->modifiers(), event->pointingDevice());
     local.setTimestamp(event->timestamp());
     QCoreApplication::sendEvent(this, &local);
     return true;

@@ -103,7 +103,7 @@ private:
     QVector<ImageSprite *> reading; // matches, then templates
     qreal layerZoom = 1;
     QRect home;
-    int outside = 0; // shown sprites whose drawn area reaches outside the home
+    int outside = 0;                // shown sprites whose drawn area reaches outside the home
     ImageSprite *pressed = nullptr; // took the press; keeps the pointer until every button is up
     ImageSprite *ring = nullptr;
     QPointer<QWindow> watched;

@@ -16,7 +16,8 @@ public:
     {
         const int side = qMin(rect.width(), rect.height());
         painter->save();
-        painter->translate(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0);
+        painter->translate(rect.x() + (rect.width() - side) / 2.0,
+                           rect.y() + (rect.height() - side) / 2.0);
         painter->scale(side / 32.0, side / 32.0);
         DrawIcon(*painter);
         painter->restore();

@@ -48,7 +48,8 @@ MatchStroke PlacementStroke(const Placement &p)
     constexpr std::size_t Slots = 1024;
     thread_local std::array<Remembered, Slots> table;
     const std::size_t slot =
-        (std::size_t(quint16(p.x)) * 131 + std::size_t(quint16(p.y)) * 7 + std::size_t(p.o)) % Slots;
+        (std::size_t(quint16(p.x)) * 131 + std::size_t(quint16(p.y)) * 7 + std::size_t(p.o))
+        % Slots;
     Remembered &r = table[slot];
     if (!r.filled || !(r.placement == p)) {
         const Orientation &o = Orientations[p.o];
@@ -101,8 +102,9 @@ void DrawBox(QPainter &painter, const QRectF &box, BoxStyle style)
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (style == BoxStyle::Window) {
         painter.fillRect(box, BoxBorder);
-        painter.fillRect(box.adjusted(BoxBorderWidth, BoxBorderWidth, -BoxBorderWidth, -BoxBorderWidth),
-                         BoxFill);
+        painter.fillRect(
+            box.adjusted(BoxBorderWidth, BoxBorderWidth, -BoxBorderWidth, -BoxBorderWidth),
+            BoxFill);
     } else {
         // A hairline of 0.6 window pixels (a quarter of a millimetre in the booklet), lying
         // inside the box like the window's border.

@@ -33,7 +33,8 @@ namespace {
 // The starter library's tricks repeated until the file holds MaxTricks of them.
 QByteArray RepeatedStarter()
 {
-    const std::optional<QByteArray> starter = ReadWholeFile(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"));
+    const std::optional<QByteArray> starter =
+        ReadWholeFile(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"));
     if (!starter)
         qFatal("cannot read the starter library");
     const TrickList list = ReadTrickList(*starter);
@@ -118,7 +119,10 @@ void Check(benchmark::State &state, const CheckOptions &options)
     std::fclose(out);
 }
 
-void BM_CheckText(benchmark::State &state) { Check(state, {}); }
+void BM_CheckText(benchmark::State &state)
+{
+    Check(state, {});
+}
 
 void BM_CheckNotes(benchmark::State &state)
 {
@@ -137,7 +141,8 @@ void BM_CheckJson(benchmark::State &state)
 // Each starter trick's solution judged against its puzzle, one arrangement per iteration.
 void BM_JudgeOneArrangement(benchmark::State &state)
 {
-    const std::optional<QByteArray> starter = ReadWholeFile(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"));
+    const std::optional<QByteArray> starter =
+        ReadWholeFile(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"));
     const TrickList list = ReadTrickList(*starter);
     QVector<Puzzle> puzzles;
     QVector<Figure> arrangements;

@@ -4,11 +4,11 @@
 // the release of a match with and without the coach. A trick of each kind of the starter library,
 // its stored solution laid out in the TRICK box. Run: <build>/bench/sparvel-bench-coach
 
-#include "window/form1probe.h"
 #include "app/prompter.h"
 #include "app/sprite.h"
 #include "app/spritelayer.h"
 #include "library/trickformat.h"
+#include "window/form1probe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,7 +28,8 @@ public:
 };
 
 // The tricks measured, one of each kind.
-const char *const Tricks[] = {"Grid 12:", "Figure 1:", "Triangle 3:", "Picture 1:", "Sums 1:", "Roman 1:"};
+const char *const Tricks[] = {
+    "Grid 12:", "Figure 1:", "Triangle 3:", "Picture 1:", "Sums 1:", "Roman 1:"};
 
 // A working folder with the match pictures and the starter library, a config folder of its own,
 // and one window of each mode in it.
@@ -44,7 +45,8 @@ struct Setting {
         QDir::setCurrent(dir.path());
         for (PlayMode mode : {PlayMode::Alone, PlayMode::WithCoach}) {
             auto &window = mode == PlayMode::Alone ? alone : coached;
-            window = std::make_unique<Form1>(prompter, QString::fromLatin1(sparvel::LibraryFileName), mode);
+            window = std::make_unique<Form1>(prompter,
+                                             QString::fromLatin1(sparvel::LibraryFileName), mode);
             window->Form_Load();
             QCoreApplication::processEvents();
         }

@@ -2,30 +2,30 @@
 // 32,767 tricks, the most its list can hold, against the time of an empty window and of merely
 // reading the file's bytes.
 
-#include "window/form1probe.h"
 #include "app/listbox.h"
-#include "app/spritelayer.h"
 #include "app/prompter.h"
+#include "app/spritelayer.h"
 #include "bench/largestlibrary.h"
 #include "bench/plainwindow.h"
 #include "library/libraryfile.h"
 #include "library/trickreader.h"
 #include "library/trickwriter.h"
+#include "window/form1probe.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMenuBar>
-#include <QPixmap>
-#include <QListView>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QStringListModel>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -48,7 +48,6 @@ public:
     QString lastNotice;
     bool ended = false;
 };
-
 
 // The working folder with the generated library file, and the window started in it.
 struct Setting {
@@ -231,7 +230,8 @@ QStringList FillWorkingFolder(const QTemporaryDir &dir, bool starter)
     for (const QString &name : names)
         QFile::copy(icons.filePath(name), dir.filePath(name));
     if (starter)
-        QFile::copy(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"), dir.filePath(QStringLiteral("Sparvel.txt")));
+        QFile::copy(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"),
+                    dir.filePath(QStringLiteral("Sparvel.txt")));
     return names;
 }
 
@@ -299,7 +299,11 @@ struct StarterSetting {
         window->Form_Load();
         QCoreApplication::processEvents();
     }
-    ~StarterSetting() { window.reset(); QDir::setCurrent(previous); }
+    ~StarterSetting()
+    {
+        window.reset();
+        QDir::setCurrent(previous);
+    }
 
     QTemporaryDir dir;
     QString previous;
@@ -324,7 +328,8 @@ void BM_SelectNextTrick(benchmark::State &state)
             state.SkipWithError("the trick was not shown");
     }
     state.counters["paints"] = benchmark::Counter(double(counter.paints) / state.iterations());
-    state.counters["sprite_paints"] = benchmark::Counter(double(counter.spritePaints) / state.iterations());
+    state.counters["sprite_paints"] =
+        benchmark::Counter(double(counter.spritePaints) / state.iterations());
 }
 
 // The descriptions of the starter library, as its list shows them.
@@ -365,7 +370,8 @@ void BM_PlainWindow_SelectNext(benchmark::State &state)
     QObject::connect(list->selectionModel(), &QItemSelectionModel::currentChanged, list,
                      [&](const QModelIndex &index) {
                          description->setText(index.data().toString());
-                         instructions->setPlainText(QStringLiteral("Move one match\nto make it true"));
+                         instructions->setPlainText(
+                             QStringLiteral("Move one match\nto make it true"));
                      });
     window.resize(341, 470);
     window.show();
@@ -374,7 +380,8 @@ void BM_PlainWindow_SelectNext(benchmark::State &state)
     PaintCounter counter;
     for (auto _ : state) {
         row = (row + 1) % int(entries.size());
-        list->selectionModel()->setCurrentIndex(model->index(row), QItemSelectionModel::ClearAndSelect);
+        list->selectionModel()->setCurrentIndex(model->index(row),
+                                                QItemSelectionModel::ClearAndSelect);
         QCoreApplication::processEvents();
     }
     state.counters["paints"] = benchmark::Counter(double(counter.paints) / state.iterations());
@@ -421,7 +428,10 @@ void BM_DragMatch(benchmark::State &state)
 // follows the pointer from a press on it, as a plain widget moved by its own mouse events.
 class DraggedPicture : public QObject {
 public:
-    explicit DraggedPicture(QWidget *dragged) : picture(dragged) { dragged->installEventFilter(this); }
+    explicit DraggedPicture(QWidget *dragged) : picture(dragged)
+    {
+        dragged->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -524,7 +534,8 @@ void BM_InstructionsBox_LongWord(benchmark::State &state)
     QPlainTextEdit box;
     box.setGeometry(150, 32, 185, 33);
     box.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    box.setWordWrapMode(state.range(0) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box.setWordWrapMode(state.range(0) ? QTextOption::WrapAnywhere
+                                       : QTextOption::WrapAtWordBoundaryOrAnywhere);
     box.show();
     const QString word(32000, u'w');
     for (auto _ : state) {
@@ -550,7 +561,8 @@ void BM_List_GiantEntry(benchmark::State &state)
         view = ours.get();
     } else {
         plain = std::make_unique<QListView>();
-        auto *model = new QStringListModel(QStringList{entry, QStringLiteral("Second")}, plain.get());
+        auto *model =
+            new QStringListModel(QStringList{entry, QStringLiteral("Second")}, plain.get());
         plain->setModel(model);
         view = plain.get();
     }

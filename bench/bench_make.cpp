@@ -74,7 +74,11 @@ void BM_MakeGridPuzzles(benchmark::State &state)
 
 // Argument 0: digits, 1: Roman numerals; then the matches moved.
 BENCHMARK(BM_FalseEquations)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListPuzzles)->Args({0, 1})->Args({0, 2})->Args({1, 1})->Args({1, 2})
+BENCHMARK(BM_ListPuzzles)
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({1, 1})
+    ->Args({1, 2})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchOverDigitEquations)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeGridPuzzles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

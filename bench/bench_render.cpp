@@ -29,7 +29,10 @@ using namespace sparvel;
 
 namespace {
 
-double ScaleOf(const benchmark::State &state) { return double(state.range(0)) / 100; }
+double ScaleOf(const benchmark::State &state)
+{
+    return double(state.range(0)) / 100;
+}
 
 // The starter library, and a folder for each side's files.
 struct Setting {
@@ -58,7 +61,8 @@ struct Setting {
     QString firstDifference(double scale)
     {
         for (int number = 1; number <= list.tricks.size(); ++number) {
-            if (!plainrender::WriteTrick(plainFolder, library, list.tricks[number - 1], number, scale))
+            if (!plainrender::WriteTrick(plainFolder, library, list.tricks[number - 1], number,
+                                         scale))
                 return QStringLiteral("the floor cannot write trick %1").arg(number);
         }
         QString failed, error;
@@ -66,7 +70,8 @@ struct Setting {
             return failed + QStringLiteral(": ") + error;
         for (const QString &name : QDir(plain.path()).entryList(QDir::Files)) {
             QFile a(plain.filePath(name)), b(sparvel.filePath(name));
-            if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.readAll() != b.readAll())
+            if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly)
+                || a.readAll() != b.readAll())
                 return name;
         }
         return QString();
@@ -132,8 +137,14 @@ void PlainTricks(benchmark::State &state, bool sync)
     }
 }
 
-void BM_Plain(benchmark::State &state) { PlainTricks(state, true); }
-void BM_PlainUnsynced(benchmark::State &state) { PlainTricks(state, false); }
+void BM_Plain(benchmark::State &state)
+{
+    PlainTricks(state, true);
+}
+void BM_PlainUnsynced(benchmark::State &state)
+{
+    PlainTricks(state, false);
+}
 
 // The parts, over the tricks as sparvel-render has them.
 QVector<DrawnTrick> AllDrawn()
@@ -160,7 +171,8 @@ void BM_PartEncode(benchmark::State &state)
 {
     QVector<QImage> images;
     for (const DrawnTrick &trick : AllDrawn())
-        images << FigureImage(trick.trick, ScaleOf(state)) << FigureImage(trick.solution, ScaleOf(state));
+        images << FigureImage(trick.trick, ScaleOf(state))
+               << FigureImage(trick.solution, ScaleOf(state));
     qsizetype i = 0;
     QString error;
     for (auto _ : state) {
@@ -181,7 +193,8 @@ void BM_PartWrite(benchmark::State &state)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QString error;
-        PngTo(buffer, FigureImage(AllDrawn().first().trick, ScaleOf(state)), QStringLiteral("Trick 1"), &error);
+        PngTo(buffer, FigureImage(AllDrawn().first().trick, ScaleOf(state)),
+              QStringLiteral("Trick 1"), &error);
     }
     QTemporaryDir dir;
     const QString paths[] = {dir.filePath(QStringLiteral("001-trick.png")),
@@ -190,7 +203,9 @@ void BM_PartWrite(benchmark::State &state)
     for (auto _ : state) {
         for (const QString &path : paths) {
             if (!WriteOutput(
-                    path, [&](QIODevice &out, QString *) { return out.write(bytes) == bytes.size(); }, &error))
+                    path,
+                    [&](QIODevice &out, QString *) { return out.write(bytes) == bytes.size(); },
+                    &error))
                 state.SkipWithError(qPrintable(error));
         }
     }
@@ -198,9 +213,17 @@ void BM_PartWrite(benchmark::State &state)
 
 // The CPU time is the whole process's on both sides, so that work handed to another thread (by Qt
 // or by a later sparvel-render) is counted too.
-BENCHMARK(BM_SparvelRender)->Arg(100)->Arg(200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SparvelRender)
+    ->Arg(100)
+    ->Arg(200)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain)->Arg(100)->Arg(200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainUnsynced)->Arg(100)->Arg(200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainUnsynced)
+    ->Arg(100)
+    ->Arg(200)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartDraw)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartEncode)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartWrite)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);

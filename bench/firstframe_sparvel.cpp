@@ -16,7 +16,8 @@ int main(int argc, char *argv[])
     NameProgramForDesktop();
     QApplication app(argc, argv);
     QString library;
-    if (const std::optional<int> status = ReadLibraryArgument(QCoreApplication::arguments(), &library))
+    if (const std::optional<int> status =
+            ReadLibraryArgument(QCoreApplication::arguments(), &library))
         return *status;
     const QuitAfterFirstFrame quit;
     MessageBoxPrompter prompter;

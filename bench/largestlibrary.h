@@ -33,8 +33,9 @@ inline QByteArray LargestLibrary()
     QByteArray bytes = "Generated for the benchmark\r\n";
     for (int i = 1; i <= MaxTricks; ++i) {
         const QString description = QStringLiteral("Trick %1: squares and triangles").arg(i);
-        const QString instructions = i % 2 ? QStringLiteral("Move three matches to make\r\nfour squares")
-                                           : QStringLiteral("Take away two matches");
+        const QString instructions =
+            i % 2 ? QStringLiteral("Move three matches to make\r\nfour squares")
+                  : QStringLiteral("Take away two matches");
         bytes += TrickRecord(description, instructions, RandomPlacements(random),
                              RandomPlacements(random));
     }

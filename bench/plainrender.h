@@ -40,7 +40,8 @@ inline QImage Figure(const QVector<sparvel::Placement> &matches, double scale)
     painter.scale(scale, scale);
     const QRectF box(0, 0, 190, 130);
     painter.fillRect(box, BoxBorder);
-    painter.fillRect(box.adjusted(BoxBorderWidth, BoxBorderWidth, -BoxBorderWidth, -BoxBorderWidth), BoxFill);
+    painter.fillRect(box.adjusted(BoxBorderWidth, BoxBorderWidth, -BoxBorderWidth, -BoxBorderWidth),
+                     BoxFill);
     // The first match in front: drawn last.
     for (qsizetype i = matches.size() - 1; i >= 0; --i) {
         const Placement &p = matches[i];
@@ -70,7 +71,8 @@ inline bool WriteFile(int folder, const char *name, const QByteArray &bytes, boo
 {
     char temporary[256];
     std::snprintf(temporary, sizeof temporary, "%s.new", name);
-    const int fd = ::openat(folder, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd =
+        ::openat(folder, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
@@ -90,10 +92,11 @@ inline bool WriteTrick(int folder, const QByteArray &library, const sparvel::Des
     if (!load.ok())
         return false;
     for (const bool solution : {false, true}) {
-        const QString title = QStringLiteral("%1 %2: %3")
-                                  .arg(solution ? QStringLiteral("Solution of trick") : QStringLiteral("Trick"))
-                                  .arg(number)
-                                  .arg(line.text);
+        const QString title =
+            QStringLiteral("%1 %2: %3")
+                .arg(solution ? QStringLiteral("Solution of trick") : QStringLiteral("Trick"))
+                .arg(number)
+                .arg(line.text);
         const QByteArray png = Png(Figure(solution ? load.solution : load.trick, scale), title);
         char name[64];
         std::snprintf(name, sizeof name, "%03d-%s.png", number, solution ? "solution" : "trick");

@@ -23,7 +23,8 @@
 inline QListWidget *BuildPlainWindow(QMainWindow &window, const QDir &folder)
 {
     const QStringList iconNames = folder.entryList({QStringLiteral("*.ico")}, QDir::Files);
-    for (const char *command : {"&Add & Save New Trick", "&Delete Trick & Resave", "&Help", "&Format"})
+    for (const char *command :
+         {"&Add & Save New Trick", "&Delete Trick & Resave", "&Help", "&Format"})
         window.menuBar()->addAction(QString::fromLatin1(command));
     auto *surface = new QWidget(&window);
     window.setCentralWidget(surface);

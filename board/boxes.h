@@ -53,9 +53,9 @@ inline constexpr int BoxBorderWidth = 4;
 
 enum class LayoutFault {
     None,
-    Position,    // box corner plus offset falls outside 16 bits
-    NoSprite,    // the match would need a sprite past 63
-    Code,        // no orientation 0..15 for it
+    Position, // box corner plus offset falls outside 16 bits
+    NoSprite, // the match would need a sprite past 63
+    Code,     // no orientation 0..15 for it
 };
 
 struct LayoutPlace {

@@ -25,7 +25,8 @@ qint16 TagCode(const QString &tag)
         value = value * 10 + (tag.at(i++).unicode() - u'0');
     if (i < n && tag.at(i) == u'.') {
         double scale = 0.1;
-        for (++i; i < n && tag.at(i).unicode() >= u'0' && tag.at(i).unicode() <= u'9'; ++i, scale /= 10)
+        for (++i; i < n && tag.at(i).unicode() >= u'0' && tag.at(i).unicode() <= u'9';
+             ++i, scale /= 10)
             value += (tag.at(i).unicode() - u'0') * scale;
     }
     return ToInt16(negative ? -value : value).value_or(0);

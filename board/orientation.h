@@ -14,7 +14,7 @@ inline constexpr int NumOrientations = 16;
 struct Orientation {
     const char *compass;
     const char *iconFile;
-    int width;  // pixels: the bounding box of a match lying in this direction
+    int width; // pixels: the bounding box of a match lying in this direction
     int height;
 };
 
@@ -37,7 +37,10 @@ inline constexpr std::array<Orientation, NumOrientations> Orientations{{
     {"NNW", "MatchNNW.ico", 13, 26},
 }};
 
-constexpr bool IsOrientationCode(int code) { return code >= 0 && code < NumOrientations; }
+constexpr bool IsOrientationCode(int code)
+{
+    return code >= 0 && code < NumOrientations;
+}
 
 // One step of a turn: clockwise adds one, anticlockwise takes one away, wrapping between 15 and 0.
 // A code already outside 0..15 (only a hand-made tag could hold one) lands back inside the range.

@@ -103,7 +103,8 @@ int FinishStandardOutput(const char *tool, int status, int failed, std::FILE *st
         return status;
     const QString reason = outputFailure != 0 ? QString::fromLocal8Bit(std::strerror(outputFailure))
                                               : QStringLiteral("a write to it failed");
-    Print(stderr, QStringLiteral("%1: cannot write standard output: %2\n").arg(QLatin1StringView(tool), reason));
+    Print(stderr, QStringLiteral("%1: cannot write standard output: %2\n")
+                      .arg(QLatin1StringView(tool), reason));
     return failed;
 }
 

@@ -29,8 +29,10 @@ void CheckProblem(const Problem &problem, const TrickReport &report, qint64 line
     Require(problem.line >= report.description.line && problem.line <= lineCount,
             "a problem outside the trick's lines");
     Require(!problem.message.isEmpty(), "a problem without a message");
-    const QString text = DiagnosticLine(QStringLiteral("f"), QStringLiteral("error"), report, problem);
-    Require(text.startsWith(QStringLiteral("f:%1: error: trick %2 ").arg(problem.line).arg(report.number)),
+    const QString text =
+        DiagnosticLine(QStringLiteral("f"), QStringLiteral("error"), report, problem);
+    Require(text.startsWith(
+                QStringLiteral("f:%1: error: trick %2 ").arg(problem.line).arg(report.number)),
             "a diagnostic not in the compilers' form");
     Require(text.endsWith(u'\n'), "a diagnostic without its line end");
 }
@@ -55,12 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 "the checker read the trick otherwise than a click");
         bool laysOut = click.ok();
         for (qsizetype m = 0; laysOut && m < click.trick.size(); ++m)
-            laysOut = PlaceInBox(click.trick[m], int(m + 1), TrickBoxGeometry).fault == LayoutFault::None;
-        Require(laysOut == !report.error, "an error where the window shows the trick, or none where it fails");
+            laysOut =
+                PlaceInBox(click.trick[m], int(m + 1), TrickBoxGeometry).fault == LayoutFault::None;
+        Require(laysOut == !report.error,
+                "an error where the window shows the trick, or none where it fails");
 
         bool solutionLaysOut = true;
         for (qsizetype m = 0; laysOut && solutionLaysOut && m < click.solution.size(); ++m) {
-            solutionLaysOut = PlaceInBox(click.solution[m], int(click.trick.size() + m + 1), SolutionBoxGeometry).fault
+            solutionLaysOut =
+                PlaceInBox(click.solution[m], int(click.trick.size() + m + 1), SolutionBoxGeometry)
+                    .fault
                 == LayoutFault::None;
         }
         Require(report.warnings.size() == ((laysOut && !solutionLaysOut) ? 1 : 0),
@@ -75,13 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The mark hides a trick exactly when the file without it begins with a description line.
     const std::optional<Problem> mark = TrickHiddenByByteOrderMark(bytes);
     if (mark) {
-        Require(bytes.startsWith("\xEF\xBB\xBF") && mark->line == 1, "a mark warned about where there is none");
+        Require(bytes.startsWith("\xEF\xBB\xBF") && mark->line == 1,
+                "a mark warned about where there is none");
         const TrickList without = ReadTrickList(bytes.sliced(3));
-        Require(!without.tricks.isEmpty() && without.tricks[0].line == 1, "a warning about a mark that hides nothing");
-        Require(list.tricks.isEmpty() || list.tricks[0].line != 1, "the first line was a trick after all");
+        Require(!without.tricks.isEmpty() && without.tricks[0].line == 1,
+                "a warning about a mark that hides nothing");
+        Require(list.tricks.isEmpty() || list.tricks[0].line != 1,
+                "the first line was a trick after all");
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
         const TrickList without = ReadTrickList(bytes.sliced(3));
-        Require(without.tricks.isEmpty() || without.tricks[0].line != 1, "a hidden trick not warned about");
+        Require(without.tricks.isEmpty() || without.tricks[0].line != 1,
+                "a hidden trick not warned about");
     }
     return 0;
 }

@@ -120,7 +120,8 @@ NewTrick TrickFrom(QByteArrayView bytes)
     if (t.description.isEmpty())
         t.description = QStringLiteral("x");
     // Instructions of up to three lines, as the box holds them (CR LF between lines).
-    QString text = QString::fromLatin1(bytes.sliced(head.size() / 2).first(qMin<qsizetype>(bytes.size() - head.size() / 2, 60)));
+    QString text = QString::fromLatin1(
+        bytes.sliced(head.size() / 2).first(qMin<qsizetype>(bytes.size() - head.size() / 2, 60)));
     text.replace(u'\n', u'\r');
     t.instructions = text.replace(QStringLiteral("\r"), QStringLiteral("\r\n"));
     if (t.instructions.isEmpty())
@@ -164,14 +165,17 @@ void CheckRemoval(QByteArrayView bytes, const TrickList &list, int number)
     Require(inside.tricks.size() == 1 && inside.tricks[0].line == 1, "extent is not one trick");
     Require(inside.tricks[0].text == list.tricks[number - 1].text, "extent of another trick");
     // Removing it is writing back the rest with CR LF.
-    Require(*rest == EveryLineWithCrLf(bytes.first(begin)) + EveryLineWithCrLf(bytes.sliced(begin + extent->size())),
+    Require(*rest
+                == EveryLineWithCrLf(bytes.first(begin))
+                       + EveryLineWithCrLf(bytes.sliced(begin + extent->size())),
             "removal is not the file less the extent");
 }
 
 void WriteFile(const QString &path, QByteArrayView bytes)
 {
     QFile file(path);
-    Require(file.open(QIODevice::WriteOnly) && file.write(bytes.data(), bytes.size()) == bytes.size(),
+    Require(file.open(QIODevice::WriteOnly)
+                && file.write(bytes.data(), bytes.size()) == bytes.size(),
             "cannot write the scratch file");
 }
 
@@ -202,14 +206,16 @@ QTemporaryDir &Scratch()
 void WriteInPlace(const QString &path, QByteArrayView bytes)
 {
     QFile file(path);
-    Require(file.open(QIODevice::ReadWrite) && file.resize(0) && file.write(bytes.data(), bytes.size()) == bytes.size(),
+    Require(file.open(QIODevice::ReadWrite) && file.resize(0)
+                && file.write(bytes.data(), bytes.size()) == bytes.size(),
             "cannot write the scratch file in place");
 }
 
 // A write of `to` over `from` in place that stopped after `at` bytes.
 QByteArray CutAt(QByteArrayView from, QByteArrayView to, qsizetype at)
 {
-    return to.first(at).toByteArray() + (at < from.size() ? from.sliced(at).toByteArray() : QByteArray());
+    return to.first(at).toByteArray()
+           + (at < from.size() ? from.sliced(at).toByteArray() : QByteArray());
 }
 
 // Every cut of a write in place is told as one, the old and the new content among them; and a
@@ -233,12 +239,14 @@ void CheckCutWrite(QByteArrayView from, QByteArrayView to, const QString &path)
     Require(place.has_value(), "the scratch file cannot be found");
     const std::optional<FileIdentity> identity = IdentityAt(place->folder.get(), place->name);
     QString reason;
-    Require(identity && KeepUnfinishedWrite(*place, *identity, from, to, &reason), "the copy cannot be kept");
+    Require(identity && KeepUnfinishedWrite(*place, *identity, from, to, &reason),
+            "the copy cannot be kept");
     const QByteArray cut = CutAt(from, to, (same + to.size()) / 2);
     WriteInPlace(path, cut);
     FinishUnfinishedEdit(path);
     // A cut before the first changed byte is no write at all: the old content stays.
-    Require(FileBytes(path) == (cut == from ? from.toByteArray() : to.toByteArray()), "a cut write was not finished");
+    Require(FileBytes(path) == (cut == from ? from.toByteArray() : to.toByteArray()),
+            "a cut write was not finished");
     Require(!QFileInfo::exists(UnfinishedWritePath(*place)), "the copy of a finished write stayed");
 }
 
@@ -250,7 +258,8 @@ void CheckRepeats(QByteArrayView bytes, const TrickList &list)
         return;
     for (qsizetype i = 1; i < list.tricks.size(); ++i) {
         const bool same = *TrickExtent(bytes, int(i)) == *TrickExtent(bytes, int(i + 1));
-        Require(RepeatOfTrickBefore(bytes, list, i).has_value() == same, "a repeated trick told wrongly");
+        Require(RepeatOfTrickBefore(bytes, list, i).has_value() == same,
+                "a repeated trick told wrongly");
     }
 }
 
@@ -271,7 +280,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // gives the old file with CR LF after every line.
     const NewTrick t = TrickFrom(bytes);
     const QByteArray record = TrickRecord(t.description, t.instructions, t.trick, t.solution);
-    const QByteArray appended = bytes.toByteArray() + LineEndBeforeAppending(bytes).toByteArray() + record;
+    const QByteArray appended =
+        bytes.toByteArray() + LineEndBeforeAppending(bytes).toByteArray() + record;
     const TrickList after = ReadTrickList(appended);
     if (!list.tooMany && tricks < MaxTricks) {
         Require(after.tricks.size() == tricks + 1, "appending did not add one trick");
@@ -282,9 +292,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const TrickLoad load = ReadTrick(appended, tricks + 1);
         Require(load.ok(), "the appended trick does not read back");
         const auto [first, second] = InstructionLines(t.instructions);
-        Require(load.instructions == ReadBack(first) + ReadBack(second), "the appended instructions");
+        Require(load.instructions == ReadBack(first) + ReadBack(second),
+                "the appended instructions");
         Require(load.trick == t.trick && load.solution == t.solution, "the appended placements");
-        Require(WithoutTrick(appended, tricks + 1) == EveryLineWithCrLf(bytes), "removing the appended trick");
+        Require(WithoutTrick(appended, tricks + 1) == EveryLineWithCrLf(bytes),
+                "removing the appended trick");
     }
 
     // The same on a real file, through the lock and the replace.
@@ -304,7 +316,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArray extent = TrickExtent(bytes, n)->toByteArray();
         // A trick shown before the file changed under it is not deleted.
         const LibraryEdit stale = DeleteFromLibrary(path, n, list.tricks[n - 1].text, extent + "x");
-        Require(stale.outcome == LibraryEdit::NotThere && FileBytes(path) == bytes, "a stale delete");
+        Require(stale.outcome == LibraryEdit::NotThere && FileBytes(path) == bytes,
+                "a stale delete");
         const LibraryEdit edit = DeleteFromLibrary(path, n, list.tricks[n - 1].text, extent);
         Require(edit.outcome == LibraryEdit::Done, "a delete failed");
         Require(FileBytes(path) == *WithoutTrick(bytes, n), "the file after a delete");

@@ -28,7 +28,8 @@ void Require(bool condition, const char *what)
 }
 
 // The report of `bytes` as it is written to a stream.
-QByteArray Report(QByteArrayView bytes, const QString &file, const CheckOptions &options, CheckCounts *counts)
+QByteArray Report(QByteArrayView bytes, const QString &file, const CheckOptions &options,
+                  CheckCounts *counts)
 {
     char *text = nullptr;
     size_t size = 0;
@@ -73,11 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QJsonObject proof = trick.value("proof").toObject();
         const QJsonObject search = proof.value("search").toObject();
         const bool searched = search.value("searched").toBool();
-        Require(!proof.value("searchComplete").toBool() || (searched && search.value("complete").toBool()),
+        Require(!proof.value("searchComplete").toBool()
+                    || (searched && search.value("complete").toBool()),
                 "a search called complete that was not made to the end");
         Require(!searched || search.value("complete").toBool() || search.contains("stoppedIn"),
                 "a search cut short that does not say where");
-        Require(!searched || proof.value("otherAnswers").toArray().size() <= search.value("answers").toInt(),
+        Require(!searched
+                    || proof.value("otherAnswers").toArray().size()
+                           <= search.value("answers").toInt(),
                 "more other answers than answers");
     }
     Require(warnings == counts.warnings && errors == counts.errors,

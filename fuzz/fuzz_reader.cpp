@@ -34,9 +34,9 @@ struct PlainLines {
                 ++current;
         }
         lineOf.append(current);
-        count = bytes.isEmpty() ? 0
-            : (bytes.back() == '\n' || bytes.back() == '\r') ? current - 1
-                                                              : current;
+        count = bytes.isEmpty()                                  ? 0
+                : (bytes.back() == '\n' || bytes.back() == '\r') ? current - 1
+                                                                 : current;
     }
     QVector<int> lineOf; // one more entry than bytes: the end of the file
     int count = 0;
@@ -45,9 +45,9 @@ struct PlainLines {
 bool SameLoad(const TrickLoad &a, const TrickLoad &b)
 {
     return a.error == b.error && a.errorLine == b.errorLine && a.description == b.description
-        && a.descriptionLine == b.descriptionLine && a.instructions == b.instructions
-        && a.trick == b.trick && a.solution == b.solution && a.countLine == b.countLine
-        && a.solutionCountLine == b.solutionCountLine;
+           && a.descriptionLine == b.descriptionLine && a.instructions == b.instructions
+           && a.trick == b.trick && a.solution == b.solution && a.countLine == b.countLine
+           && a.solutionCountLine == b.solutionCountLine;
 }
 
 void CheckLoad(const TrickLoad &load, int lineCount)

@@ -13,7 +13,8 @@ QString UserName(uid_t uid)
     struct passwd *found = nullptr;
     char buffer[4096];
     if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
-        return QStringLiteral("user %1").arg(EscapedForTerminal(QString::fromLocal8Bit(found->pw_name)));
+        return QStringLiteral("user %1").arg(
+            EscapedForTerminal(QString::fromLocal8Bit(found->pw_name)));
     return QStringLiteral("user %1").arg(uid);
 }
 

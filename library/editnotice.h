@@ -18,7 +18,8 @@ struct EditNotice {
 
 // The notice for `edit`, the file named as `file` (in quotes), for a change of `tricks` tricks;
 // nothing for Done. NotThere is the window's alone (see WindowNotice).
-std::optional<EditNotice> DescribeEdit(const LibraryEdit &edit, const QString &file, qsizetype tricks = 1);
+std::optional<EditNotice> DescribeEdit(const LibraryEdit &edit, const QString &file,
+                                       qsizetype tricks = 1);
 
 // The window's notice: `what` (the first half of its first sentence, "The trick was not saved"),
 // the problem, and on a line of its own what became of the file. A NotThere says that the list

@@ -46,10 +46,10 @@ QByteArray FileIdentity::toText() const
     if (!exists)
         return "none";
     char text[128];
-    const int n = std::snprintf(text, sizeof text, "%llu %llu %lld %lld %lld",
-                                static_cast<unsigned long long>(device), static_cast<unsigned long long>(inode),
-                                static_cast<long long>(size), static_cast<long long>(modified),
-                                static_cast<long long>(changed));
+    const int n = std::snprintf(
+        text, sizeof text, "%llu %llu %lld %lld %lld", static_cast<unsigned long long>(device),
+        static_cast<unsigned long long>(inode), static_cast<long long>(size),
+        static_cast<long long>(modified), static_cast<long long>(changed));
     return QByteArray(text, n);
 }
 
@@ -90,8 +90,8 @@ std::chrono::milliseconds SettleTime()
     return std::chrono::milliseconds(ok && set >= 0 ? set : 1000);
 }
 
-bool WaitUntilStill(int folder, const QByteArray &name, const std::optional<FileIdentity> &lastSaved,
-                    std::chrono::milliseconds longest)
+bool WaitUntilStill(int folder, const QByteArray &name,
+                    const std::optional<FileIdentity> &lastSaved, std::chrono::milliseconds longest)
 {
     const qint64 settle = qint64(SettleTime().count()) * 1000000;
     const QDeadlineTimer deadline(longest);

@@ -27,12 +27,15 @@ struct FileIdentity {
     static FileIdentity Of(const struct stat &info);
     bool sameFile(const FileIdentity &other) const
     {
-        return exists == other.exists && (!exists || (device == other.device && inode == other.inode));
+        return exists == other.exists
+               && (!exists || (device == other.device && inode == other.inode));
     }
     bool operator==(const FileIdentity &other) const
     {
         return sameFile(other)
-            && (!exists || (size == other.size && modified == other.modified && changed == other.changed));
+               && (!exists
+                   || (size == other.size && modified == other.modified
+                       && changed == other.changed));
     }
     bool operator!=(const FileIdentity &other) const { return !(*this == other); }
 
@@ -54,7 +57,8 @@ std::chrono::milliseconds SettleTime();
 // Waits until the file at `name` stands still: it is gone, it is what the last save under the
 // lock left (`lastSaved`), or neither its times nor what this process sees of it have changed
 // for the settle time. False when it keeps changing for `longest`, or cannot be looked at.
-bool WaitUntilStill(int folder, const QByteArray &name, const std::optional<FileIdentity> &lastSaved,
+bool WaitUntilStill(int folder, const QByteArray &name,
+                    const std::optional<FileIdentity> &lastSaved,
                     std::chrono::milliseconds longest);
 
 } // namespace sparvel

@@ -38,7 +38,8 @@ QByteArray TemporaryName(const QByteArray &name)
 {
     QByteArray temporary = name + '.';
     for (int i = 0; i < SuffixLength; ++i)
-        temporary += SuffixCharacters[QRandomGenerator::global()->bounded(int(sizeof SuffixCharacters) - 1)];
+        temporary +=
+            SuffixCharacters[QRandomGenerator::global()->bounded(int(sizeof SuffixCharacters) - 1)];
     return temporary;
 }
 
@@ -98,14 +99,16 @@ ReplaceOutcome WriteAndRename(const NewFile &target, const QByteArray &bytes, Re
     for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
         temporary = TemporaryName(target.name);
         fd.reset(::openat(target.folder, temporary.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, target.mode));
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                          target.mode));
         if (!fd && errno != EEXIST) {
             return ReplaceOutcome::Unchanged(QStringLiteral("cannot make a new file in %1 (%2)")
-                              .arg(target.shownFolder, SystemError(errno)));
+                                                 .arg(target.shownFolder, SystemError(errno)));
         }
     }
     if (!fd)
-        return ReplaceOutcome::Unchanged(QStringLiteral("cannot find a free name for a new file beside it"));
+        return ReplaceOutcome::Unchanged(
+            QStringLiteral("cannot find a free name for a new file beside it"));
 
     const auto discard = [&](ReplaceOutcome outcome) {
         fd.reset();
@@ -113,8 +116,9 @@ ReplaceOutcome WriteAndRename(const NewFile &target, const QByteArray &bytes, Re
         return outcome;
     };
     if (!WriteAt(fd.get(), bytes.constData(), bytes.size(), 0)) {
-        return discard(ReplaceOutcome::Unchanged(QStringLiteral("the new content could not be written in full (%1)")
-                                  .arg(SystemError(errno))));
+        return discard(ReplaceOutcome::Unchanged(
+            QStringLiteral("the new content could not be written in full (%1)")
+                .arg(SystemError(errno))));
     }
     QString reason;
     if (!ready(fd.get(), &reason))
@@ -122,13 +126,15 @@ ReplaceOutcome WriteAndRename(const NewFile &target, const QByteArray &bytes, Re
     // A full disk may show only when the data is synced, after every write has succeeded; a
     // close can still report a failed write (a network file system writes back then).
     if (::fsync(fd.get()) != 0 || !fd.close())
-        return discard(ReplaceOutcome::Unchanged(QStringLiteral("the new content could not be saved (%1)").arg(SystemError(errno))));
+        return discard(ReplaceOutcome::Unchanged(
+            QStringLiteral("the new content could not be saved (%1)").arg(SystemError(errno))));
     if (!stillAsRead())
         return discard(ReplaceOutcome::NotAsRead());
     if (!RenameInto(target.folder, temporary, target.name, target.replace)) {
         if (errno == EEXIST)
             return discard(ReplaceOutcome::NotAsRead());
-        return discard(ReplaceOutcome::Unchanged(QStringLiteral("the new file cannot take its place (%1)").arg(SystemError(errno))));
+        return discard(ReplaceOutcome::Unchanged(
+            QStringLiteral("the new file cannot take its place (%1)").arg(SystemError(errno))));
     }
     // The rename is made lasting with the folder; should that fail, the new file stands there
     // all the same.
@@ -138,13 +144,15 @@ ReplaceOutcome WriteAndRename(const NewFile &target, const QByteArray &bytes, Re
 
 } // namespace
 
-ReplaceOutcome ReplaceLibrary(const LibraryPlace &place, const LibraryRead &base, const QByteArray &bytes)
+ReplaceOutcome ReplaceLibrary(const LibraryPlace &place, const LibraryRead &base,
+                              const QByteArray &bytes)
 {
     IgnoreFileSizeSignal();
     if (bytes.size() > MaxLibraryBytes) {
-        return ReplaceOutcome::Unchanged(QStringLiteral("the new content would be larger than the %1 MiB a library "
-                                     "file may hold")
-                          .arg(MaxLibraryBytes / (1024 * 1024)));
+        return ReplaceOutcome::Unchanged(
+            QStringLiteral("the new content would be larger than the %1 MiB a library "
+                           "file may hold")
+                .arg(MaxLibraryBytes / (1024 * 1024)));
     }
     const int folder = place.folder.get();
     const std::optional<FileIdentity> now = IdentityAt(folder, place.name);
@@ -166,7 +174,8 @@ ReplaceOutcome ReplaceLibrary(const LibraryPlace &place, const LibraryRead &base
     }
 
     if (::faccessat(folder, place.name.constData(), W_OK, AT_EACCESS) != 0)
-        return ReplaceOutcome::Unchanged(QStringLiteral("the file cannot be written (%1)").arg(SystemError(errno)));
+        return ReplaceOutcome::Unchanged(
+            QStringLiteral("the file cannot be written (%1)").arg(SystemError(errno)));
     if (!place.folderWritable())
         return WriteInPlace(place, base, bytes);
 
@@ -192,8 +201,8 @@ bool WritePrivateFile(const QString &path, const QByteArray &bytes, QString *err
 {
     IgnoreFileSizeSignal();
     const QFileInfo file(path);
-    const FileDescriptor folder(::open(Native(file.absolutePath()).constData(),
-                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor folder(
+        ::open(Native(file.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder) {
         *error = SystemError(errno);
         return false;
@@ -209,7 +218,8 @@ bool WritePrivateFile(const QString &path, const QByteArray &bytes, QString *err
 void RemoveLeftoverTemporaries(const LibraryPlace &place)
 {
     // The listing reads through a descriptor of its own, which closedir closes.
-    DIR *listing = ::fdopendir(::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR *listing =
+        ::fdopendir(::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!listing)
         return;
     const qint64 now = QDateTime::currentSecsSinceEpoch();

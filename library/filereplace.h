@@ -27,7 +27,10 @@ struct ReplaceOutcome {
 
     static ReplaceOutcome Done(const FileIdentity &now) { return {Replacement::Replaced, {}, now}; }
     static ReplaceOutcome NotAsRead() { return {Replacement::Changed, {}, {}}; }
-    static ReplaceOutcome Unchanged(const QString &why) { return {Replacement::LeftAsItWas, why, {}}; }
+    static ReplaceOutcome Unchanged(const QString &why)
+    {
+        return {Replacement::LeftAsItWas, why, {}};
+    }
     static ReplaceOutcome Damage(const QString &why) { return {Replacement::Damaged, why, {}}; }
 };
 
@@ -45,7 +48,8 @@ struct ReplaceOutcome {
 //
 // Where the folder cannot be written but the file can, the file is written in place instead
 // (WriteInPlace), which keeps everything about it but is not atomic.
-ReplaceOutcome ReplaceLibrary(const LibraryPlace &place, const LibraryRead &base, const QByteArray &bytes);
+ReplaceOutcome ReplaceLibrary(const LibraryPlace &place, const LibraryRead &base,
+                              const QByteArray &bytes);
 
 // Replaces the file at `path` (the name itself, a symbolic link there included) with a new one
 // holding `bytes`, readable and writable by its owner only, the same way: complete and synced

@@ -37,12 +37,13 @@ struct UnfinishedWrite {
 
 const QByteArray Heading = "sparvel unfinished write\n";
 
-QByteArray Encoded(const QString &path, const FileIdentity &file, QByteArrayView from, QByteArrayView to)
+QByteArray Encoded(const QString &path, const FileIdentity &file, QByteArrayView from,
+                   QByteArrayView to)
 {
     QByteArray out = Heading;
     out += "library " + QUrl::toPercentEncoding(path, "/") + '\n';
-    out += "file " + QByteArray::number(qulonglong(file.device)) + ' ' + QByteArray::number(qulonglong(file.inode))
-        + '\n';
+    out += "file " + QByteArray::number(qulonglong(file.device)) + ' '
+           + QByteArray::number(qulonglong(file.inode)) + '\n';
     out += "old " + QByteArray::number(from.size()) + '\n';
     out += "new " + QByteArray::number(to.size()) + "\n\n";
     out += from;
@@ -92,7 +93,8 @@ bool Rewrite(int fd, QByteArrayView now, QByteArrayView bytes)
 {
     const qsizetype same = CommonStart(now, bytes);
     return WriteAt(fd, bytes.data() + same, bytes.size() - same, same)
-        && (bytes.size() >= now.size() || ::ftruncate(fd, off_t(bytes.size())) == 0) && ::fsync(fd) == 0;
+           && (bytes.size() >= now.size() || ::ftruncate(fd, off_t(bytes.size())) == 0)
+           && ::fsync(fd) == 0;
 }
 
 void Remove(const QString &path)
@@ -120,7 +122,8 @@ bool WrittenInPart(QByteArrayView bytes, QByteArrayView from, QByteArrayView to)
 QString UnfinishedWritePath(const LibraryPlace &place)
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const QByteArray key = QCryptographicHash::hash(place.path.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QByteArray key =
+        QCryptographicHash::hash(place.path.toUtf8(), QCryptographicHash::Sha1).toHex();
     return data + QStringLiteral("/sparvel/unfinished-%1").arg(QString::fromLatin1(key.left(16)));
 }
 
@@ -132,13 +135,15 @@ bool KeepUnfinishedWrite(const LibraryPlace &place, const FileIdentity &file, QB
     if (QDir().mkpath(QFileInfo(copy).absolutePath())
         && WritePrivateFile(copy, Encoded(place.path, file, from, to), &reason))
         return true;
-    *error = QStringLiteral("the file is written in place, and its new content must first be kept "
-                            "in %1, which cannot be written (%2)")
-                 .arg(QDir::toNativeSeparators(copy), reason.isEmpty() ? SystemError(errno) : reason);
+    *error =
+        QStringLiteral("the file is written in place, and its new content must first be kept "
+                       "in %1, which cannot be written (%2)")
+            .arg(QDir::toNativeSeparators(copy), reason.isEmpty() ? SystemError(errno) : reason);
     return false;
 }
 
-ReplaceOutcome WriteInPlace(const LibraryPlace &place, const LibraryRead &base, const QByteArray &bytes)
+ReplaceOutcome WriteInPlace(const LibraryPlace &place, const LibraryRead &base,
+                            const QByteArray &bytes)
 {
     FileDescriptor fd(::openat(place.folder.get(), place.name.constData(), O_RDWR | OpenFlags));
     if (!fd)
@@ -151,9 +156,10 @@ ReplaceOutcome WriteInPlace(const LibraryPlace &place, const LibraryRead &base, 
     // Written in place, a file with other names (hard links) would change under all of them,
     // perhaps in a folder where someone else put that name to have it changed.
     if (info.st_nlink != 1) {
-        return ReplaceOutcome::Unchanged(QStringLiteral("its folder cannot be written, so it would be "
-                                                        "written in place, and it has other names (hard "
-                                                        "links) that would change with it"));
+        return ReplaceOutcome::Unchanged(
+            QStringLiteral("its folder cannot be written, so it would be "
+                           "written in place, and it has other names (hard "
+                           "links) that would change with it"));
     }
     if (FileIdentity::Of(info) != base.identity)
         return ReplaceOutcome::NotAsRead();
@@ -178,7 +184,8 @@ ReplaceOutcome WriteInPlace(const LibraryPlace &place, const LibraryRead &base, 
             return ReplaceOutcome::Done(seen ? FileIdentity::Of(after) : FileIdentity());
         }
     }
-    reason = QStringLiteral("the new content could not be written in place (%1)").arg(SystemError(errno));
+    reason = QStringLiteral("the new content could not be written in place (%1)")
+                 .arg(SystemError(errno));
 
     // Put the old bytes back, through a descriptor of its own in case the close was what failed.
     fd.reset(::openat(place.folder.get(), place.name.constData(), O_RDWR | OpenFlags));
@@ -190,7 +197,8 @@ ReplaceOutcome WriteInPlace(const LibraryPlace &place, const LibraryRead &base, 
         return ReplaceOutcome::Unchanged(reason);
     }
     // The copy stays, for the next change to finish the write.
-    return ReplaceOutcome::Damage(reason + QStringLiteral(", and the old content could not be put back"));
+    return ReplaceOutcome::Damage(reason
+                                  + QStringLiteral(", and the old content could not be put back"));
 }
 
 void FinishUnfinishedWrite(const LibraryPlace &place)

@@ -27,7 +27,8 @@ struct LibraryRead;
 //
 // The file must still be what `base` read (ReadLibrary under the lock): its identity and its
 // bytes, else the answer is Changed and nothing is written.
-ReplaceOutcome WriteInPlace(const LibraryPlace &place, const LibraryRead &base, const QByteArray &bytes);
+ReplaceOutcome WriteInPlace(const LibraryPlace &place, const LibraryRead &base,
+                            const QByteArray &bytes);
 
 // The copy of an in-place write of the library at `place`, in the user's data folder
 // ($XDG_DATA_HOME/sparvel, or ~/.local/share/sparvel), named after the library's path.

@@ -30,7 +30,8 @@ std::optional<QByteArrayList> AttributeNames(int fd)
     for (int attempt = 0; attempt < 8; ++attempt) {
         const ssize_t size = ::flistxattr(fd, nullptr, 0);
         if (size < 0)
-            return errno == ENOTSUP ? std::optional<QByteArrayList>(QByteArrayList()) : std::nullopt;
+            return errno == ENOTSUP ? std::optional<QByteArrayList>(QByteArrayList())
+                                    : std::nullopt;
         QByteArray names(qsizetype(size), '\0');
         const ssize_t got = ::flistxattr(fd, names.data(), size_t(size));
         if (got < 0 && errno == ERANGE)
@@ -85,7 +86,8 @@ bool CarryOverAttributes(int fd, int oldFd, QString *reason)
     };
     const std::optional<QByteArrayList> names = AttributeNames(oldFd);
     if (!names)
-        return failed(QStringLiteral("its extended attributes cannot be read (%1)").arg(SystemError(errno)));
+        return failed(
+            QStringLiteral("its extended attributes cannot be read (%1)").arg(SystemError(errno)));
     for (const QByteArray &name : *names) {
         if (DerivedFromContent(name))
             continue;
@@ -99,20 +101,23 @@ bool CarryOverAttributes(int fd, int oldFd, QString *reason)
         if (AttributeValue(fd, name) == value)
             continue;
         if (::fsetxattr(fd, name.constData(), value->constData(), size_t(value->size()), 0) != 0) {
-            return failed(QStringLiteral("the new file cannot be given its extended attribute %1 (%2)")
-                              .arg(QString::fromLocal8Bit(name), SystemError(errno)));
+            return failed(
+                QStringLiteral("the new file cannot be given its extended attribute %1 (%2)")
+                    .arg(QString::fromLocal8Bit(name), SystemError(errno)));
         }
     }
     const std::optional<QByteArrayList> added = AttributeNames(fd);
     if (!added)
-        return failed(QStringLiteral("the new file's extended attributes cannot be read (%1)").arg(SystemError(errno)));
+        return failed(QStringLiteral("the new file's extended attributes cannot be read (%1)")
+                          .arg(SystemError(errno)));
     for (const QByteArray &name : *added) {
         if (names->contains(name) || DerivedFromContent(name))
             continue;
         if (::fremovexattr(fd, name.constData()) != 0 && errno != ENODATA) {
-            return failed(QStringLiteral("the new file got the extended attribute %1 from its folder, "
-                                         "and it cannot be removed (%2)")
-                              .arg(QString::fromLocal8Bit(name), SystemError(errno)));
+            return failed(
+                QStringLiteral("the new file got the extended attribute %1 from its folder, "
+                               "and it cannot be removed (%2)")
+                    .arg(QString::fromLocal8Bit(name), SystemError(errno)));
         }
     }
     return true;
@@ -132,9 +137,10 @@ bool CarryOverMetadata(int fd, int oldFd, const struct stat &old, QString *reaso
     if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid)
         && ::fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid
         && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
-        *reason = QStringLiteral("the new file cannot be given the file's group %1 (%2), and others "
-                                 "might lose their access to it")
-                      .arg(GroupName(old.st_gid), SystemError(errno));
+        *reason =
+            QStringLiteral("the new file cannot be given the file's group %1 (%2), and others "
+                           "might lose their access to it")
+                .arg(GroupName(old.st_gid), SystemError(errno));
         return false;
     }
 #ifdef Q_OS_LINUX

@@ -45,7 +45,8 @@ LibraryEdit Edit(const QString &path, ChangeFunction change)
     PlaceRefusal refusal;
     std::optional<LibraryPlace> found = FindLibrary(path, &refusal);
     if (!found)
-        return Outcome(refusal.untrustedLink ? LibraryEdit::UntrustedLink : LibraryEdit::CannotRead, refusal.reason);
+        return Outcome(refusal.untrustedLink ? LibraryEdit::UntrustedLink : LibraryEdit::CannotRead,
+                       refusal.reason);
     struct stat info {};
     if (::fstatat(found->folder.get(), found->name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
         && !S_ISREG(info.st_mode))
@@ -61,9 +62,11 @@ LibraryEdit Edit(const QString &path, ChangeFunction change)
     FinishUnfinishedWrite(place);
 
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        if (!WaitUntilStill(place.folder.get(), place.name, lock.lastSaved(), LibraryLock::DefaultWait())) {
-            return Outcome(LibraryEdit::Changing, QStringLiteral("it has not stood still for %1")
-                                                      .arg(WaitInWords(LibraryLock::DefaultWait())));
+        if (!WaitUntilStill(place.folder.get(), place.name, lock.lastSaved(),
+                            LibraryLock::DefaultWait())) {
+            return Outcome(LibraryEdit::Changing,
+                           QStringLiteral("it has not stood still for %1")
+                               .arg(WaitInWords(LibraryLock::DefaultWait())));
         }
         const std::optional<LibraryRead> read = ReadLibrary(place, &reason);
         if (!read)
@@ -87,7 +90,8 @@ LibraryEdit Edit(const QString &path, ChangeFunction change)
         }
     }
     return Outcome(LibraryEdit::Changing,
-                   QStringLiteral("it changed between reading it and saving it %1 times in a row").arg(Attempts));
+                   QStringLiteral("it changed between reading it and saving it %1 times in a row")
+                       .arg(Attempts));
 }
 
 } // namespace
@@ -143,12 +147,14 @@ namespace {
 
 // Trick `number` read from the place where the list found it; nothing where the file is no longer
 // as the list read it.
-std::optional<SelectedTrick> ReadTrickInPlace(const QString &path, int number, const TrickPlaces &places)
+std::optional<SelectedTrick> ReadTrickInPlace(const QString &path, int number,
+                                              const TrickPlaces &places)
 {
     if (number < 1 || number > places.tricks.size())
         return std::nullopt;
     const DescriptionLine &own = places.tricks[number - 1];
-    const DescriptionLine *following = number < places.tricks.size() ? &places.tricks[number] : nullptr;
+    const DescriptionLine *following =
+        number < places.tricks.size() ? &places.tricks[number] : nullptr;
     // From the line end before its description line, to check that a line begins there, through
     // the next description line, to check that the extent ends where it did.
     const qint64 from = own.begin > 0 ? own.begin - 1 : 0;
@@ -166,10 +172,12 @@ std::optional<SelectedTrick> ReadTrickInPlace(const QString &path, int number, c
     if (found.tricks.size() != (following ? 2 : 1) || found.tricks[0].begin != 0
         || found.tricks[0].text != own.text)
         return std::nullopt;
-    if (following && (found.tricks[1].begin != following->begin - own.begin
-                      || found.tricks[1].text != following->text))
+    if (following
+        && (found.tricks[1].begin != following->begin - own.begin
+            || found.tricks[1].text != following->text))
         return std::nullopt;
-    return SelectedTrick{ReadTrick(trick, 1), TrickExtent(trick, 1).value_or(QByteArrayView()).toByteArray()};
+    return SelectedTrick{ReadTrick(trick, 1),
+                         TrickExtent(trick, 1).value_or(QByteArrayView()).toByteArray()};
 }
 
 } // namespace
@@ -190,7 +198,8 @@ std::optional<SelectedTrick> ReadSelectedTrick(const QString &path, int number, 
     // trick 1. (Where the count did not find it, the file holds fewer tricks, and the reading
     // from the start says so.)
     const qsizetype begin = descriptions.rememberedLine();
-    const QByteArrayView trick = begin >= 0 ? QByteArrayView(*bytes).sliced(begin) : QByteArrayView(*bytes);
+    const QByteArrayView trick =
+        begin >= 0 ? QByteArrayView(*bytes).sliced(begin) : QByteArrayView(*bytes);
     const int at = begin >= 0 ? 1 : number;
     return SelectedTrick{ReadTrick(trick, at),
                          TrickExtent(trick, at).value_or(QByteArrayView()).toByteArray()};

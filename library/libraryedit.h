@@ -66,7 +66,7 @@ struct SelectedTrick {
 
 // Where the list found each trick in the library file, and the file's state then.
 struct TrickPlaces {
-    FileIdentity identity; // one that does not exist matches no file
+    FileIdentity identity;           // one that does not exist matches no file
     QVector<DescriptionLine> tricks; // entry i is trick number i + 1
 };
 

@@ -9,8 +9,8 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <time.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace sparvel {
@@ -45,8 +45,8 @@ std::optional<QByteArray> ReadToEnd(int fd, qint64 expected, QString *error,
     for (;;) {
         // One byte more than the file was said to hold, so that its end is seen in one read.
         const qsizetype have = bytes.size();
-        const qsizetype chunk = qMax<qsizetype>(qMin<qsizetype>(piece, qsizetype(expected) + 1 - have),
-                                                64 * 1024);
+        const qsizetype chunk =
+            qMax<qsizetype>(qMin<qsizetype>(piece, qsizetype(expected) + 1 - have), 64 * 1024);
         bytes.resize(have + chunk);
         const ssize_t got = ::read(fd, bytes.data() + have, size_t(chunk));
         if (got < 0) {
@@ -149,8 +149,8 @@ std::optional<QByteArray> ReadWholeFile(const QString &path, QString *error, Fil
     struct stat before {};
     std::optional<QByteArray> bytes = ReadOpenFile(fd.get(), &before, error);
     struct stat after {};
-    if (bytes && ::fstat(fd.get(), &after) == 0 && FileIdentity::Of(after) == FileIdentity::Of(before)
-        && bytes->size() == before.st_size) {
+    if (bytes && ::fstat(fd.get(), &after) == 0
+        && FileIdentity::Of(after) == FileIdentity::Of(before) && bytes->size() == before.st_size) {
         const FileIdentity read = FileIdentity::Of(before);
         if (read.modified < earliestChange && read.changed < earliestChange)
             *identity = read;
@@ -158,19 +158,21 @@ std::optional<QByteArray> ReadWholeFile(const QString &path, QString *error, Fil
     return bytes;
 }
 
-std::optional<QByteArray> ReadFilePart(const QString &path, const FileIdentity &expected, qint64 from,
-                                       qint64 to)
+std::optional<QByteArray> ReadFilePart(const QString &path, const FileIdentity &expected,
+                                       qint64 from, qint64 to)
 {
     if (!expected.exists || from < 0 || to < from || to > expected.size)
         return std::nullopt;
     const FileDescriptor fd(::open(Native(path).constData(), ReadFlags));
     struct stat info {};
-    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || FileIdentity::Of(info) != expected)
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)
+        || FileIdentity::Of(info) != expected)
         return std::nullopt;
     QByteArray bytes(qsizetype(to - from), Qt::Uninitialized);
     qsizetype have = 0;
     while (have < bytes.size()) {
-        const ssize_t got = ::pread(fd.get(), bytes.data() + have, size_t(bytes.size() - have), off_t(from + have));
+        const ssize_t got =
+            ::pread(fd.get(), bytes.data() + have, size_t(bytes.size() - have), off_t(from + have));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -193,11 +195,13 @@ std::optional<QString> NotALibraryFile(const QString &path)
 std::optional<LibraryRead> ReadLibrary(const LibraryPlace &place, QString *error)
 {
     LibraryRead read;
-    const FileDescriptor fd(::openat(place.folder.get(), place.name.constData(), ReadFlags | O_NOFOLLOW));
+    const FileDescriptor fd(
+        ::openat(place.folder.get(), place.name.constData(), ReadFlags | O_NOFOLLOW));
     if (!fd) {
         if (errno == ENOENT)
             return read;
-        return Failure(error, errno == ELOOP ? QStringLiteral("it has become a symbolic link") : SystemError(errno));
+        return Failure(error, errno == ELOOP ? QStringLiteral("it has become a symbolic link")
+                                             : SystemError(errno));
     }
     struct stat before {};
     std::optional<QByteArray> bytes = ReadOpenFile(fd.get(), &before, error);
@@ -208,7 +212,8 @@ std::optional<LibraryRead> ReadLibrary(const LibraryPlace &place, QString *error
         return Failure(error, SystemError(errno));
     read.bytes = std::move(*bytes);
     read.identity = FileIdentity::Of(before);
-    read.changedWhileRead = FileIdentity::Of(after) != read.identity || read.bytes.size() != read.identity.size;
+    read.changedWhileRead =
+        FileIdentity::Of(after) != read.identity || read.bytes.size() != read.identity.size;
     return read;
 }
 

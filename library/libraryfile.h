@@ -34,13 +34,14 @@ std::optional<QByteArray> ReadWholeFile(const QString &path, QString *error = nu
 // exist, matching no later state, when the file changed while it was read, or was changed in the
 // clock tick of the reading: file times move in ticks of the system's coarse clock, so a second
 // change within that tick, of the same size, could leave the identity as it was.
-std::optional<QByteArray> ReadWholeFile(const QString &path, QString *error, FileIdentity *identity);
+std::optional<QByteArray> ReadWholeFile(const QString &path, QString *error,
+                                        FileIdentity *identity);
 
 // The bytes from offset `from` up to `to` of the regular file at path, read only while the file
 // is in the state `expected` (its identity, size included) before and after the read; nothing
 // otherwise, or when it cannot be read.
-std::optional<QByteArray> ReadFilePart(const QString &path, const FileIdentity &expected, qint64 from,
-                                       qint64 to);
+std::optional<QByteArray> ReadFilePart(const QString &path, const FileIdentity &expected,
+                                       qint64 from, qint64 to);
 
 // The start of a regular file, read as ReadWholeFile reads it but only until `enough`, asked
 // after each piece read, says that the bytes read so far suffice (or to the end of the file), so

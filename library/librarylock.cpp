@@ -47,9 +47,10 @@ QString Holder(int fd)
         if (!ok || pid <= 0 || ::stat(folder.constData(), &process) != 0)
             continue;
         QFile comm(QString::fromLatin1(folder + "/comm"));
-        const QString name = comm.open(QIODevice::ReadOnly)
-            ? EscapedForTerminal(QString::fromLocal8Bit(comm.readAll().trimmed()))
-            : QStringLiteral("?");
+        const QString name =
+            comm.open(QIODevice::ReadOnly)
+                ? EscapedForTerminal(QString::fromLocal8Bit(comm.readAll().trimmed()))
+                : QStringLiteral("?");
         return QStringLiteral("process %1 (%2) of %3").arg(pid).arg(name, UserName(process.st_uid));
     }
     return QStringLiteral("another program");
@@ -101,10 +102,11 @@ bool ShareLikeLibrary(int lockFd, const LibraryPlace &place)
     if (::fstat(lockFd, &lock) != 0 || lock.st_uid != ::geteuid())
         return false;
     struct stat library {};
-    const bool exists = ::fstatat(place.folder.get(), place.name.constData(), &library, AT_SYMLINK_NOFOLLOW) == 0
+    const bool exists =
+        ::fstatat(place.folder.get(), place.name.constData(), &library, AT_SYMLINK_NOFOLLOW) == 0
         && S_ISREG(library.st_mode);
     const bool grouped = !exists || library.st_gid == lock.st_gid
-        || ::fchown(lockFd, uid_t(-1), library.st_gid) == 0;
+                         || ::fchown(lockFd, uid_t(-1), library.st_gid) == 0;
     const mode_t mode = LockFileMode(exists ? library.st_mode : lock.st_mode);
     return ((lock.st_mode & 07777) == mode || ::fchmod(lockFd, mode) == 0) && grouped;
 }
@@ -113,9 +115,9 @@ bool ShareLikeLibrary(int lockFd, const LibraryPlace &place)
 
 QString WaitInWords(std::chrono::milliseconds wait)
 {
-    return QStringLiteral("%1 %2")
-        .arg(QString::number(double(wait.count()) / 1000, 'g', 3),
-             wait.count() == 1000 ? QStringLiteral("second") : QStringLiteral("seconds"));
+    return QStringLiteral("%1 %2").arg(QString::number(double(wait.count()) / 1000, 'g', 3),
+                                       wait.count() == 1000 ? QStringLiteral("second")
+                                                            : QStringLiteral("seconds"));
 }
 
 std::chrono::milliseconds LibraryLock::DefaultWait()
@@ -175,24 +177,28 @@ bool LibraryLock::lockLockFile(const QDeadlineTimer &deadline, std::chrono::mill
         struct stat info {};
         if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) {
-                *error = QStringLiteral("its lock file %1 cannot be looked at (%2)").arg(shown, SystemError(errno));
+                *error = QStringLiteral("its lock file %1 cannot be looked at (%2)")
+                             .arg(shown, SystemError(errno));
                 return false;
             }
             // Writers who cannot make files in the folder write the library in place, under the
             // lock on the library file alone.
             if (!where->folderWritable())
                 return true;
-            fd.reset(::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | OpenFlags, 0666));
+            fd.reset(
+                ::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | OpenFlags, 0666));
             if (!fd) {
                 if (errno == EEXIST)
                     continue;
-                *error = QStringLiteral("its lock file %1 cannot be made (%2)").arg(shown, SystemError(errno));
+                *error = QStringLiteral("its lock file %1 cannot be made (%2)")
+                             .arg(shown, SystemError(errno));
                 return false;
             }
         } else {
             if (!S_ISREG(info.st_mode)) {
-                *error = QStringLiteral("its lock file %1 is %2, not a regular file; it can be removed")
-                             .arg(shown, KindName(info.st_mode));
+                *error =
+                    QStringLiteral("its lock file %1 is %2, not a regular file; it can be removed")
+                        .arg(shown, KindName(info.st_mode));
                 return false;
             }
             fd.reset(::openat(folder, name.constData(), O_RDWR | OpenFlags));
@@ -210,8 +216,9 @@ bool LibraryLock::lockLockFile(const QDeadlineTimer &deadline, std::chrono::mill
                 return false;
             }
             if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-                *error = QStringLiteral("its lock file %1 is %2, not a regular file; it can be removed")
-                             .arg(shown, KindName(info.st_mode));
+                *error =
+                    QStringLiteral("its lock file %1 is %2, not a regular file; it can be removed")
+                        .arg(shown, KindName(info.st_mode));
                 return false;
             }
             // A lock file is written (its record) and may be given the library's group: one
@@ -232,7 +239,8 @@ bool LibraryLock::lockLockFile(const QDeadlineTimer &deadline, std::chrono::mill
             return false;
         }
         if (locked != 0) {
-            *error = QStringLiteral("its lock file %1 cannot be locked (%2)").arg(shown, SystemError(locked));
+            *error = QStringLiteral("its lock file %1 cannot be locked (%2)")
+                         .arg(shown, SystemError(locked));
             return false;
         }
         if (!StillThere(fd.get(), folder, name))
@@ -258,7 +266,8 @@ bool LibraryLock::lockLibraryFile(const QDeadlineTimer &deadline, std::chrono::m
         if (!fd) {
             if (errno == ENOENT)
                 return true; // none yet: the lock file is the lock, and a save makes the file
-            *error = errno == ELOOP ? QStringLiteral("it has become a symbolic link") : SystemError(errno);
+            *error = errno == ELOOP ? QStringLiteral("it has become a symbolic link")
+                                    : SystemError(errno);
             return false;
         }
         struct stat info {};

@@ -71,8 +71,10 @@ public:
     bool recordSaved(const FileIdentity &now);
 
 private:
-    bool lockLockFile(const QDeadlineTimer &deadline, std::chrono::milliseconds wait, QString *error);
-    bool lockLibraryFile(const QDeadlineTimer &deadline, std::chrono::milliseconds wait, QString *error);
+    bool lockLockFile(const QDeadlineTimer &deadline, std::chrono::milliseconds wait,
+                      QString *error);
+    bool lockLibraryFile(const QDeadlineTimer &deadline, std::chrono::milliseconds wait,
+                         QString *error);
 
     QString path;
     std::optional<LibraryPlace> where;

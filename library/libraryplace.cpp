@@ -92,7 +92,8 @@ std::optional<LibraryPlace> FindLibrary(const QString &path, PlaceRefusal *refus
         struct stat info {};
         if (::fstatat(folder.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT && last && !lastCameThroughLink)
-                return LibraryPlace{std::move(folder), name, QFile::decodeName(Joined(folderPath, name))};
+                return LibraryPlace{std::move(folder), name,
+                                    QFile::decodeName(Joined(folderPath, name))};
             return refused(SystemError(errno));
         }
         if (S_ISLNK(info.st_mode)) {
@@ -100,17 +101,19 @@ std::optional<LibraryPlace> FindLibrary(const QString &path, PlaceRefusal *refus
             if (::fstat(folder.get(), &folderInfo) != 0)
                 return refused(SystemError(errno));
             if (info.st_uid != ::geteuid() && info.st_uid != folderInfo.st_uid) {
-                return refused(QStringLiteral("the symbolic link %1 belongs to %2, who is neither you "
-                                              "nor the owner of the folder it stands in (%3), so it "
-                                              "is not followed")
-                                   .arg(Shown(Joined(folderPath, name)), UserName(info.st_uid),
-                                        UserName(folderInfo.st_uid)),
-                               true);
+                return refused(
+                    QStringLiteral("the symbolic link %1 belongs to %2, who is neither you "
+                                   "nor the owner of the folder it stands in (%3), so it "
+                                   "is not followed")
+                        .arg(Shown(Joined(folderPath, name)), UserName(info.st_uid),
+                             UserName(folderInfo.st_uid)),
+                    true);
             }
             if (++links > MostLinks)
                 return refused(SystemError(ELOOP));
             QByteArray target(qsizetype(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
-            const ssize_t length = ::readlinkat(folder.get(), name.constData(), target.data(), size_t(target.size()));
+            const ssize_t length =
+                ::readlinkat(folder.get(), name.constData(), target.data(), size_t(target.size()));
             if (length < 0)
                 return refused(SystemError(errno));
             if (length >= target.size())
@@ -126,7 +129,8 @@ std::optional<LibraryPlace> FindLibrary(const QString &path, PlaceRefusal *refus
             continue;
         }
         if (last)
-            return LibraryPlace{std::move(folder), name, QFile::decodeName(Joined(folderPath, name))};
+            return LibraryPlace{std::move(folder), name,
+                                QFile::decodeName(Joined(folderPath, name))};
         if (!S_ISDIR(info.st_mode))
             return refused(SystemError(ENOTDIR));
         FileDescriptor inner = OpenFolder(folder.get(), name.constData());

@@ -33,7 +33,10 @@ quint64 BytesEqual(quint64 word, char ch)
 }
 
 // How many high bits a BytesEqual mask holds.
-int MaskCount(quint64 mask) { return int(((mask >> 7) * Ones) >> 56); }
+int MaskCount(quint64 mask)
+{
+    return int(((mask >> 7) * Ones) >> 56);
+}
 
 // The line ends in [i, to), one byte at a time: what the fast loops leave at the end.
 qint64 CountTail(const char *data, qsizetype i, qsizetype to, qsizetype n)
@@ -93,8 +96,8 @@ qint64 CountLineEndsSse2(const char *data, qsizetype from, qsizetype to, qsizety
                 _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr));
             lanes = _mm_add_epi8(lanes, _mm_or_si128(_mm_cmpeq_epi8(here, lf), loneCr));
         }
-        const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(_mm_setzero_si128(), lanes),
-                                          _mm_setzero_si128());
+        const __m128i sums =
+            _mm_sad_epu8(_mm_sub_epi8(_mm_setzero_si128(), lanes), _mm_setzero_si128());
         count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
     }
     return count + CountTail(data, i, to, n);
@@ -107,14 +110,20 @@ qint64 CountLineEnds(const char *data, qsizetype from, qsizetype to, qsizetype n
     return CountLineEndsSse2(data, from, to, n);
 }
 
-const char *LineScanPath() { return "SSE2"; }
+const char *LineScanPath()
+{
+    return "SSE2";
+}
 #else
 qint64 CountLineEnds(const char *data, qsizetype from, qsizetype to, qsizetype n)
 {
     return CountLineEndsPortable(data, from, to, n);
 }
 
-const char *LineScanPath() { return "portable"; }
+const char *LineScanPath()
+{
+    return "portable";
+}
 #endif
 
 } // namespace sparvel

@@ -8,7 +8,10 @@ namespace sparvel {
 // part of reading it: they look at many bytes at a time. A line ends at CR LF, a lone CR or a
 // lone LF.
 
-inline bool IsLineEnd(char ch) { return ch == '\r' || ch == '\n'; }
+inline bool IsLineEnd(char ch)
+{
+    return ch == '\r' || ch == '\n';
+}
 
 // The first CR or LF at or after pos among the n bytes at data, or n.
 qsizetype FindLineEnd(const char *data, qsizetype pos, qsizetype n);

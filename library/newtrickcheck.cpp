@@ -21,8 +21,9 @@ std::optional<AddRefusal> CheckNewTrick(const QString &description, const QStrin
     if (solution.isEmpty())
         return refused(AddCheck::SolutionMatches, QStringLiteral("No Solution matches"));
     if (description.contains(u'\r') || description.contains(u'\n')) {
-        return refused(AddCheck::SingleLine,
-                       QStringLiteral("The description must be a single line.\r\nNothing was saved."));
+        return refused(
+            AddCheck::SingleLine,
+            QStringLiteral("The description must be a single line.\r\nNothing was saved."));
     }
     // The file stores one byte per character; rather than change a character silently, say so.
     if (!StorableText(description)) {

@@ -15,7 +15,8 @@ namespace {
 // meet, at the line of the file that holds the offending text. `matches` is the number that must
 // find sprites: the trick's, or the trick's and the solution's together.
 std::optional<Problem> LayoutProblem(bool solution, int index, const Placement &p,
-                                     const NumberLines &lines, int sprite, qint64 countLine, int matches)
+                                     const NumberLines &lines, int sprite, qint64 countLine,
+                                     int matches)
 {
     const BoxGeometry &box = solution ? SolutionBoxGeometry : TrickBoxGeometry;
     const QString what = solution ? QStringLiteral("solution") : QStringLiteral("trick");
@@ -31,14 +32,16 @@ std::optional<Problem> LayoutProblem(bool solution, int index, const Placement &
                                 QString::number(xOutside ? p.x : p.y))};
     }
     case LayoutFault::NoSprite:
-        return Problem{countLine,
-                       (solution ? QStringLiteral("trick and solution hold %1 matches together")
-                                 : QStringLiteral("%1 trick matches"))
-                               .arg(matches)
-                           + QStringLiteral("; sprites 1 to %1 carry at most %1").arg(LastLayoutSprite)};
+        return Problem{
+            countLine,
+            (solution ? QStringLiteral("trick and solution hold %1 matches together")
+                      : QStringLiteral("%1 trick matches"))
+                    .arg(matches)
+                + QStringLiteral("; sprites 1 to %1 carry at most %1").arg(LastLayoutSprite)};
     case LayoutFault::Code:
-        return Problem{lines.o, QStringLiteral("%1 match %2 has orientation code %3; codes run from 0 to 15")
-                                    .arg(what, QString::number(index), QString::number(p.o))};
+        return Problem{lines.o,
+                       QStringLiteral("%1 match %2 has orientation code %3; codes run from 0 to 15")
+                           .arg(what, QString::number(index), QString::number(p.o))};
     }
     return std::nullopt;
 }
@@ -87,10 +90,11 @@ std::optional<Problem> TrickHiddenByByteOrderMark(QByteArrayView bytes)
     const TrickList after = ReadTrickList(rest.first(FindLineEnd(rest.data(), 0, rest.size())));
     if (after.tricks.isEmpty())
         return std::nullopt;
-    return Problem{1, QStringLiteral("the file begins with a UTF-8 byte order mark, which hides the "
-                                     "trick \"%1\" on this line from the window: its line no longer "
-                                     "begins with \"*\"; save the file without the mark")
-                          .arg(after.tricks.constFirst().text)};
+    return Problem{1,
+                   QStringLiteral("the file begins with a UTF-8 byte order mark, which hides the "
+                                  "trick \"%1\" on this line from the window: its line no longer "
+                                  "begins with \"*\"; save the file without the mark")
+                       .arg(after.tricks.constFirst().text)};
 }
 
 namespace {
@@ -110,20 +114,25 @@ qsizetype LineStart(QByteArrayView bytes, const DescriptionLine &description)
 
 } // namespace
 
-std::optional<Problem> RepeatOfTrickBefore(QByteArrayView bytes, const TrickList &list, qsizetype index)
+std::optional<Problem> RepeatOfTrickBefore(QByteArrayView bytes, const TrickList &list,
+                                           qsizetype index)
 {
     // The last trick of a list cut at MaxTricks ends at a description line the list does not hold.
-    if (index < 1 || index >= list.tricks.size() || (list.tooMany && index + 1 == list.tricks.size()))
+    if (index < 1 || index >= list.tricks.size()
+        || (list.tooMany && index + 1 == list.tricks.size()))
         return std::nullopt;
     const qsizetype before = LineStart(bytes, list.tricks[index - 1]);
     const qsizetype start = LineStart(bytes, list.tricks[index]);
-    const qsizetype end = index + 1 < list.tricks.size() ? LineStart(bytes, list.tricks[index + 1]) : bytes.size();
-    if (end - start != start - before || bytes.sliced(start, end - start) != bytes.sliced(before, start - before))
+    const qsizetype end =
+        index + 1 < list.tricks.size() ? LineStart(bytes, list.tricks[index + 1]) : bytes.size();
+    if (end - start != start - before
+        || bytes.sliced(start, end - start) != bytes.sliced(before, start - before))
         return std::nullopt;
-    return Problem{list.tricks[index].line,
-                   QStringLiteral("the same as trick %1 just before it, byte for byte: a save that was "
-                                  "cut short may have written it twice")
-                       .arg(index)};
+    return Problem{
+        list.tricks[index].line,
+        QStringLiteral("the same as trick %1 just before it, byte for byte: a save that was "
+                       "cut short may have written it twice")
+            .arg(index)};
 }
 
 QString DiagnosticLine(const QString &file, const QString &kind, const TrickReport &report,

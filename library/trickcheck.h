@@ -41,7 +41,8 @@ std::optional<Problem> TrickHiddenByByteOrderMark(QByteArrayView bytes);
 // bytes, from its description line to the next one, are those of the trick just before it: a
 // write in place that was cut short (of a delete, by this program or by an editor) leaves the
 // tricks after the change twice. A problem at its description line; nothing otherwise.
-std::optional<Problem> RepeatOfTrickBefore(QByteArrayView bytes, const TrickList &list, qsizetype index);
+std::optional<Problem> RepeatOfTrickBefore(QByteArrayView bytes, const TrickList &list,
+                                           qsizetype index);
 
 // One diagnostic in the form compilers use: FILE:LINE: KIND: trick N "DESCRIPTION": WHAT, with a
 // line end; for a terminal, so the control characters of the texts are escaped

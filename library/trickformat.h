@@ -40,6 +40,9 @@ inline QByteArrayView TrimmedSpaces(QByteArrayView line)
 
 // Whether a trimmed line is an instruction line: it begins with "+" (where instruction lines are
 // expected). Description lines, which begin with "*", are found by the reader's scanner.
-inline bool IsInstruction(QByteArrayView trimmed) { return !trimmed.isEmpty() && trimmed[0] == '+'; }
+inline bool IsInstruction(QByteArrayView trimmed)
+{
+    return !trimmed.isEmpty() && trimmed[0] == '+';
+}
 
 } // namespace sparvel

@@ -63,8 +63,7 @@ class DescriptionScanner {
 public:
     explicit DescriptionScanner(QByteArrayView fileBytes)
         : bytes(fileBytes), data(fileBytes.data()), n(fileBytes.size())
-    {
-    }
+    {}
 
     // Moves on to the next description line; false when there is none.
     bool next()
@@ -171,7 +170,8 @@ public:
             while (!c.atEnd() && c.peek() == ' ')
                 ++c.pos;
             if (c.atEnd())
-                return fail(c.lastLine(), QStringLiteral("the file ends before the trick's last number"));
+                return fail(c.lastLine(),
+                            QStringLiteral("the file ends before the trick's last number"));
             const char ch = c.peek();
             if (ch == ',') {
                 if (comma)
@@ -182,8 +182,8 @@ public:
             } else if (IsLineEnd(ch)) {
                 if (lineEnd) {
                     return fail(c.line, lineBlank
-                                    ? QStringLiteral("a blank line where a number is due")
-                                    : QStringLiteral("a comma and no number on the line"));
+                                            ? QStringLiteral("a blank line where a number is due")
+                                            : QStringLiteral("a comma and no number on the line"));
                 }
                 lineEnd = true;
                 lineBlank = true;
@@ -288,7 +288,8 @@ TrickLoad ReadTrickBody(Cursor c, QString description, qint64 descriptionLine)
         }
         const QByteArrayView text = trimmed.sliced(1);
         if (load.instructions.size() + text.size() + 2 > MaxInstructionsLength) {
-            load.error = QStringLiteral("the instructions run past %1 characters").arg(MaxInstructionsLength);
+            load.error = QStringLiteral("the instructions run past %1 characters")
+                             .arg(MaxInstructionsLength);
             load.errorLine = before.line;
             return load;
         }
@@ -318,8 +319,8 @@ TrickList ReadTrickList(QByteArrayView bytes)
             break;
         }
         const Cursor after = scanner.after();
-        list.tricks.append({QString::fromLatin1(scanner.text()), scanner.line(), after.pos, after.line,
-                            scanner.begin()});
+        list.tricks.append({QString::fromLatin1(scanner.text()), scanner.line(), after.pos,
+                            after.line, scanner.begin()});
     }
     list.lineCount = scanner.lastLine();
     return list;
@@ -331,7 +332,8 @@ TrickLoad ReadTrick(QByteArrayView bytes, int trickNumber)
     int found = 0;
     while (scanner.next()) {
         if (++found == trickNumber)
-            return ReadTrickBody(scanner.after(), QString::fromLatin1(scanner.text()), scanner.line());
+            return ReadTrickBody(scanner.after(), QString::fromLatin1(scanner.text()),
+                                 scanner.line());
     }
     TrickLoad load;
     load.error = QStringLiteral("the file holds no trick number %1").arg(trickNumber);

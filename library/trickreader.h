@@ -41,8 +41,8 @@ struct NumberLines {
 struct TrickLoad {
     QString description;
     qint64 descriptionLine = 0;
-    QString instructions;          // each instruction line's text followed by CR LF
-    qint64 countLine = 0;          // line of the trick count
+    QString instructions; // each instruction line's text followed by CR LF
+    qint64 countLine = 0; // line of the trick count
     QVector<Placement> trick;
     QVector<NumberLines> trickLines;
     qint64 solutionCountLine = 0;

@@ -3,8 +3,8 @@
 #include <QVarLengthArray>
 
 #include <array>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 
 namespace sparvel {
 
@@ -50,9 +50,9 @@ Words WordsOf(const QString &text)
 // The number a word stands for, 0 when it is none.
 int NumberOf(QStringView word)
 {
-    static const std::array<const char *, 12> names{"one", "two",   "three", "four",
-                                                    "five", "six",  "seven", "eight",
-                                                    "nine", "ten",  "eleven", "twelve"};
+    static const std::array<const char *, 12> names{"one",  "two", "three",  "four",
+                                                    "five", "six", "seven",  "eight",
+                                                    "nine", "ten", "eleven", "twelve"};
     if (word.isEmpty())
         return 0;
     if (word[0].isDigit()) {
@@ -122,8 +122,9 @@ bool ReadLayoutWords(const Words &words, qsizetype i, Claims &claims)
             setArea(0, n, 1, line);
             return true;
         }
-        if (matchesAt(i + 1) && ((Is(words, i - 1, "these") && IsAny(words, i - 2, {"with", "from"}))
-                                 || (Is(words, i - 1, "all") && IsAny(words, i - 2, {"use", "using"})))) {
+        if (matchesAt(i + 1)
+            && ((Is(words, i - 1, "these") && IsAny(words, i - 2, {"with", "from"}))
+                || (Is(words, i - 1, "all") && IsAny(words, i - 2, {"use", "using"})))) {
             Set(claims.build, n, words[i - 2].line);
             return true;
         }
@@ -131,8 +132,9 @@ bool ReadLayoutWords(const Words &words, qsizetype i, Claims &claims)
     }
     if (IsAny(words, i, {"twice", "double"}) && Is(words, i + 1, "the") && Is(words, i + 2, "area"))
         setArea(0, 2, 1, line);
-    if (Is(words, i, "half") && ((Is(words, i + 1, "the") && Is(words, i + 2, "area"))
-                                 || (Is(words, i + 1, "of") && Is(words, i + 2, "the") && Is(words, i + 3, "area"))))
+    if (Is(words, i, "half")
+        && ((Is(words, i + 1, "the") && Is(words, i + 2, "area"))
+            || (Is(words, i + 1, "of") && Is(words, i + 2, "the") && Is(words, i + 3, "area"))))
         setArea(0, 1, 2, line);
     if (IsAny(words, i, {"third", "quarter"}) && Is(words, i + 1, "of") && Is(words, i + 2, "the")
         && Is(words, i + 3, "area"))
@@ -207,7 +209,8 @@ Claims ReadClaims(const QString &instructions)
         }
         if (IsAny(words, i, {"stays", "stay"}))
             SetLine(claims.staysLine, line);
-        if (IsAny(words, i, {"many", "several"}) && IsAny(words, i + 1, {"ways", "answers", "solutions"}))
+        if (IsAny(words, i, {"many", "several"})
+            && IsAny(words, i + 1, {"ways", "answers", "solutions"}))
             SetLine(claims.manyAnswersLine, line);
 
         // "no square", "no triangles": a count of none.

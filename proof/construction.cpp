@@ -70,7 +70,10 @@ struct Key {
     }
     friend bool operator==(const Key &a, const Key &b) { return a.bits == b.bits; }
     friend bool operator<(const Key &a, const Key &b) { return a.bits < b.bits; }
-    friend size_t qHash(const Key &k, size_t seed) { return qHashBits(k.bits.data(), sizeof k.bits, seed); }
+    friend size_t qHash(const Key &k, size_t seed)
+    {
+        return qHashBits(k.bits.data(), sizeof k.bits, seed);
+    }
 };
 
 // A piece as it lies, shifted to the origin: its edges and their key. Nothing where it spans more
@@ -108,7 +111,7 @@ public:
             e1 = {26, 0};
             e2 = {0, 26};
             steps = {{1, 0, 4}, {0, 1, 0}};
-            turns = {{1, 0, 0, 1}, {0, -1, 1, 0}, {-1, 0, 0, -1}, {0, 1, -1, 0},
+            turns = {{1, 0, 0, 1},  {0, -1, 1, 0}, {-1, 0, 0, -1}, {0, 1, -1, 0},
                      {-1, 0, 0, 1}, {0, 1, 1, 0},  {1, 0, 0, -1},  {0, -1, -1, 0}};
         } else {
             // The legs of the program's triangles: one match leaning 22.5 degrees right of
@@ -294,7 +297,8 @@ struct Piece {
 
 class Builder {
 public:
-    Builder(const Puzzle &laidOut, const QVector<Figure> &known, const SearchLimits &bounds, SearchResult &found)
+    Builder(const Puzzle &laidOut, const QVector<Figure> &known, const SearchLimits &bounds,
+            SearchResult &found)
         : puzzle(laidOut), goal(laidOut.goal()), n(int(laidOut.trick().size())), lattice(goal.kind),
           limits(bounds), result(found)
     {
@@ -431,8 +435,9 @@ private:
     // counts of matches and shapes the pieces from each one on can still make (`reach`).
     void countWays()
     {
-        std::stable_sort(pieces.begin(), pieces.end(),
-                         [](const Piece &a, const Piece &b) { return a.form.edges.size() < b.form.edges.size(); });
+        std::stable_sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) {
+            return a.form.edges.size() < b.form.edges.size();
+        });
         QVector<double> ways(n + 1, 0.0);
         ways[0] = 1;
         for (const Piece &p : pieces) {
@@ -455,7 +460,10 @@ private:
     }
 
     // Bit q: the pieces from k on can make m matches with q shapes.
-    quint64 reachOf(qsizetype k, int m) const { return reach[size_t(k) * size_t(n + 1) + size_t(m)]; }
+    quint64 reachOf(qsizetype k, int m) const
+    {
+        return reach[size_t(k) * size_t(n + 1) + size_t(m)];
+    }
 
     // Chooses pieces from `from` on (by size, each as often as need be) for `matches` more
     // matches and `shapes` more shapes, only where the rest can still be made.
@@ -517,9 +525,10 @@ private:
                 }
                 laid.append(piece);
             }
-            std::stable_sort(laid.begin(), laid.end(), [](const QVector<Placement> &a, const QVector<Placement> &b) {
-                return PictureExtent(a).height() > PictureExtent(b).height();
-            });
+            std::stable_sort(laid.begin(), laid.end(),
+                             [](const QVector<Placement> &a, const QVector<Placement> &b) {
+                                 return PictureExtent(a).height() > PictureExtent(b).height();
+                             });
             QVector<Placement> figure;
             int x = margin, y = margin, row = 0;
             bool fits = true;
@@ -552,7 +561,8 @@ private:
             // An answer the box may hold laid another way: the search cannot promise there is none.
             laidAll = false;
             if (result.stoppedIn.isEmpty())
-                result.stoppedIn = QStringLiteral("laying out %1 pieces side by side in the box").arg(chosen.size());
+                result.stoppedIn = QStringLiteral("laying out %1 pieces side by side in the box")
+                                       .arg(chosen.size());
             return true;
         }
         if (!JudgeAnswer(puzzle, MakeFigure(*figure)).solved())
@@ -585,7 +595,9 @@ private:
         QVector<int> partOf(nodeCount);
         for (int k = 0; k < nodeCount; ++k)
             partOf[k] = k;
-        std::function<int(int)> root = [&](int k) { return partOf[k] == k ? k : partOf[k] = root(partOf[k]); };
+        std::function<int(int)> root = [&](int k) {
+            return partOf[k] == k ? k : partOf[k] = root(partOf[k]);
+        };
         for (int m = 0; m < figure.size(); ++m)
             partOf[root(ends.endNode[2 * m])] = root(ends.endNode[2 * m + 1]);
         QHash<int, QVector<int>> parts;
@@ -603,7 +615,8 @@ private:
     }
 
     // One part in whole steps of the lattice, tried in each of the 16 directions and mirrored.
-    int PieceOf(const QVector<int> &matches, const EndNodes &ends, const QHash<Key, int> &index) const
+    int PieceOf(const QVector<int> &matches, const EndNodes &ends,
+                const QHash<Key, int> &index) const
     {
         constexpr double Near = MeetTolerance + 1;
         for (int sixteenths = 0; sixteenths < 16; ++sixteenths) {
@@ -662,7 +675,8 @@ private:
                 if (!ok)
                     continue;
                 const std::optional<Form> shifted = lattice.normalized(edges);
-                const std::optional<Form> form = shifted ? lattice.canonical(*shifted) : std::nullopt;
+                const std::optional<Form> form =
+                    shifted ? lattice.canonical(*shifted) : std::nullopt;
                 const auto it = form ? index.constFind(form->key) : index.constEnd();
                 if (it != index.constEnd())
                     return *it;
@@ -697,8 +711,9 @@ SearchResult SearchBuilt(const Puzzle &puzzle, const Change &change, const QVect
         return result;
     }
     if ((goal.kind != GoalKind::Squares && goal.kind != GoalKind::Triangles) || goal.shapes < 1) {
-        result.why = QStringLiteral("a bundle is searched for the squares or triangles it makes, and "
-                                    "these instructions ask for none");
+        result.why =
+            QStringLiteral("a bundle is searched for the squares or triangles it makes, and "
+                           "these instructions ask for none");
         return result;
     }
     result.searched = true;

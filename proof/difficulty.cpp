@@ -47,15 +47,20 @@ int DifficultyMeasure::insight() const
 
 Difficulty GradeOf(int score)
 {
-    return score >= HardFrom ? Difficulty::Hard : score >= MediumFrom ? Difficulty::Medium : Difficulty::Easy;
+    return score >= HardFrom     ? Difficulty::Hard
+           : score >= MediumFrom ? Difficulty::Medium
+                                 : Difficulty::Easy;
 }
 
 const char *DifficultyName(Difficulty grade)
 {
     switch (grade) {
-    case Difficulty::Easy: return "easy";
-    case Difficulty::Medium: return "medium";
-    case Difficulty::Hard: return "hard";
+    case Difficulty::Easy:
+        return "easy";
+    case Difficulty::Medium:
+        return "medium";
+    case Difficulty::Hard:
+        return "hard";
     }
     return "easy";
 }
@@ -79,7 +84,8 @@ DifficultyMeasure MeasureDifficulty(const Puzzle &puzzle, const SearchResult &fo
     // trick; a bundle's by their shapes, each once however it is turned or laid, as its ways are
     // counted.
     const bool built = puzzle.change() && puzzle.change()->kind == ChangeKind::Build;
-    const bool read = puzzle.goal().kind == GoalKind::Equation || puzzle.goal().kind == GoalKind::Word;
+    const bool read =
+        puzzle.goal().kind == GoalKind::Equation || puzzle.goal().kind == GoalKind::Word;
     const bool turnsCount = !read && !built;
     bool first = true;
     auto easiest = [&](const DifficultyMeasure &a) {
@@ -129,13 +135,14 @@ DifficultyMeasure MeasureDifficulty(const Puzzle &puzzle, const SearchResult &fo
 QString DifficultyText(const DifficultyMeasure &m, const QString &change)
 {
     // In one piece: the checker writes this note for every trick it searches.
-    QString text = QLatin1StringView("difficulty ")
-                   % (m.atMost ? QLatin1StringView("at most ") : QLatin1StringView())
-                   % QString::number(m.score) % QLatin1StringView(" (")
-                   % QLatin1StringView(DifficultyName(m.grade)) % QLatin1StringView("): ")
-                   % QString::number(m.solvingWays, 'f', 0) % QLatin1StringView(" of the ")
-                   % QString::number(m.ways, 'f', 0) % QLatin1StringView(" ways of ") % change % u' '
-                   % (m.solvingWays == 1 ? QLatin1StringView("solves it") : QLatin1StringView("solve it"));
+    QString text =
+        QLatin1StringView("difficulty ")
+        % (m.atMost ? QLatin1StringView("at most ") : QLatin1StringView())
+        % QString::number(m.score) % QLatin1StringView(" (")
+        % QLatin1StringView(DifficultyName(m.grade)) % QLatin1StringView("): ")
+        % QString::number(m.solvingWays, 'f', 0) % QLatin1StringView(" of the ")
+        % QString::number(m.ways, 'f', 0) % QLatin1StringView(" ways of ") % change % u' '
+        % (m.solvingWays == 1 ? QLatin1StringView("solves it") : QLatin1StringView("solve it"));
     QStringList steps;
     if (m.shifts)
         steps.append(QStringLiteral("shifts the figure"));
@@ -148,7 +155,9 @@ QString DifficultyText(const DifficultyMeasure &m, const QString &change)
     if (!steps.isEmpty()) {
         const QString last = steps.takeLast();
         text += QStringLiteral("; the easiest answer %1 (+%2)")
-                    .arg(steps.isEmpty() ? last : steps.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last)
+                    .arg(steps.isEmpty()
+                             ? last
+                             : steps.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last)
                     .arg(m.insight());
     }
     return text;

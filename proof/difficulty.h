@@ -22,8 +22,8 @@ struct SearchResult;
 // match, each once up to turns, mirrors and place, as its answers are counted) and the solving
 // ways are the answers with every image of each that a turn or a mirror of the trick makes (a
 // bundle's answers count once each). The number of matches changed needs no term of its own: the
-// ways grow with it. On top come the steps of insight the easiest answer asks for, each worth what a tenfold of
-// ways is (10) or half of it (5):
+// ways grow with it. On top come the steps of insight the easiest answer asks for, each worth what
+// a tenfold of ways is (10) or half of it (5):
 // - the answer shifts the whole figure (the pairing of trick and answer finds it moved): 10;
 // - an equation's sign changes ("+" into "-"): 10;
 // - an equation's or a word's structure changes (a glyph emptied, a new one laid, one turned

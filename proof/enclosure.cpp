@@ -20,7 +20,8 @@ double DistanceToSegment(const QPointF &p, const QPointF &a, const QPointF &b)
 {
     const QPointF d = b - a;
     const double length = QPointF::dotProduct(d, d);
-    const double t = length > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / length, 0.0, 1.0) : 0.0;
+    const double t =
+        length > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / length, 0.0, 1.0) : 0.0;
     const QPointF e = p - (a + t * d);
     return std::sqrt(QPointF::dotProduct(e, e));
 }
@@ -43,8 +44,9 @@ bool Inside(const QPointF &p, const QVector<QPointF> &corners)
 
 double AreaTolerance(const Figure &figure)
 {
-    const auto slanted = std::count_if(figure.begin(), figure.end(),
-                                       [](const FigureMatch &m) { return DirectionClass(m.p.o) % 4 != 0; });
+    const auto slanted = std::count_if(figure.begin(), figure.end(), [](const FigureMatch &m) {
+        return DirectionClass(m.p.o) % 4 != 0;
+    });
     return 0.05 + 0.01 * double(slanted);
 }
 
@@ -72,7 +74,8 @@ Enclosure EnclosureOf(const Figure &figure)
         QVarLengthArray<int, 128> count(nodeCount, 0);
         for (int i = 0; i < figure.size(); ++i) {
             const Segment &s = figure[i].s;
-            const QPointF half = (s.b - s.a) * (UnitSide / 2 / std::hypot(s.b.x() - s.a.x(), s.b.y() - s.a.y()));
+            const QPointF half =
+                (s.b - s.a) * (UnitSide / 2 / std::hypot(s.b.x() - s.a.x(), s.b.y() - s.a.y()));
             at[ends.endNode[2 * i]] += s.middle() - half;
             at[ends.endNode[2 * i + 1]] += s.middle() + half;
             ++count[ends.endNode[2 * i]];
@@ -94,8 +97,10 @@ Enclosure EnclosureOf(const Figure &figure)
             }
             if (shareA || shareB)
                 continue;
-            const double d1 = Cross(at[s.a], at[s.b], at[t.a]), d2 = Cross(at[s.a], at[s.b], at[t.b]);
-            const double d3 = Cross(at[t.a], at[t.b], at[s.a]), d4 = Cross(at[t.a], at[t.b], at[s.b]);
+            const double d1 = Cross(at[s.a], at[s.b], at[t.a]),
+                         d2 = Cross(at[s.a], at[s.b], at[t.b]);
+            const double d3 = Cross(at[t.a], at[t.b], at[s.a]),
+                         d4 = Cross(at[t.a], at[t.b], at[s.b]);
             const bool cross = ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
             const bool touch = std::min({DistanceToSegment(at[t.a], at[s.a], at[s.b]),
                                          DistanceToSegment(at[t.b], at[s.a], at[s.b]),
@@ -187,13 +192,16 @@ Enclosure EnclosureOf(const Figure &figure)
         if (!within)
             e.area += enclosed[k] / UnitSquarePixels;
     }
-    const bool allTwo = std::all_of(around.begin(), around.end(),
-                                    [](const QVector<int> &list) { return list.isEmpty() || list.size() == 2; });
-    e.fence = parts == 1 && allTwo && edges.size() >= 3 && edges.size() == figure.size() && e.regions == 1;
+    const bool allTwo = std::all_of(around.begin(), around.end(), [](const QVector<int> &list) {
+        return list.isEmpty() || list.size() == 2;
+    });
+    e.fence = parts == 1 && allTwo && edges.size() >= 3 && edges.size() == figure.size()
+              && e.regions == 1;
     return e;
 }
 
-bool ForEachFence(const Lattice &lattice, int length, int newPlaces, const std::function<bool()> &tick,
+bool ForEachFence(const Lattice &lattice, int length, int newPlaces,
+                  const std::function<bool()> &tick,
                   const std::function<bool(const PlaceSet &)> &found)
 {
     if (length < 3)

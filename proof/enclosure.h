@@ -19,7 +19,10 @@ inline constexpr double UnitSquarePixels = UnitSide * UnitSide;
 // square).
 double AreaTolerance(const Figure &figure);
 
-inline bool SameArea(double a, double b, double tolerance = 0.05) { return a - b <= tolerance && b - a <= tolerance; }
+inline bool SameArea(double a, double b, double tolerance = 0.05)
+{
+    return a - b <= tolerance && b - a <= tolerance;
+}
 
 // What a figure's matches enclose. The matches are the edges of a graph on the nodes where their
 // ends meet (FindEndNodes); its faces are found by walking round each node in the order of the
@@ -39,7 +42,8 @@ Enclosure EnclosureOf(const Figure &figure);
 // Every closed fence (a cycle of distinct nodes) of `length` places of the lattice that uses
 // exactly `newPlaces` places outside the trick, each offered once in each of its two directions
 // to `found`; `tick` is asked before each step. False when either says to stop.
-bool ForEachFence(const Lattice &lattice, int length, int newPlaces, const std::function<bool()> &tick,
+bool ForEachFence(const Lattice &lattice, int length, int newPlaces,
+                  const std::function<bool()> &tick,
                   const std::function<bool(const PlaceSet &)> &found);
 
 } // namespace sparvel

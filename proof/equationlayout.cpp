@@ -14,8 +14,8 @@ int RowWidth(QStringView text, GlyphFamily family)
     return total;
 }
 
-std::optional<QVector<Placement>> LayoutEquation(const QString &text, GlyphFamily family,
-                                                 int width, int height)
+std::optional<QVector<Placement>> LayoutEquation(const QString &text, GlyphFamily family, int width,
+                                                 int height)
 {
     const int total = RowWidth(text, family);
     if (total < 0)

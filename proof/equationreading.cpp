@@ -25,7 +25,8 @@ QVarLengthArray<Cluster, 16> Clusters(const Figure &figure)
         order[i] = i;
     auto leftOf = [&](int i) { return std::min(figure[i].s.a.x(), figure[i].s.b.x()); };
     auto rightOf = [&](int i) { return std::max(figure[i].s.a.x(), figure[i].s.b.x()); };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return leftOf(a) < leftOf(b); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return leftOf(a) < leftOf(b); });
     QVarLengthArray<Cluster, 16> clusters;
     for (qsizetype begin = 0; begin < order.size();) {
         qsizetype end = begin + 1;
@@ -44,7 +45,8 @@ const QVector<QVector<Segment>> &StrokeSegments(GlyphFamily family)
 {
     static const auto made = [] {
         std::array<QVector<QVector<Segment>>, GlyphFamilies> segments;
-        for (const GlyphFamily f : {GlyphFamily::Digits, GlyphFamily::Roman, GlyphFamily::Letters}) {
+        for (const GlyphFamily f :
+             {GlyphFamily::Digits, GlyphFamily::Roman, GlyphFamily::Letters}) {
             for (const GlyphShape &shape : GlyphShapes(f)) {
                 QVector<Segment> strokes;
                 for (const Placement &stroke : shape.strokes)
@@ -174,7 +176,8 @@ EquationReading ReadWord(const Figure &figure)
 {
     EquationReading reading;
     reading.family = GlyphFamily::Letters;
-    reading.ok = ReadRow(figure, {GlyphFamily::Letters}, false, reading) && !reading.glyphs.isEmpty();
+    reading.ok =
+        ReadRow(figure, {GlyphFamily::Letters}, false, reading) && !reading.glyphs.isEmpty();
     return reading;
 }
 

@@ -280,8 +280,8 @@ private:
 
 } // namespace
 
-SearchResult SearchEquation(const Puzzle &puzzle, const Change &change, const QVector<Figure> &known,
-                            const SearchLimits &limits)
+SearchResult SearchEquation(const Puzzle &puzzle, const Change &change,
+                            const QVector<Figure> &known, const SearchLimits &limits)
 {
     SearchResult result;
     if (!puzzle.reading().ok) {
@@ -304,7 +304,7 @@ SearchResult SearchWord(const Puzzle &puzzle, const Change &change, const QVecto
         return result;
     }
     const Goal &goal = puzzle.goal();
-    const WordTexts texts = goal.number ? WordTexts::Numbers()
+    const WordTexts texts = goal.number           ? WordTexts::Numbers()
                             : goal.word.isEmpty() ? WordTexts::Any()
                                                   : WordTexts::Word(goal.word);
     result.searched = true;

@@ -10,8 +10,8 @@ namespace sparvel {
 // position by position with the arithmetic of EquationSums, so that a branch whose numbers or
 // signs can make no equation is left at once; an answer whose glyphs, laid out, run into each
 // other or out of the box (a whole figure may shift to fit) is no answer.
-SearchResult SearchEquation(const Puzzle &puzzle, const Change &change, const QVector<Figure> &known,
-                            const SearchLimits &limits);
+SearchResult SearchEquation(const Puzzle &puzzle, const Change &change,
+                            const QVector<Figure> &known, const SearchLimits &limits);
 
 // The search of a word trick (the goal Word) in the same way: every way of moving matches
 // between the places of its letters' positions and a new letter's before and after the word that

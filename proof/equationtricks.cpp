@@ -41,7 +41,9 @@ std::optional<QVector<Placement>> InsideMargin(QVector<Placement> figure)
         right = std::max(right, p.x + Orientations[size_t(p.o)].width);
     }
     const int width = int(TrickBoxGeometry.width);
-    const int dx = left < BoxMargin ? BoxMargin - left : right > width - BoxMargin ? width - BoxMargin - right : 0;
+    const int dx = left < BoxMargin            ? BoxMargin - left
+                   : right > width - BoxMargin ? width - BoxMargin - right
+                                               : 0;
     for (Placement &p : figure)
         p.x = qint16(p.x + dx);
     if (!FitsBox(figure))
@@ -91,8 +93,8 @@ QStringList FalseEquations(GlyphFamily family)
     for (int a = first; a <= last; ++a) {
         for (const int sign : {1, -1}) {
             for (int b = first; b <= last; ++b) {
-                const QString left = numbers[a - first] + (sign > 0 ? u'+' : u'-')
-                                     + numbers[b - first] + u'=';
+                const QString left =
+                    numbers[a - first] + (sign > 0 ? u'+' : u'-') + numbers[b - first] + u'=';
                 QVector<bool> fitting(last + 1, !roman);
                 for (const int c : byWidth) {
                     if (!roman || !(fitting[c] = fits(left + numbers[c - first])))
@@ -108,14 +110,16 @@ QStringList FalseEquations(GlyphFamily family)
     return equations;
 }
 
-std::optional<EquationPuzzle> MakeEquationPuzzle(const QString &trick, GlyphFamily family, int moves)
+std::optional<EquationPuzzle> MakeEquationPuzzle(const QString &trick, GlyphFamily family,
+                                                 int moves)
 {
     if (moves < 1 || moves > 2)
         return std::nullopt;
     const std::optional<QVector<Placement>> trickFigure = LayoutEquation(trick, family);
     if (!trickFigure || !FitsBox(*trickFigure) || trickFigure->size() > MaxCopyableMatches)
         return std::nullopt;
-    const Puzzle puzzle(MakeFigure(*trickFigure), Change{ChangeKind::Move, moves}, Goal{GoalKind::Equation});
+    const Puzzle puzzle(MakeFigure(*trickFigure), Change{ChangeKind::Move, moves},
+                        Goal{GoalKind::Equation});
     if (!puzzle.reading().ok || puzzle.reading().text != trick
         || EvaluateEquation(trick, family).holds)
         return std::nullopt;
@@ -137,8 +141,8 @@ std::optional<EquationPuzzle> MakeEquationPuzzle(const QString &trick, GlyphFami
     if (!solutionFigure || trickFigure->size() + solutionFigure->size() > LastLayoutSprite)
         return std::nullopt;
     const DifficultyMeasure measure = MeasureDifficulty(puzzle, found);
-    return EquationPuzzle{family, moves, trick, answer.text, measure.grade, measure.score, *trickFigure,
-                          *solutionFigure};
+    return EquationPuzzle{family,        moves,         trick,        answer.text,
+                          measure.grade, measure.score, *trickFigure, *solutionFigure};
 }
 
 QVector<EquationPuzzle> ListEquationPuzzles(GlyphFamily family, int moves)
@@ -186,7 +190,7 @@ QString PuzzleInstructions(const EquationPuzzle &puzzle)
 {
     return (puzzle.moves == 1 ? QStringLiteral("Move 1 match to make")
                               : QStringLiteral("Move %1 matches to make").arg(puzzle.moves))
-        + QStringLiteral("\r\nthe equation true.");
+           + QStringLiteral("\r\nthe equation true.");
 }
 
 QByteArray PuzzleRecord(const EquationPuzzle &puzzle)

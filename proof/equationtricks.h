@@ -19,18 +19,18 @@ namespace sparvel {
 struct EquationPuzzle {
     GlyphFamily family = GlyphFamily::Digits;
     int moves = 1;
-    QString trick;    // the false equation in the family's symbols, "6+4=4"
-    QString solution; // the one true equation the moves make, "0+4=4"
+    QString trick;                            // the false equation in the family's symbols, "6+4=4"
+    QString solution;                         // the one true equation the moves make, "0+4=4"
     Difficulty difficulty = Difficulty::Easy; // the grade of `score`
-    int score = 0;    // MeasureDifficulty's score, as the checker measures the trick
-    QVector<Placement> trickFigure;    // the trick laid out centred in the TRICK box
+    int score = 0;                  // MeasureDifficulty's score, as the checker measures the trick
+    QVector<Placement> trickFigure; // the trick laid out centred in the TRICK box
     QVector<Placement> solutionFigure; // the solution on the trick's glyph places
 };
 
 // The false equations puzzles are made from: a + b = c and a - b = c with single digits (2,000
-// equations less the true ones), or with Roman numerals of I, V, X and L (1 to LargestRoman) whose row of
-// glyphs, centred in the box, keeps a glyph gap clear of the border (BoxBorderWidth) the window draws
-// inside it. In a fixed order: by a, then "+" before "-", then b, then c.
+// equations less the true ones), or with Roman numerals of I, V, X and L (1 to LargestRoman) whose
+// row of glyphs, centred in the box, keeps a glyph gap clear of the border (BoxBorderWidth) the
+// window draws inside it. In a fixed order: by a, then "+" before "-", then b, then c.
 QStringList FalseEquations(GlyphFamily family);
 
 // Every puzzle of the family at `moves` moves (1 or 2), in the order of FalseEquations: each
@@ -40,7 +40,8 @@ QVector<EquationPuzzle> ListEquationPuzzles(GlyphFamily family, int moves);
 
 // The puzzle that one false equation makes at `moves` moves, by the rules of ListEquationPuzzles;
 // nothing when it makes none.
-std::optional<EquationPuzzle> MakeEquationPuzzle(const QString &trick, GlyphFamily family, int moves);
+std::optional<EquationPuzzle> MakeEquationPuzzle(const QString &trick, GlyphFamily family,
+                                                 int moves);
 
 // `count` puzzles of `puzzles` (all of them when there are fewer), chosen and ordered by `seed`
 // alone: the same list and seed give the same choice on every machine.

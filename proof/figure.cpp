@@ -14,7 +14,8 @@ Figure MakeFigure(const QVector<Placement> &placements, const QVector<NumberLine
     Figure figure;
     figure.reserve(placements.size());
     for (qsizetype i = 0; i < placements.size(); ++i)
-        figure.append({placements[i], PlacementSegment(placements[i]), i < lines.size() ? lines[i].x : 0});
+        figure.append(
+            {placements[i], PlacementSegment(placements[i]), i < lines.size() ? lines[i].x : 0});
     return figure;
 }
 

@@ -23,7 +23,10 @@ using Figure = QVector<FigureMatch>;
 Figure MakeFigure(const QVector<Placement> &placements, const QVector<NumberLines> &lines = {});
 
 // The direction class of a code: a match and the same match turned end for end share it.
-inline int DirectionClass(int code) { return code % 8; }
+inline int DirectionClass(int code)
+{
+    return code % 8;
+}
 
 // Groups of two or more matches of the figure that lie on the same place, each in figure order
 // (indices into the figure); the first of a group is the one the others hide under.

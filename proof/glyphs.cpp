@@ -74,16 +74,16 @@ QVector<GlyphShape> RomanShapes()
 // pixel or two off another would be a second place where the board sees one.
 constexpr Placement LeftSide{-3, 16, 0};
 constexpr Placement RightSide{23, 16, 0};
-constexpr Placement Stem{8, 16, 0};       // I, T, and N's right side
+constexpr Placement Stem{8, 16, 0};        // I, T, and N's right side
 constexpr Placement MRightSide{18, 16, 0}; // M's right side, under the tip of its V
 constexpr Placement TopSide{0, 13, 4};
 constexpr Placement MiddleBar{0, 26, 4};
 constexpr Placement BottomSide{0, 39, 4};
 constexpr Placement VLeftArm{0, 16, 7};
 constexpr Placement VRightArm{9, 16, 1};
-constexpr Placement KUpperArm{-1, 17, 3};  // from the middle of the left side, up to the right
+constexpr Placement KUpperArm{-1, 17, 3}; // from the middle of the left side, up to the right
 constexpr Placement KLowerArm{-1, 28, 5};
-constexpr Placement WLeftArm{19, 16, 7};   // W's second V, from the tip of the first
+constexpr Placement WLeftArm{19, 16, 7}; // W's second V, from the tip of the first
 constexpr Placement WRightArm{28, 16, 1};
 
 QVector<GlyphShape> LetterShapes()
@@ -136,7 +136,10 @@ const GlyphShape *FindGlyph(GlyphFamily family, char symbol)
     return nullptr;
 }
 
-bool IsOperator(char symbol) { return symbol == '+' || symbol == '-' || symbol == '='; }
+bool IsOperator(char symbol)
+{
+    return symbol == '+' || symbol == '-' || symbol == '=';
+}
 
 Placement StrokeAt(const Placement &stroke, QPoint origin)
 {
@@ -164,7 +167,8 @@ GlyphExtent GlyphRoom(GlyphFamily family, char symbol)
         QVector<Placement> operators;
         for (const GlyphShape &shape : Operators())
             operators += shape.strokes;
-        for (const GlyphFamily f : {GlyphFamily::Digits, GlyphFamily::Roman, GlyphFamily::Letters}) {
+        for (const GlyphFamily f :
+             {GlyphFamily::Digits, GlyphFamily::Roman, GlyphFamily::Letters}) {
             for (const GlyphShape &shape : GlyphShapes(f)) {
                 if (!shape.drawn)
                     continue;

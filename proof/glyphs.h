@@ -26,12 +26,15 @@ enum class GlyphFamily { Digits, Roman, Letters };
 inline constexpr int GlyphFamilies = 3;
 
 // 0, 1 or 2: an index for tables kept per family.
-inline int FamilyIndex(GlyphFamily family) { return int(family); }
+inline int FamilyIndex(GlyphFamily family)
+{
+    return int(family);
+}
 
 struct GlyphShape {
-    char symbol;               // '0'..'9', 'I', 'V', 'X', 'L', '+', '-', '=', or a letter 'C'..'X'
+    char symbol; // '0'..'9', 'I', 'V', 'X', 'L', '+', '-', '=', or a letter 'C'..'X'
     QVector<Placement> strokes;
-    bool drawn = true;         // the shape equations are laid out with; others are only read
+    bool drawn = true; // the shape equations are laid out with; others are only read
 };
 
 // Every shape of a family, numerals (or letters) first, then "+", "-", "="; a symbol's drawn

@@ -33,7 +33,8 @@ QVector<Placement> FilledPlaces(const QVector<Placement> &places, quint64 mask)
 // glyphs or none that reads.
 quint16 ReadPlaces(GlyphFamily family, const QVector<Placement> &places, quint64 mask)
 {
-    const std::optional<QByteArray> symbols = ReadGlyphRow(MakeFigure(FilledPlaces(places, mask)), family, 0);
+    const std::optional<QByteArray> symbols =
+        ReadGlyphRow(MakeFigure(FilledPlaces(places, mask)), family, 0);
     if (!symbols || symbols->size() > 2)
         return SlotTable::NoGlyph;
     return quint16(quint8(symbols->size() > 0 ? symbols->at(0) : 0)
@@ -226,7 +227,8 @@ QVector<GlyphSlot> SlotsOf(const EquationReading &reading)
             bool fits = true;
             if (neighbour >= 0 && neighbour < n) {
                 const GlyphExtent next = roomOf(neighbour);
-                fits = after ? edge + width + GlyphGap <= next.left : edge - width - GlyphGap >= next.right;
+                fits = after ? edge + width + GlyphGap <= next.left
+                             : edge - width - GlyphGap >= next.right;
             }
             fitting |= fits ? 1u << k : 0u;
             ++k;
@@ -247,7 +249,9 @@ QVector<GlyphSlot> SlotsOf(const EquationReading &reading)
         if (starts)
             newSlot(i, false);
         GlyphSlot slot;
-        slot.kind = numeral ? SlotKind::Numeral : symbol == '=' ? SlotKind::Equals : SlotKind::Operator;
+        slot.kind = numeral         ? SlotKind::Numeral
+                    : symbol == '=' ? SlotKind::Equals
+                                    : SlotKind::Operator;
         slot.table = &GlyphTable(family, numeral);
         slot.origin = glyphs[i].origin;
         slot.mask = quint64(slot.table->maskOf(glyphs[i].shape->strokes));

@@ -38,18 +38,18 @@ struct SlotTable {
 };
 
 enum class SlotKind {
-    Numeral,   // a numeral of the trick
-    Operator,  // "+" or "-" of the trick
-    Equals,    // the "=", which is never taken apart
-    New,       // a new numeral's position before or after a number
+    Numeral,  // a numeral of the trick
+    Operator, // "+" or "-" of the trick
+    Equals,   // the "=", which is never taken apart
+    New,      // a new numeral's position before or after a number
 };
 
 struct GlyphSlot {
     SlotKind kind = SlotKind::Numeral;
     const SlotTable *table = nullptr;
-    QPoint origin;   // where the table's places are laid
+    QPoint origin;    // where the table's places are laid
     quint64 mask = 0; // the places the trick fills
-    char was = 0;    // the trick's symbol, 0 for a new position
+    char was = 0;     // the trick's symbol, 0 for a new position
 };
 
 // The glyph positions of an equation or a word that reads (reading.ok), left to right: its

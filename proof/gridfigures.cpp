@@ -123,7 +123,8 @@ bool Joined(const CellGrid &g)
             for (int column = 0; column < g.columns; ++column) {
                 if (!(reached >> (row * g.columns + column) & 1))
                     continue;
-                const int near[4][2] = {{column - 1, row}, {column + 1, row}, {column, row - 1}, {column, row + 1}};
+                const int near[4][2] = {
+                    {column - 1, row}, {column + 1, row}, {column, row - 1}, {column, row + 1}};
                 for (const auto &n : near) {
                     if (g.has(n[0], n[1]))
                         reached |= quint32(1) << (n[1] * g.columns + n[0]);
@@ -253,7 +254,8 @@ bool ClearOfBorder(const QVector<Placement> &matches)
     const int height = int(TrickBoxGeometry.height);
     return std::all_of(matches.begin(), matches.end(), [&](const Placement &p) {
         const Orientation &o = Orientations[size_t(p.o)];
-        return p.x >= BoxBorderWidth && p.y >= BoxBorderWidth && p.x + o.width <= width - BoxBorderWidth
+        return p.x >= BoxBorderWidth && p.y >= BoxBorderWidth
+               && p.x + o.width <= width - BoxBorderWidth
                && p.y + o.height <= height - BoxBorderWidth;
     });
 }
@@ -287,9 +289,11 @@ QVector<GridFigure> SquareFigures()
                     for (int k = 1; k < kinds && least; ++k)
                         least = CellsImage(g, k) >= g.cells;
                     const QVector<Placement> matches = GridMatches(g);
-                    if (least && Joined(g) && !Enclosed(g) && matches.size() <= MaxCopyableMatches) {
-                        const QString name = missing == 0 ? size + QStringLiteral(" grid")
-                                                          : size + QStringLiteral(" grid less ") + MissingText(g);
+                    if (least && Joined(g) && !Enclosed(g)
+                        && matches.size() <= MaxCopyableMatches) {
+                        const QString name =
+                            missing == 0 ? size + QStringLiteral(" grid")
+                                         : size + QStringLiteral(" grid less ") + MissingText(g);
                         figures.append({GridKind::Squares, name, size, matches});
                     }
                     // The next set of `missing` cells, in the order of combinations.
@@ -317,7 +321,8 @@ QVector<GridFigure> SquareFigures()
 QVector<GridFigure> TriangleFigures()
 {
     QVector<GridFigure> figures;
-    auto add = [&figures](const QString &name, const QString &size, const QVector<Triangle> &triangles) {
+    auto add = [&figures](const QString &name, const QString &size,
+                          const QVector<Triangle> &triangles) {
         const QVector<Placement> matches = TriangleMatches(triangles);
         if (!ClearOfBorder(matches) || matches.size() > MaxCopyableMatches)
             return false;
@@ -345,7 +350,8 @@ QVector<GridFigure> TriangleFigures()
             for (int k = first; k < first + n; ++k)
                 column.append({0, k / 2, k % 2 == 0});
             const QString size = QStringLiteral("tower of %1").arg(n);
-            any = add(first == 0 ? size : size + QStringLiteral(" on a point"), size, column) || any;
+            any =
+                add(first == 0 ? size : size + QStringLiteral(" on a point"), size, column) || any;
         }
         if (!any)
             break;

@@ -37,7 +37,8 @@ inline int Ones(quint64 x)
 // some 60 places, a triangle lattice some 110. A plain array: the walk and the proof's count reach
 // its words millions of times, and a build without optimisation (the one the sanitizers test) makes
 // a call of every std::array access.
-template <int W> struct Bits {
+template <int W>
+struct Bits {
     quint64 w[W] = {};
 
     void set(int i) { w[size_t(i >> 6)] |= quint64(1) << (i & 63); }
@@ -78,7 +79,8 @@ template <int W> struct Bits {
         }
         return false;
     }
-    template <typename F> void forEach(F f) const
+    template <typename F>
+    void forEach(F f) const
     {
         for (size_t i = 0; i < W; ++i) {
             for (quint64 b = w[i]; b; b &= b - 1)
@@ -110,7 +112,8 @@ template <int W> struct Bits {
     }
 };
 
-template <int W> Bits<W> BitsOf(const PlaceSet &set)
+template <int W>
+Bits<W> BitsOf(const PlaceSet &set)
 {
     Bits<W> bits;
     for (int p : set.members())
@@ -155,14 +158,16 @@ GridLattice LatticeOf(const GridFigure &figure)
 
 // The shapes of the lattice that an answer with `put` places off the trick can hold, as sets, in
 // the order the lattice gives them.
-template <int W> struct ShapeSets {
+template <int W>
+struct ShapeSets {
     QVector<Bits<W>> places;
     QVector<Bits<W>> nodes;
     QVector<int> sizes; // Shape::size
     bool complete = true;
 };
 
-template <int W> ShapeSets<W> ShapesOf(const GridFigure &figure, const GridLattice &g, int put)
+template <int W>
+ShapeSets<W> ShapesOf(const GridFigure &figure, const GridLattice &g, int put)
 {
     const LatticeShapes all = figure.kind == GridKind::Squares ? LatticeSquares(g.lattice, put)
                                                                : LatticeTriangles(g.lattice, put);
@@ -190,9 +195,18 @@ struct ClaimAnswers {
 enum Quality { Equal = 1, Apart = 2 };
 
 // A claim's key: the matches the change takes, moves or adds, the shapes, the qualities.
-int Key(int count, int shapes, int qualities) { return (count * 256 + shapes) * 4 + qualities; }
-int CountOf(int key) { return key / 1024; }
-int ShapesIn(int key) { return key / 4 % 256; }
+int Key(int count, int shapes, int qualities)
+{
+    return (count * 256 + shapes) * 4 + qualities;
+}
+int CountOf(int key)
+{
+    return key / 1024;
+}
+int ShapesIn(int key)
+{
+    return key / 4 % 256;
+}
 
 struct WalkResult {
     QHash<int, ClaimAnswers> claims;
@@ -204,12 +218,13 @@ struct WalkResult {
 // places in the answer, `put` of them off the trick, for a change of `change` matches. A size of
 // -1 takes every answer of the trick's own places that keeps `fewest` places or more, each for
 // the count it takes away.
-template <int W> class Walk {
+template <int W>
+class Walk {
 public:
-    Walk(const GridLattice &onLattice, const ShapeSets<W> &sets, int answerSize, int offTrick, int changed,
-         int fewestPlaces, qint64 mostSteps)
-        : g(onLattice), shapes(sets), size(answerSize), put(offTrick), change(changed), fewest(fewestPlaces),
-          most(mostSteps)
+    Walk(const GridLattice &onLattice, const ShapeSets<W> &sets, int answerSize, int offTrick,
+         int changed, int fewestPlaces, qint64 mostSteps)
+        : g(onLattice), shapes(sets), size(answerSize), put(offTrick), change(changed),
+          fewest(fewestPlaces), most(mostSteps)
     {
         trick = BitsOf<W>(g.lattice.trick);
         const int m = int(shapes.places.size());
@@ -227,7 +242,8 @@ public:
         }
         sizeBit.resize(size_t(m));
         for (int k = 0; k < m; ++k)
-            sizeBit[size_t(k)] = quint64(1) << std::min<qsizetype>(63, distinct.indexOf(shapes.sizes[k]));
+            sizeBit[size_t(k)] = quint64(1)
+                                 << std::min<qsizetype>(63, distinct.indexOf(shapes.sizes[k]));
     }
 
     WalkResult run()
@@ -359,7 +375,8 @@ private:
         for (int q = 0; q < 4; ++q) {
             if ((q & qualities) != q)
                 continue;
-            Classes &c = claims[Key(size < 0 ? int(g.trick.size()) - this->count : change, held, q)];
+            Classes &c =
+                claims[Key(size < 0 ? int(g.trick.size()) - this->count : change, held, q)];
             if (c.classes == 0) {
                 c.classes = 1;
                 c.first = least;
@@ -381,30 +398,31 @@ private:
     // for sharing on every write, which a build without optimisation does not take out.
     std::vector<Bits<W>> suffix;           // the places of shapes k.. together
     std::vector<std::vector<int>> holding; // per place, the shapes through it
-    std::vector<int> missing;              // per shape left out, its places the answer lacks; 0 otherwise
+    std::vector<int> missing; // per shape left out, its places the answer lacks; 0 otherwise
     std::vector<quint64> sizeBit;
     QHash<int, Classes> claims;
     bool cut = false;
     qint64 steps = 0;
-    Bits<W> u;      // the answer so far
-    int count = 0;  // its places
-    int off = 0;    // of them off the trick
-    Bits<W> nodes;  // the nodes of its shapes
+    Bits<W> u;     // the answer so far
+    int count = 0; // its places
+    int off = 0;   // of them off the trick
+    Bits<W> nodes; // the nodes of its shapes
     quint64 sizes = 0;
     bool touching = false;
     int held = 0; // its shapes
 };
 
 template <int W>
-WalkResult WalkIn(const GridFigure &figure, const GridLattice &g, int size, int put, int change, int fewest,
-                  qint64 most)
+WalkResult WalkIn(const GridFigure &figure, const GridLattice &g, int size, int put, int change,
+                  int fewest, qint64 most)
 {
     const ShapeSets<W> shapes = ShapesOf<W>(figure, g, put);
     return Walk<W>(g, shapes, size, put, change, fewest, most).run();
 }
 
 // The walk of one change.
-WalkResult WalkChange(const GridFigure &figure, const GridLattice &g, const Change &change, qint64 most)
+WalkResult WalkChange(const GridFigure &figure, const GridLattice &g, const Change &change,
+                      qint64 most)
 {
     const int n = int(g.trick.size());
     const int put = change.put();
@@ -412,10 +430,14 @@ WalkResult WalkChange(const GridFigure &figure, const GridLattice &g, const Chan
     if (change.taken() > n || size <= 0)
         return WalkResult();
     switch (g.words) {
-    case 1: return WalkIn<1>(figure, g, size, put, change.count, 0, most);
-    case 2: return WalkIn<2>(figure, g, size, put, change.count, 0, most);
-    case 3: return WalkIn<3>(figure, g, size, put, change.count, 0, most);
-    default: return WalkIn<4>(figure, g, size, put, change.count, 0, most);
+    case 1:
+        return WalkIn<1>(figure, g, size, put, change.count, 0, most);
+    case 2:
+        return WalkIn<2>(figure, g, size, put, change.count, 0, most);
+    case 3:
+        return WalkIn<3>(figure, g, size, put, change.count, 0, most);
+    default:
+        return WalkIn<4>(figure, g, size, put, change.count, 0, most);
     }
 }
 
@@ -424,10 +446,14 @@ WalkResult WalkTakingAway(const GridFigure &figure, const GridLattice &g, int mo
 {
     const int fewest = std::max(1, int(g.trick.size()) - most);
     switch (g.words) {
-    case 1: return WalkIn<1>(figure, g, -1, 0, 0, fewest, steps);
-    case 2: return WalkIn<2>(figure, g, -1, 0, 0, fewest, steps);
-    case 3: return WalkIn<3>(figure, g, -1, 0, 0, fewest, steps);
-    default: return WalkIn<4>(figure, g, -1, 0, 0, fewest, steps);
+    case 1:
+        return WalkIn<1>(figure, g, -1, 0, 0, fewest, steps);
+    case 2:
+        return WalkIn<2>(figure, g, -1, 0, 0, fewest, steps);
+    case 3:
+        return WalkIn<3>(figure, g, -1, 0, 0, fewest, steps);
+    default:
+        return WalkIn<4>(figure, g, -1, 0, 0, fewest, steps);
     }
 }
 
@@ -446,7 +472,8 @@ QString Matches(int n)
 
 QString ShapesText(GridKind kind, const GridClaim &claim)
 {
-    const QString noun = kind == GridKind::Squares ? QStringLiteral("square") : QStringLiteral("triangle");
+    const QString noun =
+        kind == GridKind::Squares ? QStringLiteral("square") : QStringLiteral("triangle");
     return QStringLiteral("%1 %2%3%4")
         .arg(claim.shapes)
         .arg(claim.equal ? QStringLiteral("equal ") : QString(), noun,
@@ -454,17 +481,18 @@ QString ShapesText(GridKind kind, const GridClaim &claim)
 }
 
 // The record of a trick with the solution given.
-QByteArray RecordOf(const GridFigure &figure, const GridClaim &claim, const QVector<Placement> &solution)
+QByteArray RecordOf(const GridFigure &figure, const GridClaim &claim,
+                    const QVector<Placement> &solution)
 {
-    return TrickRecord(GridDescription(figure, claim), GridInstructions(figure.kind, claim), figure.matches,
-                       solution);
+    return TrickRecord(GridDescription(figure, claim), GridInstructions(figure.kind, claim),
+                       figure.matches, solution);
 }
 
 // The checker's search of one shape goal, replayed over sets to count the ways it looks at:
 // every shape it tries to add to the shapes chosen, through sets of no more shapes than the goal.
 template <int W>
-qint64 CountSearchWorkIn(const GridFigure &figure, const GridLattice &g, const GridClaim &claim, int put,
-                         int size, qint64 most)
+qint64 CountSearchWorkIn(const GridFigure &figure, const GridLattice &g, const GridClaim &claim,
+                         int put, int size, qint64 most)
 {
     const ShapeSets<W> shapes = ShapesOf<W>(figure, g, put);
     const Bits<W> trick = BitsOf<W>(g.lattice.trick);
@@ -498,14 +526,18 @@ qint64 CountSearchWorkIn(const GridFigure &figure, const GridLattice &g, const G
     return tried;
 }
 
-qint64 CountSearchWork(const GridFigure &figure, const GridLattice &g, const GridClaim &claim, int put,
-                       int size, qint64 most)
+qint64 CountSearchWork(const GridFigure &figure, const GridLattice &g, const GridClaim &claim,
+                       int put, int size, qint64 most)
 {
     switch (g.words) {
-    case 1: return CountSearchWorkIn<1>(figure, g, claim, put, size, most);
-    case 2: return CountSearchWorkIn<2>(figure, g, claim, put, size, most);
-    case 3: return CountSearchWorkIn<3>(figure, g, claim, put, size, most);
-    default: return CountSearchWorkIn<4>(figure, g, claim, put, size, most);
+    case 1:
+        return CountSearchWorkIn<1>(figure, g, claim, put, size, most);
+    case 2:
+        return CountSearchWorkIn<2>(figure, g, claim, put, size, most);
+    case 3:
+        return CountSearchWorkIn<3>(figure, g, claim, put, size, most);
+    default:
+        return CountSearchWorkIn<4>(figure, g, claim, put, size, most);
     }
 }
 
@@ -515,8 +547,8 @@ namespace {
 
 // The candidates a walk finds for `change`: claims of one answer, stated as plainly as makes it
 // the only one, that fewer moves meet in no way (`fewer` holds the claims they meet).
-QVector<GridCandidate> CandidatesOf(const GridLattice &g, const WalkResult &walk, const Change &change,
-                                    const QSet<int> &fewer)
+QVector<GridCandidate> CandidatesOf(const GridLattice &g, const WalkResult &walk,
+                                    const Change &change, const QSet<int> &fewer)
 {
     int most = 0;
     for (auto it = walk.claims.begin(); it != walk.claims.end(); ++it) {
@@ -544,10 +576,12 @@ QVector<GridCandidate> CandidatesOf(const GridLattice &g, const WalkResult &walk
         for (int q : qualities) {
             if (fewer.contains(Key(0, shapes, q)))
                 continue;
-            const QVector<Placement> answer = PlacementsOf(g, walk.claims.value(Key(change.count, shapes, q)).first);
+            const QVector<Placement> answer =
+                PlacementsOf(g, walk.claims.value(Key(change.count, shapes, q)).first);
             if (!ClearOfBorder(answer) || g.trick.size() + answer.size() > LastLayoutSprite)
                 continue;
-            if (change.kind == ChangeKind::Move && ChangeOf(PairFigures(g.trick, MakeFigure(answer))) != change)
+            if (change.kind == ChangeKind::Move
+                && ChangeOf(PairFigures(g.trick, MakeFigure(answer))) != change)
                 continue;
             const GridClaim claim{change, shapes, (q & Equal) != 0, (q & Apart) != 0};
             candidates.append({claim, answer});
@@ -558,7 +592,8 @@ QVector<GridCandidate> CandidatesOf(const GridLattice &g, const WalkResult &walk
 
 } // namespace
 
-QVector<GridClaims> ListGridClaims(const GridFigure &figure, ChangeKind kind, int most, qint64 mostSteps)
+QVector<GridClaims> ListGridClaims(const GridFigure &figure, ChangeKind kind, int most,
+                                   qint64 mostSteps)
 {
     QVector<GridClaims> result(std::max(0, most));
     if (kind == ChangeKind::Build)
@@ -581,8 +616,8 @@ QVector<GridClaims> ListGridClaims(const GridFigure &figure, ChangeKind kind, in
         }
         return result;
     }
-    QSet<int> fewer; // claims that fewer moves meet, by Key(0, shapes, qualities)
-    qint64 steps = 0;  // of the walks so far, which share mostSteps
+    QSet<int> fewer;  // claims that fewer moves meet, by Key(0, shapes, qualities)
+    qint64 steps = 0; // of the walks so far, which share mostSteps
     for (int count = 1; count <= most; ++count) {
         GridClaims &claims = result[count - 1];
         const Change change{kind, count};
@@ -599,7 +634,8 @@ QVector<GridClaims> ListGridClaims(const GridFigure &figure, ChangeKind kind, in
             }
             return result;
         }
-        claims.candidates = CandidatesOf(g, walk, change, kind == ChangeKind::Move ? fewer : QSet<int>());
+        claims.candidates =
+            CandidatesOf(g, walk, change, kind == ChangeKind::Move ? fewer : QSet<int>());
         for (auto it = walk.claims.begin(); it != walk.claims.end(); ++it)
             fewer.insert(Key(0, ShapesIn(it.key()), it.key() % 4));
     }
@@ -614,7 +650,8 @@ GridClaims ListGridClaims(const GridFigure &figure, const Change &change, qint64
         return ListGridClaims(figure, change.kind, change.count, mostSteps)[change.count - 1];
     GridClaims claims;
     const GridLattice g = LatticeOf(figure);
-    const WalkResult walk = g.usable ? WalkChange(figure, g, change, mostSteps) : WalkResult{{}, false, 0};
+    const WalkResult walk =
+        g.usable ? WalkChange(figure, g, change, mostSteps) : WalkResult{{}, false, 0};
     claims.steps = walk.steps;
     claims.complete = walk.complete;
     if (walk.complete)
@@ -629,14 +666,17 @@ QString GridInstructions(GridKind kind, const GridClaim &claim)
     switch (claim.change.kind) {
     case ChangeKind::TakeAway:
         return claim.notTouching
-                   ? QStringLiteral("Take away %1: leave\r\n%2, not touching.").arg(Matches(n), shapes)
+                   ? QStringLiteral("Take away %1: leave\r\n%2, not touching.")
+                         .arg(Matches(n), shapes)
                    : QStringLiteral("Take away %1 to\r\nleave %2.").arg(Matches(n), shapes);
     case ChangeKind::Move:
-        return claim.notTouching ? QStringLiteral("Move %1: make\r\n%2, not touching.").arg(Matches(n), shapes)
-                                 : QStringLiteral("Move %1 to make\r\n%2.").arg(Matches(n), shapes);
+        return claim.notTouching
+                   ? QStringLiteral("Move %1: make\r\n%2, not touching.").arg(Matches(n), shapes)
+                   : QStringLiteral("Move %1 to make\r\n%2.").arg(Matches(n), shapes);
     case ChangeKind::Add:
-        return claim.notTouching ? QStringLiteral("Add %1: make\r\n%2, not touching.").arg(Matches(n), shapes)
-                                 : QStringLiteral("Add %1 to make\r\n%2.").arg(Matches(n), shapes);
+        return claim.notTouching
+                   ? QStringLiteral("Add %1: make\r\n%2, not touching.").arg(Matches(n), shapes)
+                   : QStringLiteral("Add %1 to make\r\n%2.").arg(Matches(n), shapes);
     case ChangeKind::Build:
         break; // a figure laid anew is no change to a grid
     }
@@ -690,7 +730,8 @@ qint64 ProofWork(const GridFigure &figure, const GridCandidate &candidate, qint6
     const GridClaim &claim = candidate.claim;
     const int n = int(figure.matches.size());
     const Change &change = claim.change;
-    qint64 work = CountSearchWork(figure, g, claim, change.put(), n - change.taken() + change.put(), most);
+    qint64 work =
+        CountSearchWork(figure, g, claim, change.put(), n - change.taken() + change.put(), most);
     if (change.kind == ChangeKind::Move) {
         for (int fewer = 1; fewer < change.count && work <= most; ++fewer)
             work += CountSearchWork(figure, g, claim, fewer, n, most - work);
@@ -703,7 +744,8 @@ std::optional<GridPuzzle> ProveGridPuzzle(const GridFigure &figure, const GridCa
     const GridClaim &claim = candidate.claim;
     const Puzzle puzzle = GridPuzzleOf(figure, claim);
     const Goal &goal = puzzle.goal();
-    const GoalKind kind = figure.kind == GridKind::Squares ? GoalKind::Squares : GoalKind::Triangles;
+    const GoalKind kind =
+        figure.kind == GridKind::Squares ? GoalKind::Squares : GoalKind::Triangles;
     // The instructions read back as the claim they put in words.
     if (puzzle.change() != claim.change || goal.kind != kind || goal.shapes != claim.shapes
         || goal.equal != claim.equal || goal.notTouching != claim.notTouching)
@@ -832,7 +874,8 @@ GridMade MakeGridPuzzles(const GridRequest &request)
             }
             const GridClaims &claims = listed[key][at];
             if (!complete) {
-                made.givenUp.append(QStringLiteral("%1, %2").arg(figure.size, ChangeText(pair.change)));
+                made.givenUp.append(
+                    QStringLiteral("%1, %2").arg(figure.size, ChangeText(pair.change)));
                 for (Pair &other : kinds[size_t(pair.change.kind)]) {
                     if (figures[other.figure].size == figure.size && other.change == pair.change)
                         other.done = true;
@@ -848,7 +891,8 @@ GridMade MakeGridPuzzles(const GridRequest &request)
             const QString description = GridDescription(figure, candidate.claim);
             if (used.contains(description))
                 continue;
-            if (request.difficulty && CandidateDifficulty(figure, candidate).grade != *request.difficulty)
+            if (request.difficulty
+                && CandidateDifficulty(figure, candidate).grade != *request.difficulty)
                 continue;
             if (ProofWork(figure, candidate, MostProofWork) > MostProofWork)
                 continue;

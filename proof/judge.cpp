@@ -96,7 +96,8 @@ bool SplitsANumber(const EquationReading &trick, const EquationReading &answer, 
 bool MeetsArea(const Puzzle &puzzle, const Figure &candidate, Verdict &v)
 {
     v.enclosure = EnclosureOf(candidate);
-    return v.enclosure.fence && SameArea(v.enclosure.area, puzzle.targetArea(), AreaTolerance(candidate));
+    return v.enclosure.fence
+           && SameArea(v.enclosure.area, puzzle.targetArea(), AreaTolerance(candidate));
 }
 
 // The change an arrangement makes: the stated one as the pairing shows it, or for a bundle laid
@@ -117,7 +118,8 @@ bool MeetsWord(const Puzzle &puzzle, const Figure &candidate, Verdict &v)
 {
     v.reading = ReadWord(candidate);
     v.value = {v.reading.ok, v.reading.ok && WordGoalAccepts(puzzle.goal(), v.reading.text)};
-    v.splitsNumber = v.reading.ok && puzzle.reading().ok && SplitsANumber(puzzle.reading(), v.reading, v);
+    v.splitsNumber =
+        v.reading.ok && puzzle.reading().ok && SplitsANumber(puzzle.reading(), v.reading, v);
     return v.reading.ok && v.value.holds && !v.splitsNumber;
 }
 
@@ -141,7 +143,8 @@ bool MeetsGoal(const Puzzle &puzzle, const Figure &candidate, Verdict *verdict)
     case GoalKind::Equation:
         v.reading = ReadEquation(candidate);
         v.value = v.reading.ok ? EvaluateEquation(v.reading.text, v.reading.family) : Evaluation{};
-        v.splitsNumber = v.reading.ok && puzzle.reading().ok && SplitsANumber(puzzle.reading(), v.reading, v);
+        v.splitsNumber =
+            v.reading.ok && puzzle.reading().ok && SplitsANumber(puzzle.reading(), v.reading, v);
         return v.reading.ok && v.value.holds && !v.splitsNumber;
     case GoalKind::Word:
         return MeetsWord(puzzle, candidate, v);

@@ -102,7 +102,7 @@ private:
     const Figure &trick;
     const Figure &solution;
     QVarLengthArray<int, 256> options; // solution matches on the same place, per trick match
-    QVarLengthArray<int, 65> first;     // where each trick match's options begin
+    QVarLengthArray<int, 65> first;    // where each trick match's options begin
     QVarLengthArray<int, 64> partner;
     QVarLengthArray<bool, 64> seen;
     std::array<int, 9> classBegin{}; // where each direction's matches begin in byClass
@@ -207,7 +207,8 @@ Pairing PairFigures(const Figure &trick, const Figure &solution)
 
     // Two cheap bounds before a pairing is tried. First: a shift pairs at most as many matches
     // as there are single pairs whose shifts lie near it.
-    std::sort(shifts.begin(), shifts.end(), [](const Candidate &a, const Candidate &b) { return a.dx < b.dx; });
+    std::sort(shifts.begin(), shifts.end(),
+              [](const Candidate &a, const Candidate &b) { return a.dx < b.dx; });
     auto nearBound = [&](const Candidate &c) {
         int bound = 0;
         auto d = std::lower_bound(shifts.begin(), shifts.end(), c.dx - NearShift,

@@ -13,11 +13,11 @@ namespace sparvel {
 // solution is moved back by `shift`, the shift that pairs the most. Of equal pairings the one
 // with no shift wins, then the smallest shift.
 struct Pairing {
-    int kept = 0;     // pairs
-    int moved = 0;    // the smaller count less kept
-    int added = 0;    // solution count less trick count, when positive
-    int removed = 0;  // trick count less solution count, when positive
-    QPoint shift;     // where the solution lies relative to the trick, in pixels
+    int kept = 0;            // pairs
+    int moved = 0;           // the smaller count less kept
+    int added = 0;           // solution count less trick count, when positive
+    int removed = 0;         // trick count less solution count, when positive
+    QPoint shift;            // where the solution lies relative to the trick, in pixels
     QVector<int> solutionOf; // per trick match, its partner in the solution or -1
 };
 

@@ -12,10 +12,14 @@ namespace {
 int RomanIndex(char letter)
 {
     switch (letter) {
-    case 'I': return 0;
-    case 'V': return 1;
-    case 'X': return 2;
-    case 'L': return 3;
+    case 'I':
+        return 0;
+    case 'V':
+        return 1;
+    case 'X':
+        return 2;
+    case 'L':
+        return 3;
     }
     return -1;
 }
@@ -46,7 +50,8 @@ int RomanText(int value, char *out)
 // string among all strings of I, V, X and L, shortest first (the empty one is 0, "I" 1, "L" 4,
 // "II" 5, ...).
 constexpr quint32 NoRomanKey = 0xFFFFFFFF;
-constexpr quint32 RomanKeys = ((1u << (2 * (LongestRoman + 1))) - 1) / 3; // strings up to LongestRoman
+constexpr quint32 RomanKeys =
+    ((1u << (2 * (LongestRoman + 1))) - 1) / 3; // strings up to LongestRoman
 
 // The key of the letters of `key` followed by `letter`; NoRomanKey past LongestRoman letters or
 // for a character that is no letter.

@@ -29,9 +29,9 @@ struct Evaluation {
 };
 
 // The arithmetic of an equation read one symbol at a time: two sides, sums and differences of
-// numbers with no sign in front of a number, and one "=" between them. Every way of reading an equation
-// goes through it, the whole text of EvaluateEquation as the answer search's glyph by glyph, so
-// that both read alike.
+// numbers with no sign in front of a number, and one "=" between them. Every way of reading an
+// equation goes through it, the whole text of EvaluateEquation as the answer search's glyph by
+// glyph, so that both read alike.
 class EquationSums {
 public:
     explicit EquationSums(GlyphFamily numerals) : family(numerals) {}
@@ -47,14 +47,14 @@ private:
     bool closeNumber();
 
     GlyphFamily family;
-    qint64 first = 0;       // the first side, once an "=" has closed it
-    int sides = 0;          // sides closed by "="
-    qint64 sum = 0;         // the side being read
-    int sign = 1;           // of the number being read
+    qint64 first = 0; // the first side, once an "=" has closed it
+    int sides = 0;    // sides closed by "="
+    qint64 sum = 0;   // the side being read
+    int sign = 1;     // of the number being read
     bool broken = false;
     std::array<char, 16> number{};
-    int length = 0;         // of the number being read
-    quint32 romanKey = 0;   // a Roman number's letters so far (numerals.cpp)
+    int length = 0;       // of the number being read
+    quint32 romanKey = 0; // a Roman number's letters so far (numerals.cpp)
 };
 
 // Whether a text is an equation and, if so, whether it holds: one "=" between two sums and

@@ -14,7 +14,10 @@ namespace {
 // point near another lies in its cell or a neighbour.
 constexpr double Cell = 8.0;
 
-int CellIndex(double v) { return int(std::floor(v / Cell)); }
+int CellIndex(double v)
+{
+    return int(std::floor(v / Cell));
+}
 
 // The most nodes and places a lattice grows to. A square grid in the box has some 40 nodes, a
 // triangle lattice a few hundred; figures whose steps do not close up into a lattice would fill
@@ -29,7 +32,10 @@ constexpr int MostShapes = 50000;
 
 // The unit direction of a code's first half-turn: steps are laid in the direction of the
 // class, so that a step and its reverse are one step.
-QPointF ClassDirection(int code) { return MatchDirection(DirectionClass(code)); }
+QPointF ClassDirection(int code)
+{
+    return MatchDirection(DirectionClass(code));
+}
 
 bool InsideBox(const Placement &p, const BoxGeometry &box)
 {
@@ -63,7 +69,10 @@ public:
         return best;
     }
 
-    void add(const QPointF &p, int node) { cells[Key(CellIndex(p.x()), CellIndex(p.y()))].append(node); }
+    void add(const QPointF &p, int node)
+    {
+        cells[Key(CellIndex(p.x()), CellIndex(p.y()))].append(node);
+    }
 
 private:
     static quint64 Key(int x, int y) { return quint64(quint32(x)) << 32 | quint32(y); }
@@ -490,7 +499,8 @@ LatticeShapes LatticeTriangles(const Lattice &lattice, int offTrick)
                     for (int p : side->places)
                         triangle.places.insert(p);
                 }
-                triangle.size = ShapeSize(int(ab.places.size()), int(ac.places.size()), int(third.places.size()));
+                triangle.size = ShapeSize(int(ab.places.size()), int(ac.places.size()),
+                                          int(third.places.size()));
                 Finish(triangle, lattice);
                 triangles.shapes.append(triangle);
             }

@@ -86,7 +86,7 @@ struct Lattice {
     PlaceIndex places;
     QVector<QPointF> nodes;
     QVector<Step> steps;
-    QVector<Link> links;     // nodes x steps x 2
+    QVector<Link> links;      // nodes x steps x 2
     QVector<int> trickPlaces; // the place of each trick match
     PlaceSet trick;           // those places
     bool complete = true;     // false when the lattice outgrew its limit and was cut
@@ -108,7 +108,7 @@ struct LatticeShape {
     PlaceSet places;
     QVector<int> nodes; // ascending
     int size = 0;
-    int offTrick = 0;   // places that the trick leaves empty
+    int offTrick = 0; // places that the trick leaves empty
 };
 
 // The shapes of a lattice, and whether they are all of them: a lattice of a great many is cut.

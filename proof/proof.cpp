@@ -48,7 +48,8 @@ constexpr int AnswersNamed = 3;
 // thousands of messages for a large file.
 class Digits {
 public:
-    explicit Digits(qint64 value) : size(std::to_chars(text, text + sizeof text - 1, value).ptr - text)
+    explicit Digits(qint64 value)
+        : size(std::to_chars(text, text + sizeof text - 1, value).ptr - text)
     {
         text[size] = 0;
     }
@@ -110,7 +111,8 @@ QString ClaimsSay(const Claims &c)
 {
     QStringList parts;
     if (c.move.stated())
-        parts.append(Matches(c.move.count) + (c.move.count == 1 ? QStringLiteral(" moves") : QStringLiteral(" move")));
+        parts.append(Matches(c.move.count)
+                     + (c.move.count == 1 ? QStringLiteral(" moves") : QStringLiteral(" move")));
     if (c.takeAway.stated())
         parts.append(Matches(c.takeAway.count)
                      + (c.takeAway.count == 1 ? QStringLiteral(" is") : QStringLiteral(" are"))
@@ -142,7 +144,8 @@ QString NotAnEquation(const EquationReading &r, const Figure &figure)
         return QStringLiteral("the glyph of the match at line %1 stands above or below the row")
             .arg(figure[r.offRowMatch].line);
     if (r.crowdedMatch >= 0)
-        return QStringLiteral("the glyph of the match at line %1 stands in the room of the one before it")
+        return QStringLiteral(
+                   "the glyph of the match at line %1 stands in the room of the one before it")
             .arg(figure[r.crowdedMatch].line);
     if (!r.text.contains(u'='))
         return QStringLiteral("it reads %1, with no \"=\"").arg(r.text);
@@ -174,7 +177,8 @@ QString AnswerText(const OtherAnswer &a)
         return QStringLiteral("taking away the matches at %1").arg(LinesText(a.taken));
     if (a.taken.isEmpty())
         return QStringLiteral("adding matches at %1").arg(PlacementsText(a.put));
-    return QStringLiteral("moving the matches at %1 to %2").arg(LinesText(a.taken), PlacementsText(a.put));
+    return QStringLiteral("moving the matches at %1 to %2")
+        .arg(LinesText(a.taken), PlacementsText(a.put));
 }
 
 // Answers in words, at most AnswersNamed of them, then how many more: "a, b, c and 4 more".
@@ -184,7 +188,8 @@ QString AnswersText(const QVector<OtherAnswer> &answers, const QString &between)
     for (qsizetype i = 0; i < answers.size() && i < AnswersNamed; ++i)
         named.append(AnswerText(answers[i]));
     if (answers.size() > AnswersNamed)
-        return named.join(between) + QStringLiteral("%1and %2 more").arg(between).arg(answers.size() - AnswersNamed);
+        return named.join(between)
+               + QStringLiteral("%1and %2 more").arg(between).arg(answers.size() - AnswersNamed);
     if (between == QLatin1StringView(", "))
         return ListText(named);
     return named.join(between);
@@ -192,7 +197,8 @@ QString AnswersText(const QVector<OtherAnswer> &answers, const QString &between)
 
 QString ShapeWord(GoalKind kind, int count)
 {
-    const QString word = kind == GoalKind::Squares ? QStringLiteral("square") : QStringLiteral("triangle");
+    const QString word =
+        kind == GoalKind::Squares ? QStringLiteral("square") : QStringLiteral("triangle");
     return count == 1 ? word : word + u's';
 }
 
@@ -220,9 +226,10 @@ void ProveChange(const Context &c, TrickProof &proof)
         return;
     if (pairing.moved != claims.move.count || pairing.removed != claims.takeAway.count
         || pairing.added != claims.add.count) {
-        proof.warnings.append({c.instructionLine(FirstLine({claims.move, claims.takeAway, claims.add})),
-                               QStringLiteral("the instructions say %1; the solution %2")
-                                   .arg(ClaimsSay(claims), SolutionDoes(pairing))});
+        proof.warnings.append(
+            {c.instructionLine(FirstLine({claims.move, claims.takeAway, claims.add})),
+             QStringLiteral("the instructions say %1; the solution %2")
+                 .arg(ClaimsSay(claims), SolutionDoes(pairing))});
     }
 }
 
@@ -254,23 +261,26 @@ void ProveShapes(const Context &c, TrickProof &proof)
     const Claim &claim = squaresClaimed ? claims.squares : claims.triangles;
     const QVector<Shape> &shapes = squaresClaimed ? solutionSquares : solutionTriangles;
     const qint64 line = c.instructionLine(claim.line);
-    const QString said = QStringLiteral("the instructions say %1 %2%3")
-                             .arg(claim.count == 0 ? QStringLiteral("no") : QString::number(claim.count),
-                                  claims.equal ? QStringLiteral("equal ") : QString(),
-                                  ShapeWord(kind, claim.count == 0 ? 1 : claim.count));
+    const QString said =
+        QStringLiteral("the instructions say %1 %2%3")
+            .arg(claim.count == 0 ? QStringLiteral("no") : QString::number(claim.count),
+                 claims.equal ? QStringLiteral("equal ") : QString(),
+                 ShapeWord(kind, claim.count == 0 ? 1 : claim.count));
     QVector<int> sizes;
     for (const Shape &s : shapes) {
         if (!sizes.contains(s.size))
             sizes.append(s.size);
     }
-    const QString ofSizes = claims.equal && sizes.size() > 1 ? QStringLiteral(" of %1 sizes").arg(sizes.size())
-                                                             : QString();
+    const QString ofSizes = claims.equal && sizes.size() > 1
+                                ? QStringLiteral(" of %1 sizes").arg(sizes.size())
+                                : QString();
     if (shapes.size() != claim.count) {
         proof.warnings.append({line, QStringLiteral("%1; the solution has %2%3")
                                          .arg(said, QString::number(shapes.size()), ofSizes)});
     } else if (!ofSizes.isEmpty()) {
-        proof.warnings.append({line, QStringLiteral("%1; the solution's %2 are%3")
-                                         .arg(said, ShapeWord(kind, 2), ofSizes)});
+        proof.warnings.append(
+            {line,
+             QStringLiteral("%1; the solution's %2 are%3").arg(said, ShapeWord(kind, 2), ofSizes)});
     }
     if (claims.notTouchingLine > 0 && TouchingShapes(shapes)) {
         proof.warnings.append({c.instructionLine(claims.notTouchingLine),
@@ -281,12 +291,14 @@ void ProveShapes(const Context &c, TrickProof &proof)
     if (claim.count == 0)
         return;
     // Random and hand-drawn files hold many of these, so the message is built in one piece.
-    const QLatin1StringView shape = kind == GoalKind::Squares ? QLatin1StringView("square") : QLatin1StringView("triangle");
+    const QLatin1StringView shape =
+        kind == GoalKind::Squares ? QLatin1StringView("square") : QLatin1StringView("triangle");
     for (int loose : LooseMatches(c.solution, shapes)) {
-        proof.warnings.append({c.solution[loose].line, QLatin1StringView("solution match at line ")
-                                                           % Digits(c.solution[loose].line).view()
-                                                           % QLatin1StringView(" is on no side of a ") % shape
-                                                           % QLatin1StringView(" (a loose match)")});
+        proof.warnings.append(
+            {c.solution[loose].line, QLatin1StringView("solution match at line ")
+                                         % Digits(c.solution[loose].line).view()
+                                         % QLatin1StringView(" is on no side of a ") % shape
+                                         % QLatin1StringView(" (a loose match)")});
     }
 }
 
@@ -307,19 +319,22 @@ void ProveEquation(Context &c, TrickProof &proof)
                                               "trick does not read as one: %1")
                                    .arg(NotAnEquation(trickReading, c.trick))});
     } else if (trickValue.holds) {
-        proof.warnings.append({c.load.countLine, QStringLiteral("the trick reads %1, which is already true")
-                                                     .arg(trickReading.text)});
+        proof.warnings.append(
+            {c.load.countLine,
+             QStringLiteral("the trick reads %1, which is already true").arg(trickReading.text)});
     }
     if (trickReading.ok && !solutionReading.ok) {
         proof.warnings.append({c.load.solutionCountLine,
                                QStringLiteral("the solution does not read as an equation: %1")
                                    .arg(NotAnEquation(solutionReading, c.solution))});
     } else if (solutionReading.ok && !solutionValue.holds) {
-        proof.warnings.append({c.load.solutionCountLine,
-                               solutionValue.wellFormed || !solutionReading.text.contains(u'=')
-                                   ? QStringLiteral("the solution reads %1, which is not true").arg(solutionReading.text)
-                                   : QStringLiteral("the solution reads %1, which is no equation of one \"=\"")
-                                         .arg(solutionReading.text)});
+        proof.warnings.append(
+            {c.load.solutionCountLine,
+             solutionValue.wellFormed || !solutionReading.text.contains(u'=')
+                 ? QStringLiteral("the solution reads %1, which is not true")
+                       .arg(solutionReading.text)
+                 : QStringLiteral("the solution reads %1, which is no equation of one \"=\"")
+                       .arg(solutionReading.text)});
     }
     if (trickReading.ok && solutionReading.ok) {
         proof.equation = EquationProof{trickReading.text, trickValue.holds, solutionReading.text,
@@ -331,12 +346,14 @@ void ProveEquation(Context &c, TrickProof &proof)
 QString NotAWord(const EquationReading &r, const Figure &figure)
 {
     if (r.strayMatch >= 0)
-        return QStringLiteral("the match at line %1 is part of no letter").arg(figure[r.strayMatch].line);
+        return QStringLiteral("the match at line %1 is part of no letter")
+            .arg(figure[r.strayMatch].line);
     if (r.offRowMatch >= 0)
         return QStringLiteral("the letter of the match at line %1 stands above or below the row")
             .arg(figure[r.offRowMatch].line);
     if (r.crowdedMatch >= 0)
-        return QStringLiteral("the letter of the match at line %1 stands in the room of the one before it")
+        return QStringLiteral(
+                   "the letter of the match at line %1 stands in the room of the one before it")
             .arg(figure[r.crowdedMatch].line);
     return QStringLiteral("it has no letter");
 }
@@ -349,39 +366,50 @@ void ProveWord(const Context &c, TrickProof &proof)
     if (puzzle.goal().kind != GoalKind::Word)
         return;
     const Goal &goal = puzzle.goal();
-    const qint64 line = c.instructionLine(goal.number && c.claims.wordLine == 0 ? c.claims.numberLine
-                                                                                 : c.claims.wordLine);
-    const QString asked = goal.number ? QStringLiteral("a number") : QStringLiteral("the word %1").arg(goal.word);
+    const qint64 line = c.instructionLine(
+        goal.number && c.claims.wordLine == 0 ? c.claims.numberLine : c.claims.wordLine);
+    const QString asked =
+        goal.number ? QStringLiteral("a number") : QStringLiteral("the word %1").arg(goal.word);
     const QString missing = LettersNotDrawn(goal.word);
     if (!missing.isEmpty()) {
         QStringList letters;
         for (const QChar ch : missing)
             letters.append(ch);
         const QString last = letters.takeLast();
-        proof.warnings.append({line, QStringLiteral("the instructions ask for the word %1, which the matches "
-                                                    "cannot write: they draw no %2")
-                                         .arg(goal.word, letters.isEmpty() ? last
-                                                                           : letters.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last)});
+        proof.warnings.append(
+            {line, QStringLiteral("the instructions ask for the word %1, which the matches "
+                                  "cannot write: they draw no %2")
+                       .arg(goal.word, letters.isEmpty() ? last
+                                                         : letters.join(QStringLiteral(", "))
+                                                               + QStringLiteral(" or ") + last)});
     }
     const EquationReading &trick = puzzle.reading();
     const EquationReading solution = ReadWord(c.solution);
     if (!trick.ok) {
-        proof.warnings.append({line, QStringLiteral("the instructions ask for %1, but the trick does not "
-                                                    "read as a word: %2")
-                                         .arg(asked, NotAWord(trick, c.trick))});
+        proof.warnings.append(
+            {line, QStringLiteral("the instructions ask for %1, but the trick does not "
+                                  "read as a word: %2")
+                       .arg(asked, NotAWord(trick, c.trick))});
     } else if (WordGoalAccepts(goal, trick.text)) {
-        proof.warnings.append({c.load.countLine, goal.number ? QStringLiteral("the trick reads %1, which is a number already").arg(trick.text)
-                                                             : QStringLiteral("the trick reads %1 already").arg(trick.text)});
+        proof.warnings.append(
+            {c.load.countLine,
+             goal.number
+                 ? QStringLiteral("the trick reads %1, which is a number already").arg(trick.text)
+                 : QStringLiteral("the trick reads %1 already").arg(trick.text)});
     }
     const bool meets = solution.ok && WordGoalAccepts(goal, solution.text);
     if (!solution.ok) {
-        proof.warnings.append({c.load.solutionCountLine, QStringLiteral("the solution does not read as a word: %1")
-                                                             .arg(NotAWord(solution, c.solution))});
+        proof.warnings.append(
+            {c.load.solutionCountLine, QStringLiteral("the solution does not read as a word: %1")
+                                           .arg(NotAWord(solution, c.solution))});
     } else if (!meets) {
-        proof.warnings.append({c.load.solutionCountLine,
-                               goal.number ? QStringLiteral("the solution reads %1, which is no number (%2 or a Roman numeral)")
-                                                 .arg(solution.text, ListText(NumberNames()))
-                                           : QStringLiteral("the solution reads %1, not %2").arg(solution.text, goal.word)});
+        proof.warnings.append(
+            {c.load.solutionCountLine,
+             goal.number
+                 ? QStringLiteral(
+                       "the solution reads %1, which is no number (%2 or a Roman numeral)")
+                       .arg(solution.text, ListText(NumberNames()))
+                 : QStringLiteral("the solution reads %1, not %2").arg(solution.text, goal.word)});
     }
     if (trick.ok && solution.ok)
         proof.word = WordProof{trick.text, solution.text, goal.word, meets};
@@ -399,16 +427,18 @@ void ProvePicture(const Context &c, TrickProof &proof)
         return;
     const qint64 line = c.instructionLine(c.claims.turnsLine);
     if (puzzle.images().isEmpty()) {
-        proof.warnings.append({line, QStringLiteral("the instructions ask for the picture turned or "
-                                                    "mirrored, but every such image of it is the "
-                                                    "picture itself")});
+        proof.warnings.append(
+            {line, QStringLiteral("the instructions ask for the picture turned or "
+                                  "mirrored, but every such image of it is the "
+                                  "picture itself")});
         return;
     }
     QString why = QStringLiteral("at most %1 of the picture's %2 matches lie as in one of them")
                       .arg(verdict.pictureKept)
                       .arg(puzzle.turning().size());
     if (verdict.stayingMoved > 0)
-        why = QStringLiteral("%1 of the matches that stay are not in place").arg(verdict.stayingMoved);
+        why = QStringLiteral("%1 of the matches that stay are not in place")
+                  .arg(verdict.stayingMoved);
     else if (verdict.stayingTouched)
         why = QStringLiteral("the picture crosses or touches what stays");
     proof.warnings.append({line, QStringLiteral("the instructions ask for the picture turned or "
@@ -420,8 +450,8 @@ void ProvePicture(const Context &c, TrickProof &proof)
 // that the search did not reach.
 void MeasureTrick(const Context &c, const SearchResult &found, bool solutionAlso, TrickProof &proof)
 {
-    proof.difficulty = MeasureDifficulty(*c.puzzle, found,
-                                         solutionAlso ? QVector<Figure>{c.solutionInTrickBox} : QVector<Figure>{});
+    proof.difficulty = MeasureDifficulty(
+        *c.puzzle, found, solutionAlso ? QVector<Figure>{c.solutionInTrickBox} : QVector<Figure>{});
 }
 
 // A bundle to lay out anew: its matches as many as the instructions say, no shape in it yet, and
@@ -434,21 +464,24 @@ void ProveBuild(const Context &c, TrickProof &proof)
     const int n = int(c.trick.size());
     const Claim &said = c.claims.build;
     if (said.count > 0 && said.count != n) {
-        proof.warnings.append({c.instructionLine(said.line), QStringLiteral("the instructions say %1; the trick has %2")
-                                                               .arg(Matches(said.count), QString::number(n))});
+        proof.warnings.append({c.instructionLine(said.line),
+                               QStringLiteral("the instructions say %1; the trick has %2")
+                                   .arg(Matches(said.count), QString::number(n))});
     }
     const int already = int(goal.kind == GoalKind::Squares ? FindSquares(c.trick).size()
                                                            : FindTriangles(c.trick).size());
     if (already > 0 && (goal.kind == GoalKind::Squares || goal.kind == GoalKind::Triangles)) {
-        proof.warnings.append({c.load.countLine, QStringLiteral("the trick holds %1 %2 already; a bundle to lay "
-                                                                "out anew holds none")
-                                                     .arg(already)
-                                                     .arg(ShapeWord(goal.kind, already))});
+        proof.warnings.append(
+            {c.load.countLine, QStringLiteral("the trick holds %1 %2 already; a bundle to lay "
+                                              "out anew holds none")
+                                   .arg(already)
+                                   .arg(ShapeWord(goal.kind, already))});
     }
     if (c.solution.size() != n) {
-        proof.warnings.append({c.load.solutionCountLine, QStringLiteral("the solution lays %1; the bundle holds %2")
-                                                             .arg(Matches(int(c.solution.size())))
-                                                             .arg(n)});
+        proof.warnings.append(
+            {c.load.solutionCountLine, QStringLiteral("the solution lays %1; the bundle holds %2")
+                                           .arg(Matches(int(c.solution.size())))
+                                           .arg(n)});
     }
 }
 
@@ -471,33 +504,42 @@ void ProveArea(const Context &c, TrickProof &proof)
     const Enclosure solution = EnclosureOf(c.solution);
     proof.area = AreaProof{trick.area, solution.area, puzzle.targetArea(), solution.fence};
     const qint64 line = c.instructionLine(c.claims.area.line);
-    const QString asked = goal.areaUnits > 0
-                              ? QStringLiteral("an area of %1").arg(goal.areaUnits)
-                              : QStringLiteral("%1 the area the trick encloses")
-                                    .arg(goal.areaPart == 2   ? QStringLiteral("half")
-                                         : goal.areaPart == 3 ? QStringLiteral("a third of")
-                                         : goal.areaPart == 4 ? QStringLiteral("a quarter of")
-                                         : goal.areaTimes == 2 ? QStringLiteral("twice")
-                                                               : QStringLiteral("%1 times").arg(goal.areaTimes));
+    const QString asked =
+        goal.areaUnits > 0
+            ? QStringLiteral("an area of %1").arg(goal.areaUnits)
+            : QStringLiteral("%1 the area the trick encloses")
+                  .arg(goal.areaPart == 2    ? QStringLiteral("half")
+                       : goal.areaPart == 3  ? QStringLiteral("a third of")
+                       : goal.areaPart == 4  ? QStringLiteral("a quarter of")
+                       : goal.areaTimes == 2 ? QStringLiteral("twice")
+                                             : QStringLiteral("%1 times").arg(goal.areaTimes));
     if (goal.areaUnits == 0 && (trick.crossed || trick.area <= 0)) {
-        proof.warnings.append({line, QStringLiteral("the instructions ask for %1, but it encloses none%2")
-                                         .arg(asked, trick.crossed ? QStringLiteral(" (two of its matches cross)")
-                                                                   : QString())});
+        proof.warnings.append(
+            {line, QStringLiteral("the instructions ask for %1, but it encloses none%2")
+                       .arg(asked, trick.crossed ? QStringLiteral(" (two of its matches cross)")
+                                                 : QString())});
         return;
     }
     // A fence that encloses the area asked for already leaves nothing to do.
-    if (goal.areaUnits > 0 && trick.fence && SameArea(trick.area, puzzle.targetArea(), AreaTolerance(c.trick)))
-        proof.warnings.append({c.load.countLine, QStringLiteral("the trick's fence encloses %1 already").arg(asked)});
+    if (goal.areaUnits > 0 && trick.fence
+        && SameArea(trick.area, puzzle.targetArea(), AreaTolerance(c.trick)))
+        proof.warnings.append(
+            {c.load.countLine, QStringLiteral("the trick's fence encloses %1 already").arg(asked)});
     if (!solution.fence) {
-        proof.warnings.append({c.load.solutionCountLine,
-                               QStringLiteral("the instructions ask for a fence that encloses %1; the solution's "
-                                              "matches make no single closed fence%2")
-                                   .arg(asked, solution.crossed ? QStringLiteral(" (two of them cross)") : QString())});
+        proof.warnings.append(
+            {c.load.solutionCountLine,
+             QStringLiteral("the instructions ask for a fence that encloses %1; the solution's "
+                            "matches make no single closed fence%2")
+                 .arg(asked,
+                      solution.crossed ? QStringLiteral(" (two of them cross)") : QString())});
     } else if (!SameArea(solution.area, puzzle.targetArea(), AreaTolerance(c.solution))) {
-        const QString units = goal.areaUnits > 0 ? QString()
-                                                 : QStringLiteral(" (%1 unit squares)").arg(AreaText(puzzle.targetArea()));
-        proof.warnings.append({line, QStringLiteral("the instructions ask for %1%2; the solution's fence encloses %3")
-                                         .arg(asked, units, AreaText(solution.area))});
+        const QString units =
+            goal.areaUnits > 0
+                ? QString()
+                : QStringLiteral(" (%1 unit squares)").arg(AreaText(puzzle.targetArea()));
+        proof.warnings.append(
+            {line, QStringLiteral("the instructions ask for %1%2; the solution's fence encloses %3")
+                       .arg(asked, units, AreaText(solution.area))});
     }
 }
 
@@ -505,9 +547,11 @@ void ProveArea(const Context &c, TrickProof &proof)
 QString OtherTextsWhat(const Goal &goal, int count)
 {
     const bool word = goal.kind == GoalKind::Word;
-    const QString one = !word ? QStringLiteral("true equation") : goal.number ? QStringLiteral("number")
-                                                                              : QStringLiteral("word");
-    return count == 1 ? QStringLiteral("another %1").arg(one) : QStringLiteral("%1 other %2s").arg(count).arg(one);
+    const QString one = !word         ? QStringLiteral("true equation")
+                        : goal.number ? QStringLiteral("number")
+                                      : QStringLiteral("word");
+    return count == 1 ? QStringLiteral("another %1").arg(one)
+                      : QStringLiteral("%1 other %2s").arg(count).arg(one);
 }
 
 // Whether the stored solution is an answer as the search judges answers. One that is not, where
@@ -521,22 +565,26 @@ bool SolutionJudged(const Context &c, TrickProof &proof)
         return true;
     if (v.splitsNumber && v.value.holds) {
         const bool word = puzzle.goal().kind == GoalKind::Word;
-        const QString where = QStringLiteral("the solution leaves the place of the trick's %1 empty between %2 and %3")
-                                  .arg(QString(QLatin1Char(puzzle.reading().glyphs[v.emptyGlyph].symbol)),
-                                       QString(QLatin1Char(v.reading.glyphs[v.beforeGap].symbol)),
-                                       QString(QLatin1Char(v.reading.glyphs[v.beforeGap + 1].symbol)));
-        proof.warnings.append({c.load.solutionCountLine,
-                               word ? QStringLiteral("%1, splitting the word: it reads %2 only across the gap")
-                                          .arg(where, v.reading.text)
-                                    : QStringLiteral("%1, splitting a number: it reads %2 only across the gap")
-                                          .arg(where, v.reading.text)});
+        const QString where =
+            QStringLiteral(
+                "the solution leaves the place of the trick's %1 empty between %2 and %3")
+                .arg(QString(QLatin1Char(puzzle.reading().glyphs[v.emptyGlyph].symbol)),
+                     QString(QLatin1Char(v.reading.glyphs[v.beforeGap].symbol)),
+                     QString(QLatin1Char(v.reading.glyphs[v.beforeGap + 1].symbol)));
+        proof.warnings.append(
+            {c.load.solutionCountLine,
+             word ? QStringLiteral("%1, splitting the word: it reads %2 only across the gap")
+                        .arg(where, v.reading.text)
+                  : QStringLiteral("%1, splitting a number: it reads %2 only across the gap")
+                        .arg(where, v.reading.text)});
     } else if (proof.warnings.isEmpty()) {
-        proof.warnings.append({c.load.solutionCountLine,
-                               !v.changeMet ? QStringLiteral("the search takes the solution for no answer: it %1, "
-                                                             "not %2")
-                                                  .arg(SolutionDoes(v.pairing), ChangeText(*puzzle.change()))
-                                            : QStringLiteral("the search takes the solution for no answer: it is "
-                                                             "not what the instructions ask for")});
+        proof.warnings.append(
+            {c.load.solutionCountLine,
+             !v.changeMet ? QStringLiteral("the search takes the solution for no answer: it %1, "
+                                           "not %2")
+                                .arg(SolutionDoes(v.pairing), ChangeText(*puzzle.change()))
+                          : QStringLiteral("the search takes the solution for no answer: it is "
+                                           "not what the instructions ask for")});
     }
     return false;
 }
@@ -554,11 +602,13 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
     const Claims &claims = c.claims;
     SearchReport &report = proof.search;
     report.goal = puzzle.goal().kind;
-    const std::optional<Change> change = puzzle.change() ? puzzle.change() : ChangeOf(proof.pairing);
+    const std::optional<Change> change =
+        puzzle.change() ? puzzle.change() : ChangeOf(proof.pairing);
     report.change = change;
     auto notSearched = [&](const QString &why) {
         report.why = why;
-        proof.notes.append({c.load.descriptionLine, QStringLiteral("other answers not searched: %1").arg(why)});
+        proof.notes.append(
+            {c.load.descriptionLine, QStringLiteral("other answers not searched: %1").arg(why)});
     };
     if (puzzle.goal().kind == GoalKind::None) {
         notSearched(QStringLiteral("the instructions ask for no squares, triangles, area, turned "
@@ -580,7 +630,8 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
         // A move trick that fewer moves solve.
         if (change->kind == ChangeKind::Move) {
             for (int fewer = 1; fewer < change->count && shorter.isEmpty(); ++fewer) {
-                const SearchResult r = SearchAnswers(puzzle, {ChangeKind::Move, fewer}, {}, {deadline, 1});
+                const SearchResult r =
+                    SearchAnswers(puzzle, {ChangeKind::Move, fewer}, {}, {deadline, 1});
                 shorter = r.answers;
             }
         }
@@ -598,11 +649,12 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
     }
     if (!shorter.isEmpty()) {
         const Answer &a = shorter.first();
-        proof.warnings.append({c.instructionLine(claims.move.stated() ? claims.move.line : 1),
-                               QStringLiteral("the instructions say %1; %2 already does it: %3")
-                                   .arg(ClaimsSay(claims).isEmpty() ? ChangeText(*change) : ClaimsSay(claims),
-                                        ChangeText({ChangeKind::Move, int(a.taken.size())}),
-                                        AnswerText(OtherOf(c, a)))});
+        proof.warnings.append(
+            {c.instructionLine(claims.move.stated() ? claims.move.line : 1),
+             QStringLiteral("the instructions say %1; %2 already does it: %3")
+                 .arg(ClaimsSay(claims).isEmpty() ? ChangeText(*change) : ClaimsSay(claims),
+                      ChangeText({ChangeKind::Move, int(a.taken.size())}),
+                      AnswerText(OtherOf(c, a)))});
     }
 
     report.searched = found.searched;
@@ -638,35 +690,44 @@ void SearchOtherAnswers(const Context &c, TrickProof &proof)
     // A number of answers stated: it must be the number found.
     const int stated = claims.answers.stated() ? claims.answers.count : 0;
     if (stated > 0 && (report.answers > stated || (report.complete && report.answers != stated))) {
-        proof.warnings.append({c.instructionLine(claims.answers.line),
-                               QStringLiteral("the instructions say %1; there %2")
-                                   .arg(stated == 1 ? QStringLiteral("1 answer") : QStringLiteral("%1 answers").arg(stated),
-                                        report.answers == 1 ? QStringLiteral("is 1")
-                                                            : QStringLiteral("are %1").arg(report.answers))});
+        proof.warnings.append(
+            {c.instructionLine(claims.answers.line),
+             QStringLiteral("the instructions say %1; there %2")
+                 .arg(stated == 1 ? QStringLiteral("1 answer")
+                                  : QStringLiteral("%1 answers").arg(stated),
+                      report.answers == 1 ? QStringLiteral("is 1")
+                                          : QStringLiteral("are %1").arg(report.answers))});
     } else if (claims.manyAnswersLine > 0 && report.complete && report.answers < 2) {
-        proof.warnings.append({c.instructionLine(claims.manyAnswersLine),
-                               QStringLiteral("the instructions say there are many answers; there %1")
-                                   .arg(report.answers == 1 ? QStringLiteral("is 1") : QStringLiteral("are none"))});
+        proof.warnings.append(
+            {c.instructionLine(claims.manyAnswersLine),
+             QStringLiteral("the instructions say there are many answers; there %1")
+                 .arg(report.answers == 1 ? QStringLiteral("is 1") : QStringLiteral("are none"))});
     }
 
     const QVector<OtherAnswer> &others = proof.otherAnswers;
     if (!others.isEmpty()) {
-        const bool equation = puzzle.goal().kind == GoalKind::Equation || puzzle.goal().kind == GoalKind::Word;
-        const QString what = equation ? OtherTextsWhat(puzzle.goal(), int(others.size()))
-                                      : (others.size() == 1 ? QStringLiteral("another answer")
-                                                            : QStringLiteral("%1 other answers").arg(others.size()));
-        proof.notes.append({c.load.descriptionLine,
-                            equation ? QStringLiteral("%1 by %2: %3").arg(what, ChangeText(*change), AnswersText(others, QStringLiteral(", ")))
-                                     : QStringLiteral("%1: %2").arg(what, AnswersText(others, QStringLiteral("; ")))});
+        const bool equation =
+            puzzle.goal().kind == GoalKind::Equation || puzzle.goal().kind == GoalKind::Word;
+        const QString what =
+            equation ? OtherTextsWhat(puzzle.goal(), int(others.size()))
+                     : (others.size() == 1 ? QStringLiteral("another answer")
+                                           : QStringLiteral("%1 other answers").arg(others.size()));
+        proof.notes.append(
+            {c.load.descriptionLine,
+             equation
+                 ? QStringLiteral("%1 by %2: %3")
+                       .arg(what, ChangeText(*change), AnswersText(others, QStringLiteral(", ")))
+                 : QStringLiteral("%1: %2").arg(what, AnswersText(others, QStringLiteral("; ")))});
     }
     if (!report.complete) {
-        proof.notes.append({c.load.descriptionLine,
-                            QStringLiteral("other answers not searched to the end: the search "
-                                           "stopped after %1 ms in %2 (%3 of %4 ways tried)")
-                                .arg(c.scope.searchBudgetMs)
-                                .arg(report.stoppedIn.isEmpty() ? ChangeText(*change) : report.stoppedIn)
-                                .arg(report.tried)
-                                .arg(report.ways, 0, 'f', 0)});
+        proof.notes.append(
+            {c.load.descriptionLine,
+             QStringLiteral("other answers not searched to the end: the search "
+                            "stopped after %1 ms in %2 (%3 of %4 ways tried)")
+                 .arg(c.scope.searchBudgetMs)
+                 .arg(report.stoppedIn.isEmpty() ? ChangeText(*change) : report.stoppedIn)
+                 .arg(report.tried)
+                 .arg(report.ways, 0, 'f', 0)});
     }
 }
 
@@ -679,12 +740,14 @@ void LayoutWarnings(const Figure &figure, const QString &what, const QString &bo
             group.size() == 2
                 ? QStringLiteral("%1 matches at %2 lie on the same place (one hides the other)")
                       .arg(what, LinesText(lines))
-                : QStringLiteral("%1 %2 matches lie on the same place, at %3 (one hides the others)")
+                : QStringLiteral(
+                      "%1 %2 matches lie on the same place, at %3 (one hides the others)")
                       .arg(QString::number(group.size()), what, LinesText(lines));
         warnings.append({lines[1], message});
     }
     for (const FigureMatch &m : figure) {
-        const Overhang h = PictureOverhang(m.p, int(TrickBoxGeometry.width), int(TrickBoxGeometry.height));
+        const Overhang h =
+            PictureOverhang(m.p, int(TrickBoxGeometry.width), int(TrickBoxGeometry.height));
         if (!h.any())
             continue;
         // Random and hand-drawn files hold many of these, so the message is built in one piece,
@@ -710,20 +773,23 @@ void LayoutWarnings(const Figure &figure, const QString &what, const QString &bo
         side(h.bottom, "bottom");
         warnings.append({m.line, what % QLatin1StringView(" match at line ") % Digits(m.line).view()
                                      % QLatin1StringView(" sticks out of the ") % box
-                                     % QLatin1StringView(" box by ") % QLatin1StringView(sides, used)});
+                                     % QLatin1StringView(" box by ")
+                                     % QLatin1StringView(sides, used)});
     }
 }
 
 void ProveLayout(const Context &c, TrickProof &proof)
 {
     LayoutWarnings(c.trick, QStringLiteral("trick"), QStringLiteral("TRICK"), proof.warnings);
-    LayoutWarnings(c.solution, QStringLiteral("solution"), QStringLiteral("SOLUTION"), proof.warnings);
+    LayoutWarnings(c.solution, QStringLiteral("solution"), QStringLiteral("SOLUTION"),
+                   proof.warnings);
     if (c.trick.size() > MaxCopyableMatches) {
-        proof.warnings.append({c.load.countLine,
-                               QStringLiteral("%1 trick matches; \"Copy Trick to Solution\" can copy at "
-                                              "most %2 (the trick and its copy need sprites 1 to 63)")
-                                   .arg(c.trick.size())
-                                   .arg(MaxCopyableMatches)});
+        proof.warnings.append(
+            {c.load.countLine,
+             QStringLiteral("%1 trick matches; \"Copy Trick to Solution\" can copy at "
+                            "most %2 (the trick and its copy need sprites 1 to 63)")
+                 .arg(c.trick.size())
+                 .arg(MaxCopyableMatches)});
     }
 }
 
@@ -753,7 +819,8 @@ QByteArray CacheKey(const TrickLoad &load, const ProofScope &scope)
                 + (load.trick.size() + load.solution.size()) * qsizetype(sizeof(Placement))
                 + load.instructions.size() * qsizetype(sizeof(QChar)));
     key.append(reinterpret_cast<const char *>(head), sizeof head);
-    key.append(reinterpret_cast<const char *>(load.trick.constData()), load.trick.size() * qsizetype(sizeof(Placement)));
+    key.append(reinterpret_cast<const char *>(load.trick.constData()),
+               load.trick.size() * qsizetype(sizeof(Placement)));
     key.append(reinterpret_cast<const char *>(load.solution.constData()),
                load.solution.size() * qsizetype(sizeof(Placement)));
     key.append(reinterpret_cast<const char *>(load.instructions.constData()),
@@ -782,9 +849,10 @@ TrickProof LinesMoved(const TrickProof &proof, qint64 by)
 bool SameButLines(const TrickProof &a, const TrickProof &b)
 {
     auto same = [](const QVector<Problem> &x, const QVector<Problem> &y) {
-        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const Problem &p, const Problem &q) {
-            return p.line == q.line && p.message == q.message;
-        });
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                          [](const Problem &p, const Problem &q) {
+                              return p.line == q.line && p.message == q.message;
+                          });
     };
     return same(a.warnings, b.warnings) && same(a.notes, b.notes)
            && std::equal(a.otherAnswers.begin(), a.otherAnswers.end(), b.otherAnswers.begin(),
@@ -818,7 +886,8 @@ qsizetype BytesOf(const QByteArray &key, const ProofCache::Entry &entry)
                 + entry.proof->pairing.solutionOf.size() * qsizetype(sizeof(int));
         for (const OtherAnswer &a : entry.proof->otherAnswers)
             proof += qsizetype(sizeof(OtherAnswer)) + a.taken.size() * qsizetype(sizeof(qint64))
-                     + a.put.size() * qsizetype(sizeof(Placement)) + a.text.size() * qsizetype(sizeof(QChar));
+                     + a.put.size() * qsizetype(sizeof(Placement))
+                     + a.text.size() * qsizetype(sizeof(QChar));
     }
     return 256 + key.size() + qsizetype(sizeof(ProofCache::Entry)) + proof
            + entry.pairing.solutionOf.size() * qsizetype(sizeof(int)) + answers(entry.shorter)
@@ -832,7 +901,8 @@ Puzzle PuzzleOf(const TrickLoad &load)
 {
     const Figure trick = MakeFigure(load.trick, load.trickLines);
     const Claims claims = ReadClaims(load.instructions);
-    const bool equation = (MayReadAsEquation(trick) || claims.trueLine > 0) && ReadEquation(trick).ok;
+    const bool equation =
+        (MayReadAsEquation(trick) || claims.trueLine > 0) && ReadEquation(trick).ok;
     const Goal goal = GoalOf(claims, equation);
     std::optional<Change> change = StatedChange(claims, goal, int(trick.size()));
     if (!change)
@@ -883,9 +953,10 @@ TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope, ProofCache
         cache->keep(key, std::move(fresh));
     } else if (memo && memo->proof && memo->elsewhere == ProofCache::Entry::Elsewhere::Unknown
                && load.descriptionLine != memo->line) {
-        memo->elsewhere = SameButLines(LinesMoved(*memo->proof, load.descriptionLine - memo->line), proof)
-            ? ProofCache::Entry::Elsewhere::LinesMoved
-            : ProofCache::Entry::Elsewhere::Anew;
+        memo->elsewhere =
+            SameButLines(LinesMoved(*memo->proof, load.descriptionLine - memo->line), proof)
+                ? ProofCache::Entry::Elsewhere::LinesMoved
+                : ProofCache::Entry::Elsewhere::Anew;
     }
     return proof;
 }

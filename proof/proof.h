@@ -39,7 +39,7 @@ struct EquationProof {
 struct WordProof {
     QString trick;
     QString solution;
-    QString word;        // the word asked for, empty when a number is
+    QString word;               // the word asked for, empty when a number is
     bool solutionMeets = false; // the solution reads the word, or a number
 };
 
@@ -56,14 +56,14 @@ struct SearchReport {
     GoalKind goal = GoalKind::None;
     std::optional<Change> change;
     bool searched = false;
-    QString why;            // why there was no search
+    QString why; // why there was no search
     bool complete = false;
-    QString stoppedIn;      // where the budget stopped it
-    double ways = 0;        // ways of making the change on the places
+    QString stoppedIn; // where the budget stopped it
+    double ways = 0;   // ways of making the change on the places
     qint64 tried = 0;
     int places = 0;
     int symmetries = 1;
-    int answers = 0;        // distinct answers, the solution among them when it is one
+    int answers = 0; // distinct answers, the solution among them when it is one
 };
 
 // What the checker proves about a trick that reads and whose solution can be laid out.
@@ -73,15 +73,15 @@ struct TrickProof {
     int solutionSquares = 0;
     int trickTriangles = 0;
     int solutionTriangles = 0;
-    std::optional<EquationProof> equation;        // where both figures read as equations
-    std::optional<WordProof> word;                // where both read as words and one is asked for
-    std::optional<AreaProof> area;                // where the instructions ask for an area
-    QVector<OtherAnswer> otherAnswers;            // answers besides the solution, all of them
-    bool searchComplete = false;                  // every way was tried
+    std::optional<EquationProof> equation; // where both figures read as equations
+    std::optional<WordProof> word;         // where both read as words and one is asked for
+    std::optional<AreaProof> area;         // where the instructions ask for an area
+    QVector<OtherAnswer> otherAnswers;     // answers besides the solution, all of them
+    bool searchComplete = false;           // every way was tried
     SearchReport search;
-    std::optional<DifficultyMeasure> difficulty;  // where the answers were searched
-    QVector<Problem> warnings;                    // claims contradicted, layout faults
-    QVector<Problem> notes;                       // other answers, an unfinished search
+    std::optional<DifficultyMeasure> difficulty; // where the answers were searched
+    QVector<Problem> warnings;                   // claims contradicted, layout faults
+    QVector<Problem> notes;                      // other answers, an unfinished search
 };
 
 // What a proof works out beyond what its warnings need: the counts of squares and triangles
@@ -123,7 +123,8 @@ private:
     std::unique_ptr<Kept> kept;
 };
 
-TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope = {}, ProofCache *cache = nullptr);
+TrickProof ProveTrick(const TrickLoad &load, const ProofScope &scope = {},
+                      ProofCache *cache = nullptr);
 
 // The puzzle a trick poses, as its instructions state it (the change its solution makes where
 // they state none): the trick for a coach or a search to judge arrangements against.

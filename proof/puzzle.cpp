@@ -14,11 +14,14 @@ namespace sparvel {
 QString ChangeText(const Change &change)
 {
     if (change.kind == ChangeKind::Build)
-        return change.count == 1 ? QStringLiteral("laying the 1 match") : QStringLiteral("laying all %1 matches").arg(change.count);
+        return change.count == 1 ? QStringLiteral("laying the 1 match")
+                                 : QStringLiteral("laying all %1 matches").arg(change.count);
     const QString what = change.kind == ChangeKind::Move       ? QStringLiteral("moving")
                          : change.kind == ChangeKind::TakeAway ? QStringLiteral("taking away")
                                                                : QStringLiteral("adding");
-    return what + (change.count == 1 ? QStringLiteral(" 1 match") : QStringLiteral(" %1 matches").arg(change.count));
+    return what
+           + (change.count == 1 ? QStringLiteral(" 1 match")
+                                : QStringLiteral(" %1 matches").arg(change.count));
 }
 
 std::optional<Change> ChangeOf(const Pairing &p)
@@ -86,7 +89,8 @@ Goal GoalOf(const Claims &claims, bool readsAsEquation)
     // "Take away 4 from these 12 matches" takes away: a bundle is laid anew only where no other
     // change is stated.
     goal.build = claims.build.stated() && !StatedChange(claims)
-                 && (goal.kind == GoalKind::Squares || goal.kind == GoalKind::Triangles || goal.kind == GoalKind::Area);
+                 && (goal.kind == GoalKind::Squares || goal.kind == GoalKind::Triangles
+                     || goal.kind == GoalKind::Area);
     return goal;
 }
 
@@ -101,11 +105,14 @@ struct Puzzle::Derived {
 };
 
 Puzzle::Puzzle(Figure trick, std::optional<Change> change, Goal goal)
-    : trickFigure(std::move(trick)), stated(change), aim(std::move(goal)), cache(std::make_shared<Derived>())
-{
-}
+    : trickFigure(std::move(trick)), stated(change), aim(std::move(goal)),
+      cache(std::make_shared<Derived>())
+{}
 
-Puzzle::Derived &Puzzle::derived() const { return *cache; }
+Puzzle::Derived &Puzzle::derived() const
+{
+    return *cache;
+}
 
 const EquationReading &Puzzle::reading() const
 {
@@ -119,8 +126,9 @@ double Puzzle::targetArea() const
 {
     Derived &d = derived();
     if (!d.targetArea) {
-        d.targetArea = aim.areaUnits > 0 ? double(aim.areaUnits)
-                                         : EnclosureOf(trickFigure).area * aim.areaTimes / aim.areaPart;
+        d.targetArea = aim.areaUnits > 0
+                           ? double(aim.areaUnits)
+                           : EnclosureOf(trickFigure).area * aim.areaTimes / aim.areaPart;
     }
     return *d.targetArea;
 }
@@ -179,8 +187,9 @@ QVector<QVector<int>> Pieces(const Figure &figure)
         std::sort(members.begin(), members.end());
         pieces.append(members);
     }
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const QVector<int> &a, const QVector<int> &b) { return a.size() > b.size(); });
+    std::stable_sort(
+        pieces.begin(), pieces.end(),
+        [](const QVector<int> &a, const QVector<int> &b) { return a.size() > b.size(); });
     return pieces;
 }
 

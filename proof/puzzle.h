@@ -25,7 +25,10 @@ struct Change {
     int taken() const { return kind == ChangeKind::Add ? 0 : count; }
     int put() const { return kind == ChangeKind::TakeAway ? 0 : count; }
 
-    friend bool operator==(const Change &a, const Change &b) { return a.kind == b.kind && a.count == b.count; }
+    friend bool operator==(const Change &a, const Change &b)
+    {
+        return a.kind == b.kind && a.count == b.count;
+    }
     friend bool operator!=(const Change &a, const Change &b) { return !(a == b); }
 };
 
@@ -45,14 +48,14 @@ enum class GoalKind { None, Squares, Triangles, Picture, Equation, Word, Area };
 // What an answer must be.
 struct Goal {
     GoalKind kind = GoalKind::None;
-    int shapes = 0;          // squares or triangles: exactly so many; 0: none left
-    bool equal = false;      // all of one size
+    int shapes = 0;           // squares or triangles: exactly so many; 0: none left
+    bool equal = false;       // all of one size
     bool notTouching = false; // no two share a corner or a side
-    unsigned turns = 0;      // a picture: the images it may become (PictureTurn bits)
-    bool partsStay = false;  // a picture: its smaller pieces stay where they are
-    QString word{};          // a word: the word the answer must read, in capitals
-    bool number = false;     // a word: the answer must read as a number (IsNumberText); with
-                             // neither, any row of letters will do
+    unsigned turns = 0;       // a picture: the images it may become (PictureTurn bits)
+    bool partsStay = false;   // a picture: its smaller pieces stay where they are
+    QString word{};           // a word: the word the answer must read, in capitals
+    bool number = false;      // a word: the answer must read as a number (IsNumberText); with
+                              // neither, any row of letters will do
     // Squares or triangles (or an area) laid anew from all of the trick's matches, a bundle.
     bool build = false;
     // An area: the answer is one closed fence of all its matches that encloses `areaUnits` unit

@@ -1,7 +1,7 @@
 #include "proof/report.h"
 
-#include "library/trickcheck.h"
 #include "library/terminaltext.h"
+#include "library/trickcheck.h"
 #include "library/trickreader.h"
 #include "proof/proof.h"
 
@@ -27,7 +27,12 @@ class JsonWriter {
 public:
     explicit JsonWriter(std::string &into, int startDepth) : out(into), depth(startDepth) {}
 
-    void open() { out += '{'; ++depth; first = true; }
+    void open()
+    {
+        out += '{';
+        ++depth;
+        first = true;
+    }
     void close()
     {
         --depth;
@@ -125,8 +130,8 @@ public:
         for (qsizetype i = 0; i < text.size(); ++i) {
             // A run of printable ASCII that needs no escape goes in at once.
             qsizetype plain = i;
-            while (plain < text.size() && chars[plain] >= 0x20 && chars[plain] < 0x80 && chars[plain] != u'"'
-                   && chars[plain] != u'\\')
+            while (plain < text.size() && chars[plain] >= 0x20 && chars[plain] < 0x80
+                   && chars[plain] != u'"' && chars[plain] != u'\\')
                 ++plain;
             if (plain > i) {
                 const size_t at = out.size();
@@ -183,13 +188,20 @@ private:
 const char *GoalName(GoalKind goal)
 {
     switch (goal) {
-    case GoalKind::None: return "none";
-    case GoalKind::Squares: return "squares";
-    case GoalKind::Triangles: return "triangles";
-    case GoalKind::Picture: return "picture";
-    case GoalKind::Equation: return "equation";
-    case GoalKind::Word: return "word";
-    case GoalKind::Area: return "area";
+    case GoalKind::None:
+        return "none";
+    case GoalKind::Squares:
+        return "squares";
+    case GoalKind::Triangles:
+        return "triangles";
+    case GoalKind::Picture:
+        return "picture";
+    case GoalKind::Equation:
+        return "equation";
+    case GoalKind::Word:
+        return "word";
+    case GoalKind::Area:
+        return "area";
     }
     return "none";
 }
@@ -258,7 +270,8 @@ void AppendDifficulty(QByteArray &text, QByteArrayView file, QByteArrayView tric
     if (!proof.difficulty || !proof.search.change)
         return;
     AppendDiagnostic(text, file, "note", trick,
-                     {report.description.line, DifficultyText(*proof.difficulty, ChangeText(*proof.search.change))});
+                     {report.description.line,
+                      DifficultyText(*proof.difficulty, ChangeText(*proof.search.change))});
 }
 
 // What an area trick's figures enclose, on one line: {"trick": 9, "solution": 4.5, "asked": 4.5,
@@ -366,8 +379,8 @@ void WriteProof(JsonWriter &w, const TrickProof &proof)
 
 // One trick's object, standing two levels deep in the document; `repeat` is the note of a trick
 // that repeats the one before it.
-void AppendTrickJson(std::string &out, const TrickReport &report, const std::optional<TrickProof> &proof,
-                     const std::optional<Problem> &repeat)
+void AppendTrickJson(std::string &out, const TrickReport &report,
+                     const std::optional<TrickProof> &proof, const std::optional<Problem> &repeat)
 {
     JsonWriter w(out, 2);
     w.open();
@@ -437,9 +450,9 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
     // The window refuses the whole file when its list would overflow.
     std::optional<Problem> fileError;
     if (list.tooMany) {
-        fileError = Problem{list.tooManyLine,
-                            QStringLiteral("more than %1 tricks; the window lists none of them")
-                                .arg(MaxTricks)};
+        fileError = Problem{
+            list.tooManyLine,
+            QStringLiteral("more than %1 tricks; the window lists none of them").arg(MaxTricks)};
     }
 
     // A mark the window reads as text, hiding the first trick.
@@ -474,8 +487,8 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
             proof = ProveTrick(report.load, scope, &cache);
         // A note; a trick that cannot be shown says so already.
         const std::optional<Problem> repeat = (options.json || options.notes) && !report.error
-            ? RepeatOfTrickBefore(bytes, list, i)
-            : std::nullopt;
+                                                  ? RepeatOfTrickBefore(bytes, list, i)
+                                                  : std::nullopt;
         counts.errors += report.error ? 1 : 0;
         counts.warnings += int(report.warnings.size()) + (proof ? int(proof->warnings.size()) : 0);
         if (options.json) {
@@ -518,7 +531,8 @@ CheckCounts WriteCheckReport(QByteArrayView bytes, const QString &file, const Ch
         QString tail;
         if (fileError) {
             tail += QStringLiteral("%1:%2: error: %3\n")
-                        .arg(EscapedForTerminal(file), QString::number(fileError->line), fileError->message);
+                        .arg(EscapedForTerminal(file), QString::number(fileError->line),
+                             fileError->message);
         }
         tail += QStringLiteral("%1 tricks, %2 errors, %3 warnings\n")
                     .arg(counts.tricks)

@@ -11,7 +11,7 @@ namespace sparvel {
 
 struct CheckOptions {
     bool json = false;
-    bool notes = false;   // text: print the notes too (JSON always holds them)
+    bool notes = false;                     // text: print the notes too (JSON always holds them)
     qint64 searchBudgetMs = SearchBudgetMs; // for the search of each trick's answers
 };
 

@@ -34,8 +34,8 @@ namespace {
 class Collector {
 public:
     Collector(const Puzzle &searched, const Change &allowed, PlaceIndex &placeIndex,
-              const QVector<int> &onTrick, const QVector<Figure> &known,
-              const SearchLimits &bounds, SearchResult &found)
+              const QVector<int> &onTrick, const QVector<Figure> &known, const SearchLimits &bounds,
+              SearchResult &found)
         : puzzle(searched), change(allowed), places(placeIndex), trickPlaces(onTrick),
           limits(bounds), result(found)
     {
@@ -170,8 +170,8 @@ private:
     const SearchLimits &limits;
     SearchResult &result;
     PlaceSet trickSet;
-    QVector<Isometry> symmetries;   // but the identity
-    QVector<QVector<int>> images;   // per symmetry, per place its image (-1 none, -2 not yet known)
+    QVector<Isometry> symmetries; // but the identity
+    QVector<QVector<int>> images; // per symmetry, per place its image (-1 none, -2 not yet known)
     QHash<PlaceSet, Stored> stored;
     QSet<PlaceSet> rejected;
 };
@@ -180,8 +180,8 @@ private:
 // union of its shapes, all of them shapes of the lattice, so the search goes through sets of
 // lattice shapes, no more of them than the answer has, whose union is as large as the answer and
 // leaves as many of the trick's places as the change keeps.
-void SearchShapes(const Puzzle &puzzle, const Change &change, Lattice &lattice, Collector &collector,
-                  SearchResult &result)
+void SearchShapes(const Puzzle &puzzle, const Change &change, Lattice &lattice,
+                  Collector &collector, SearchResult &result)
 {
     const Goal &goal = puzzle.goal();
     const int n = int(puzzle.trick().size());
@@ -309,8 +309,9 @@ void SearchFence(const Puzzle &puzzle, const Change &change, Lattice &lattice, C
                  SearchResult &result)
 {
     const int length = int(puzzle.trick().size()) - change.taken() + change.put();
-    const bool done = ForEachFence(lattice, length, change.put(), [&] { return collector.tick(); },
-                                   [&](const PlaceSet &fence) { return collector.offer(fence); });
+    const bool done = ForEachFence(
+        lattice, length, change.put(), [&] { return collector.tick(); },
+        [&](const PlaceSet &fence) { return collector.offer(fence); });
     result.complete = done && lattice.complete;
 }
 
@@ -327,7 +328,8 @@ void SearchPicture(const Puzzle &puzzle, const Change &change, PlaceIndex &place
         part.append(trick[i]);
     if (change.count >= part.size()) {
         result.complete = false;
-        result.stoppedIn = QStringLiteral("moving every match of the picture, which may then lie anywhere");
+        result.stoppedIn =
+            QStringLiteral("moving every match of the picture, which may then lie anywhere");
         return;
     }
     const QVector<int> &staying = puzzle.staying();
@@ -357,7 +359,9 @@ void SearchPicture(const Puzzle &puzzle, const Change &change, PlaceIndex &place
             bool fits = true;
             for (const FigureMatch &q : image.figure) {
                 const Placement moved{qint16(q.p.x + shift.x()), qint16(q.p.y + shift.y()), q.p.o};
-                if (PictureOverhang(moved, int(TrickBoxGeometry.width), int(TrickBoxGeometry.height)).any())
+                if (PictureOverhang(moved, int(TrickBoxGeometry.width),
+                                    int(TrickBoxGeometry.height))
+                        .any())
                     fits = false;
                 const Segment s = PlacementSegment(moved);
                 int same = -1;
@@ -378,7 +382,8 @@ void SearchPicture(const Puzzle &puzzle, const Change &change, PlaceIndex &place
                 const int place = places.add(trick[i].p);
                 fits = fits && !answer.contains(place);
                 for (const FigureMatch &q : image.figure) {
-                    const Placement moved{qint16(q.p.x + shift.x()), qint16(q.p.y + shift.y()), q.p.o};
+                    const Placement moved{qint16(q.p.x + shift.x()), qint16(q.p.y + shift.y()),
+                                          q.p.o};
                     fits = fits && !MatchesTouch(trick[i].s, PlacementSegment(moved));
                 }
                 answer.insert(place);
@@ -420,7 +425,8 @@ SearchResult SearchAnswers(const Puzzle &puzzle, const Change &change, const QVe
     if (goal.kind == GoalKind::Picture) {
         if (change.kind != ChangeKind::Move) {
             result.searched = false;
-            result.why = QStringLiteral("a picture turns by moving matches, not by taking away or adding them");
+            result.why = QStringLiteral(
+                "a picture turns by moving matches, not by taking away or adding them");
             return result;
         }
         PlaceIndex places;
@@ -442,8 +448,9 @@ SearchResult SearchAnswers(const Puzzle &puzzle, const Change &change, const QVe
     // A square's sides are upright and flat, and no match may be left loose: a trick with more
     // matches in other directions than the change takes away can have no answer.
     if (goal.kind == GoalKind::Squares && goal.shapes > 0) {
-        const auto slanted = std::count_if(puzzle.trick().begin(), puzzle.trick().end(),
-                                           [](const FigureMatch &m) { return DirectionClass(m.p.o) % 4 != 0; });
+        const auto slanted =
+            std::count_if(puzzle.trick().begin(), puzzle.trick().end(),
+                          [](const FigureMatch &m) { return DirectionClass(m.p.o) % 4 != 0; });
         if (slanted > change.taken()) {
             result.complete = true;
             return result;

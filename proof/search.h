@@ -26,34 +26,34 @@ struct SearchLimits {
 
 // What one glyph position of an equation became in an answer.
 struct GlyphChange {
-    char was = 0;    // its symbol in the trick, 0 for a new position
-    QByteArray now;  // what it reads as in the answer, empty when empty
-    int taken = 0;   // matches that left it
-    int put = 0;     // matches that came to it
+    char was = 0;   // its symbol in the trick, 0 for a new position
+    QByteArray now; // what it reads as in the answer, empty when empty
+    int taken = 0;  // matches that left it
+    int put = 0;    // matches that came to it
 };
 
 struct Answer {
-    QVector<int> taken;        // trick matches taken away or moved, ascending
-    QVector<Placement> put;    // where matches are put, in the trick's box
-    QVector<Placement> figure; // the whole answer, in the trick's box
-    QString text;              // an equation: what the answer reads
+    QVector<int> taken;          // trick matches taken away or moved, ascending
+    QVector<Placement> put;      // where matches are put, in the trick's box
+    QVector<Placement> figure;   // the whole answer, in the trick's box
+    QString text;                // an equation: what the answer reads
     QVector<GlyphChange> glyphs; // an equation: each glyph position, left to right
-    int known = -1;            // the known answer (SearchAnswers' `known`) it is, or -1
+    int known = -1;              // the known answer (SearchAnswers' `known`) it is, or -1
 };
 
 struct SearchResult {
-    bool searched = false;     // false when the puzzle cannot be searched; `why` says why
+    bool searched = false; // false when the puzzle cannot be searched; `why` says why
     QString why;
-    QVector<Answer> answers;   // distinct answers, in the order found
+    QVector<Answer> answers; // distinct answers, in the order found
     // Answers met on the way that the pairing of trick and answer shows to make the change with
     // fewer matches (an L laid over II keeps the first I in place).
     QVector<Answer> shorter;
-    bool complete = false;     // searched, and every way tried
-    QString stoppedIn;         // where the deadline (or `enough`) stopped it
-    double ways = 0;           // the ways of making the change on the places
-    qint64 tried = 0;          // the ways looked at (the search passes over most without a look)
-    int places = 0;            // the places a match can lie on
-    int symmetries = 1;        // of the trick, the identity included
+    bool complete = false; // searched, and every way tried
+    QString stoppedIn;     // where the deadline (or `enough`) stopped it
+    double ways = 0;       // the ways of making the change on the places
+    qint64 tried = 0;      // the ways looked at (the search passes over most without a look)
+    int places = 0;        // the places a match can lie on
+    int symmetries = 1;    // of the trick, the identity included
 };
 
 // Every answer that makes `change` of the puzzle's trick and meets its goal. `known` are answers

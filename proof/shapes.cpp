@@ -18,8 +18,8 @@ struct Graph {
         int match;
     };
     EndNodes ends;
-    QVarLengthArray<int, 129> first;   // per node, where its edges begin in `edges`; one more
-    QVarLengthArray<Edge, 128> edges;  // grouped by the node they leave (each match both ways)
+    QVarLengthArray<int, 129> first;  // per node, where its edges begin in `edges`; one more
+    QVarLengthArray<Edge, 128> edges; // grouped by the node they leave (each match both ways)
 
     explicit Graph(const Figure &figure) : ends(FindEndNodes(figure))
     {
@@ -305,8 +305,9 @@ QVector<Shape> TrianglesOf(const Graph &g, const Figure &figure)
                         triangle.matches.append(runMatches[k]);
                 }
                 std::sort(triangle.matches.begin(), triangle.matches.end());
-                triangle.matches.erase(std::unique(triangle.matches.begin(), triangle.matches.end()),
-                                       triangle.matches.end());
+                triangle.matches.erase(
+                    std::unique(triangle.matches.begin(), triangle.matches.end()),
+                    triangle.matches.end());
                 triangle.nodes = NodesOf(g, triangle.matches);
                 triangles.append(triangle);
             }

@@ -9,7 +9,6 @@
 #include <optional>
 #include <utility>
 
-
 namespace sparvel {
 
 // How far apart the end points of matches laid end to end may lie: they meet within 5 px.
@@ -26,9 +25,10 @@ EndNodes FindEndNodes(const Figure &figure);
 
 // A square or a triangle of a figure, its sides fully covered by matches laid end to end.
 struct Shape {
-    int size = 0;           // a square's side in matches; a triangle's three sides, see ShapeSize
-    QVector<int> matches;   // the figure's matches on its sides, ascending (a hidden duplicate included)
-    QVector<int> nodes;     // the end nodes on its sides (FindEndNodes), ascending
+    int size = 0; // a square's side in matches; a triangle's three sides, see ShapeSize
+    QVector<int>
+        matches; // the figure's matches on its sides, ascending (a hidden duplicate included)
+    QVector<int> nodes; // the end nodes on its sides (FindEndNodes), ascending
 };
 
 using Square = Shape;
@@ -52,7 +52,10 @@ QVector<Shape> FindSquares(const Figure &figure);
 // meet pairwise, the three in three directions.
 QVector<Shape> FindTriangles(const Figure &figure);
 
-inline int CountTriangles(const Figure &figure) { return int(FindTriangles(figure).size()); }
+inline int CountTriangles(const Figure &figure)
+{
+    return int(FindTriangles(figure).size());
+}
 
 // Both, the figure's ends gathered once.
 struct FigureShapes {

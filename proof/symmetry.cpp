@@ -32,7 +32,10 @@ int Isometry::code(int c) const
     return (mirrored + 2 * eighths) & 15;
 }
 
-Segment Isometry::apply(const Segment &s) const { return {apply(s.a), apply(s.b)}; }
+Segment Isometry::apply(const Segment &s) const
+{
+    return {apply(s.a), apply(s.b)};
+}
 
 Placement Isometry::apply(const Placement &p) const
 {

@@ -12,7 +12,7 @@ namespace sparvel {
 // allow: a figure mirrored left to right (if `mirror`), then turned clockwise by eighths x 45
 // degrees.
 struct Isometry {
-    int eighths = 0;     // 0..7
+    int eighths = 0; // 0..7
     bool mirror = false;
     QPointF centre;
 

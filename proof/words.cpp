@@ -7,9 +7,9 @@ namespace sparvel {
 
 const QStringList &NumberNames()
 {
-    static const QStringList names{QStringLiteral("ONE"),  QStringLiteral("TWO"),
-                                   QStringLiteral("FIVE"), QStringLiteral("NINE"),
-                                   QStringLiteral("TEN"),  QStringLiteral("ELEVEN"),
+    static const QStringList names{QStringLiteral("ONE"),   QStringLiteral("TWO"),
+                                   QStringLiteral("FIVE"),  QStringLiteral("NINE"),
+                                   QStringLiteral("TEN"),   QStringLiteral("ELEVEN"),
                                    QStringLiteral("TWELVE")};
     return names;
 }

@@ -50,9 +50,9 @@ public:
         groupId = made->gr_gid;
         for (TestUser *user : {&a, &b}) {
             user->name = stem + (user == &a ? QStringLiteral("a") : QStringLiteral("b"));
-            if (!Run(QStringLiteral("useradd"), {"--no-create-home", "--no-user-group", "--gid", groupName,
-                                                 "--home-dir", "/nonexistent", "--shell", "/usr/sbin/nologin",
-                                                 user->name})) {
+            if (!Run(QStringLiteral("useradd"),
+                     {"--no-create-home", "--no-user-group", "--gid", groupName, "--home-dir",
+                      "/nonexistent", "--shell", "/usr/sbin/nologin", user->name})) {
                 whyNot = QStringLiteral("useradd %1 failed").arg(user->name);
                 user->name.clear();
                 return;
@@ -106,7 +106,8 @@ private:
         const QRegularExpression name(QStringLiteral("^sparvel-t(\\d+)[ab]?$"));
         const auto gone = [&](const char *candidate) {
             const QRegularExpressionMatch match = name.match(QString::fromLocal8Bit(candidate));
-            return match.hasMatch() && ::kill(pid_t(match.captured(1).toLongLong()), 0) != 0 && errno == ESRCH;
+            return match.hasMatch() && ::kill(pid_t(match.captured(1).toLongLong()), 0) != 0
+                   && errno == ESRCH;
         };
         QStringList users, groups;
         ::setpwent();

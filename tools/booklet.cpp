@@ -29,11 +29,11 @@ QFont SansFont(bool bold)
 namespace {
 
 // The page's plan, in millimetres.
-constexpr double Margin = 18;    // on every side; the header and the page number stand in it
+constexpr double Margin = 18; // on every side; the header and the page number stand in it
 constexpr double ColumnGap = 10;
 constexpr double RowGap = 8;
-constexpr double TextRoom = 21;  // above each figure: number and description, instructions
-constexpr double TextGap = 2;    // between the text and the figure
+constexpr double TextRoom = 21; // above each figure: number and description, instructions
+constexpr double TextGap = 2;   // between the text and the figure
 // Point sizes of the texts.
 constexpr double TitlePoints = 26;
 constexpr double CountPoints = 14;
@@ -137,15 +137,17 @@ bool Booklet::titlePage(int tricks)
     painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, title, &used);
     double y = used.bottom() + px(10);
     painter.setFont(Font(CountPoints));
-    const QString count = tricks == 1 ? QStringLiteral("1 trick") : QStringLiteral("%1 tricks").arg(tricks);
+    const QString count =
+        tricks == 1 ? QStringLiteral("1 trick") : QStringLiteral("%1 tricks").arg(tricks);
     painter.drawText(QRectF(px(Margin), y, px(width), px(20)), Qt::AlignHCenter | Qt::AlignTop,
                      count, &used);
     if (tricks > 0) {
         y = used.bottom() + px(6);
         painter.setFont(Font(PlanPoints));
-        painter.drawText(QRectF(px(Margin), y, px(width), px(20)), Qt::AlignHCenter | Qt::AlignTop,
-                         QStringLiteral("Puzzles on %1, solutions on %2.")
-                             .arg(PagesText(2, 1 + perPart), PagesText(2 + perPart, 1 + 2 * perPart)));
+        painter.drawText(
+            QRectF(px(Margin), y, px(width), px(20)), Qt::AlignHCenter | Qt::AlignTop,
+            QStringLiteral("Puzzles on %1, solutions on %2.")
+                .arg(PagesText(2, 1 + perPart), PagesText(2 + perPart, 1 + 2 * perPart)));
     }
     marginTexts(QString());
     return true;
@@ -166,11 +168,13 @@ void Booklet::cell(const DrawnTrick &trick, bool solution, double left, double t
         headingFont = Font(HeadingPoints * shrink, true);
         instructionFont = Font(InstructionPoints * shrink);
         const QRectF unbounded(0, 0, room.width(), 1e9);
-        headingHeight = QFontMetricsF(headingFont, &writer).boundingRect(unbounded, flags, heading).height();
-        const double instructionHeight =
-            instructions.isEmpty()
-                ? 0
-                : QFontMetricsF(instructionFont, &writer).boundingRect(unbounded, flags, instructions).height();
+        headingHeight =
+            QFontMetricsF(headingFont, &writer).boundingRect(unbounded, flags, heading).height();
+        const double instructionHeight = instructions.isEmpty()
+                                             ? 0
+                                             : QFontMetricsF(instructionFont, &writer)
+                                                   .boundingRect(unbounded, flags, instructions)
+                                                   .height();
         if (headingHeight + instructionHeight <= room.height()
             || InstructionPoints * shrink <= SmallestPoints)
             break;
@@ -225,7 +229,7 @@ bool WriteBooklet(QIODevice &out, const QString &title, const QVector<DrawnTrick
     }
     Booklet booklet(writer, painter, title);
     const bool paged = booklet.titlePage(int(tricks.size())) && booklet.trickPages(tricks, false)
-        && booklet.trickPages(tricks, true);
+                       && booklet.trickPages(tricks, true);
     painter.end();
     if (!paged) {
         *error = QStringLiteral("cannot start a new page");

@@ -2,11 +2,11 @@
 // author, trick by trick, what the window would make of it. The window can only say "Check
 // file"; this says which trick, which line and why, and proves what each trick claims.
 
+#include "cli/commandline.h"
 #include "library/libraryfile.h"
 #include "library/trickreader.h"
 #include "proof/difficulty.h"
 #include "proof/report.h"
-#include "cli/commandline.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,56 +22,84 @@ namespace {
 QByteArray UsageText()
 {
     return QStringLiteral(
-    "Usage: sparvel-check [--budget MS] [FILE]\n"
-    "       sparvel-check --notes [--budget MS] [FILE]\n"
-    "       sparvel-check --json [--budget MS] [FILE]\n"
-    "       sparvel-check --version\n"
-    "\n"
-    "Reads a Sparvel library file (FILE, by default Sparvel.txt in the working directory) the\n"
-    "way the window does and reports, at its line, every trick that a click on the list could\n"
-    "not show (an error: the window ends with \"Check file\") and every solution that\n"
-    "\"Show Solution\" could not lay out (a warning). Then it proves each trick that can be\n"
-    "shown: how many matches the solution moves, adds and takes away (under the shift of the\n"
-    "solution figure that keeps the most matches in place), the squares and triangles of both\n"
-    "figures, the equations they read as, a picture turned or mirrored, a bundle laid out anew\n"
-    "(\"with these 12 matches make 4 squares\"), a fence round an area (\"encloses an area of\n"
-    "5 squares\", \"half the area\"; a unit square has a side of one match); a claim of the\n"
-    "instructions that the solution contradicts is a warning (a count, equal squares, not\n"
-    "touching, a true equation, a picture turned, an area), and so are a square trick's loose\n"
-    "matches, two matches on one place, a match sticking out of its box and a trick too large to\n"
-    "copy.\n"
-    "Then it searches every way of making the stated change on the places the trick offers:\n"
-    "other answers are notes, printed with --notes; a stated number of answers (\"two ways\")\n"
-    "that the search does not find, and an answer with fewer moves than stated, are warnings.\n"
-    "Answers that a turn or a mirror image of the trick maps onto each other count once. The\n"
-    "search of one trick stops after MS milliseconds (--budget, 1000 by default) and says so:\n"
-    "\n"
-    "  FILE:LINE: error: trick N \"DESCRIPTION\": WHAT\n"
-    "  FILE:LINE: warning: trick N \"DESCRIPTION\": WHAT\n"
-    "  FILE:LINE: note: trick N \"DESCRIPTION\": WHAT\n"
-    "  T tricks, E errors, W warnings\n"
-    "\n"
-    "From the search comes the trick's difficulty, 0 to 100, a note with --notes: the odds\n"
-    "against an answer among the ways of the change, in decibans (10 x log10 of the ways per\n"
-    "answer), plus 10 for an answer that shifts the figure, changes a sign or empties, adds or\n"
-    "splits a glyph, and 5 for a match that goes from one glyph to another; below %1 is easy,\n"
-    "from %2 hard, medium between.\n"
-    "\n"
-    "With --json it prints one JSON document instead: {\"file\": ..., \"tricks\": [...]}, one\n"
-    "object per description line with \"number\", \"line\", \"description\" and either\n"
-    "\"instructions\", \"trick\", \"solution\" (arrays of [x, y, o]), \"proof\", \"warnings\"\n"
-    "and \"notes\", or \"error\". The proof holds \"moved\", \"added\", \"removed\", \"shift\"\n"
-    "([dx, dy]: where the solution figure lies relative to the trick), \"squares\" and\n"
-    "\"triangles\" ({\"trick\": T, \"solution\": S}), \"equation\" (where both figures read as\n"
-    "equations), \"area\" (where one is asked for), \"otherAnswers\" (equations as text, other\n"
-    "answers as {\"taken\": [file lines], \"put\": [[x, y, o], ...]}, a bundle's as text),\n"
-    "\"searchComplete\" and \"search\" (what was searched and\n"
-    "how far: \"goal\", \"change\", \"complete\", \"stoppedIn\", \"places\", \"ways\",\n"
-    "\"tried\", \"symmetries\", \"answers\"), and \"difficulty\" and \"grade\" where the answers\n"
-    "were searched.\n"
-    "\n"
-    "Exit status: 0 without errors, 1 with any error, 2 when the file cannot be read or the\n"
-    "report cannot be written.\n")
+               "Usage: sparvel-check [--budget MS] [FILE]\n"
+               "       sparvel-check --notes [--budget MS] [FILE]\n"
+               "       sparvel-check --json [--budget MS] [FILE]\n"
+               "       sparvel-check --version\n"
+               "\n"
+               "Reads a Sparvel library file (FILE, by default Sparvel.txt in the working "
+               "directory) the\n"
+               "way the window does and reports, at its line, every trick that a click on the list "
+               "could\n"
+               "not show (an error: the window ends with \"Check file\") and every solution that\n"
+               "\"Show Solution\" could not lay out (a warning). Then it proves each trick that "
+               "can be\n"
+               "shown: how many matches the solution moves, adds and takes away (under the shift "
+               "of the\n"
+               "solution figure that keeps the most matches in place), the squares and triangles "
+               "of both\n"
+               "figures, the equations they read as, a picture turned or mirrored, a bundle laid "
+               "out anew\n"
+               "(\"with these 12 matches make 4 squares\"), a fence round an area (\"encloses an "
+               "area of\n"
+               "5 squares\", \"half the area\"; a unit square has a side of one match); a claim of "
+               "the\n"
+               "instructions that the solution contradicts is a warning (a count, equal squares, "
+               "not\n"
+               "touching, a true equation, a picture turned, an area), and so are a square trick's "
+               "loose\n"
+               "matches, two matches on one place, a match sticking out of its box and a trick too "
+               "large to\n"
+               "copy.\n"
+               "Then it searches every way of making the stated change on the places the trick "
+               "offers:\n"
+               "other answers are notes, printed with --notes; a stated number of answers (\"two "
+               "ways\")\n"
+               "that the search does not find, and an answer with fewer moves than stated, are "
+               "warnings.\n"
+               "Answers that a turn or a mirror image of the trick maps onto each other count "
+               "once. The\n"
+               "search of one trick stops after MS milliseconds (--budget, 1000 by default) and "
+               "says so:\n"
+               "\n"
+               "  FILE:LINE: error: trick N \"DESCRIPTION\": WHAT\n"
+               "  FILE:LINE: warning: trick N \"DESCRIPTION\": WHAT\n"
+               "  FILE:LINE: note: trick N \"DESCRIPTION\": WHAT\n"
+               "  T tricks, E errors, W warnings\n"
+               "\n"
+               "From the search comes the trick's difficulty, 0 to 100, a note with --notes: the "
+               "odds\n"
+               "against an answer among the ways of the change, in decibans (10 x log10 of the "
+               "ways per\n"
+               "answer), plus 10 for an answer that shifts the figure, changes a sign or empties, "
+               "adds or\n"
+               "splits a glyph, and 5 for a match that goes from one glyph to another; below %1 is "
+               "easy,\n"
+               "from %2 hard, medium between.\n"
+               "\n"
+               "With --json it prints one JSON document instead: {\"file\": ..., \"tricks\": "
+               "[...]}, one\n"
+               "object per description line with \"number\", \"line\", \"description\" and either\n"
+               "\"instructions\", \"trick\", \"solution\" (arrays of [x, y, o]), \"proof\", "
+               "\"warnings\"\n"
+               "and \"notes\", or \"error\". The proof holds \"moved\", \"added\", \"removed\", "
+               "\"shift\"\n"
+               "([dx, dy]: where the solution figure lies relative to the trick), \"squares\" and\n"
+               "\"triangles\" ({\"trick\": T, \"solution\": S}), \"equation\" (where both figures "
+               "read as\n"
+               "equations), \"area\" (where one is asked for), \"otherAnswers\" (equations as "
+               "text, other\n"
+               "answers as {\"taken\": [file lines], \"put\": [[x, y, o], ...]}, a bundle's as "
+               "text),\n"
+               "\"searchComplete\" and \"search\" (what was searched and\n"
+               "how far: \"goal\", \"change\", \"complete\", \"stoppedIn\", \"places\", \"ways\",\n"
+               "\"tried\", \"symmetries\", \"answers\"), and \"difficulty\" and \"grade\" where "
+               "the answers\n"
+               "were searched.\n"
+               "\n"
+               "Exit status: 0 without errors, 1 with any error, 2 when the file cannot be read or "
+               "the\n"
+               "report cannot be written.\n")
         .arg(MediumFrom)
         .arg(HardFrom)
         .toLatin1();
@@ -91,9 +119,11 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (options && (arg == QLatin1StringView("--help") || arg == QLatin1StringView("-h")))
-            return *AnswerCommandLine("sparvel-check", usage.constData(), Answer::Help, nullptr, 0, 2, 2);
+            return *AnswerCommandLine("sparvel-check", usage.constData(), Answer::Help, nullptr, 0,
+                                      2, 2);
         if (options && arg == QLatin1StringView("--version"))
-            return *AnswerCommandLine("sparvel-check", usage.constData(), Answer::Version, nullptr, 0, 2, 2);
+            return *AnswerCommandLine("sparvel-check", usage.constData(), Answer::Version, nullptr,
+                                      0, 2, 2);
         if (options && arg == QLatin1StringView("--json")) {
             check.json = true;
         } else if (options && arg == QLatin1StringView("--notes")) {
@@ -103,9 +133,11 @@ int main(int argc, char *argv[])
             const QString value = i + 1 < argc ? QString::fromLocal8Bit(argv[++i]) : QString();
             const qint64 ms = value.toLongLong(&ok);
             if (!ok || ms < 0 || ms > MostBudgetMs || value.startsWith(u'+')) {
-                Print(stderr, QStringLiteral("sparvel-check: --budget takes milliseconds from 0 to %1, not %2\n")
-                                  .arg(MostBudgetMs)
-                                  .arg(value));
+                Print(stderr,
+                      QStringLiteral(
+                          "sparvel-check: --budget takes milliseconds from 0 to %1, not %2\n")
+                          .arg(MostBudgetMs)
+                          .arg(value));
                 Print(stderr, QString::fromLatin1(usage).section(u'\n', 0, 1) + u'\n');
                 return 2;
             }

@@ -41,7 +41,10 @@ bool SvgTo(QIODevice &out, const QVector<Placement> &matches, double scale, cons
     return true;
 }
 
-QString FileStem(int number) { return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')); }
+QString FileStem(int number)
+{
+    return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
+}
 
 QString FigureTitle(const DrawnTrick &trick, bool solution)
 {

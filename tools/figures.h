@@ -6,8 +6,8 @@
 #include "tools/booklet.h"
 
 #include <QDir>
-#include <QImage>
 #include <QIODevice>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QVector>
@@ -28,7 +28,8 @@ QImage FigureImage(const QVector<sparvel::Placement> &matches, double scale);
 // Writes `image` to `out` as PNG with `title` and the program's name as its texts.
 bool PngTo(QIODevice &out, const QImage &image, const QString &title, QString *error);
 
-// NNN-trick.EXT or NNN-solution.EXT in `folder`; NNN is the trick number with at least three digits.
+// NNN-trick.EXT or NNN-solution.EXT in `folder`; NNN is the trick number with at least three
+// digits.
 QString FigurePath(const QDir &folder, int number, bool solution, bool svg);
 
 // Writes NNN-trick.EXT and NNN-solution.EXT for every trick into dir (made when missing), each

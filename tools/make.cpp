@@ -4,6 +4,7 @@
 // of triangles with a claim ("take away 4 matches to leave 2 equal squares"); to standard output,
 // or appended to a library file as the window's add command appends a trick.
 
+#include "cli/commandline.h"
 #include "library/editnotice.h"
 #include "library/libraryedit.h"
 #include "library/libraryfile.h"
@@ -11,7 +12,6 @@
 #include "library/trickreader.h"
 #include "proof/equationtricks.h"
 #include "proof/gridtricks.h"
-#include "cli/commandline.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -47,86 +47,86 @@ int DefaultMost(GridKind kind, ChangeKind change)
 QByteArray UsageText()
 {
     return QStringLiteral(
-    "Usage: sparvel-make equations [OPTION...]\n"
-    "       sparvel-make squares [--moves N | --take N | --add N] [OPTION...]\n"
-    "       sparvel-make triangles [--moves N | --take N | --add N] [OPTION...]\n"
-    "       sparvel-make --version\n"
-    "\n"
-    "Writes tricks in the Sparvel library format, each with exactly one answer\n"
-    "(answers that a turn or a mirror image of the trick maps onto each other\n"
-    "are one) as sparvel-check's search finds the answers, run to the end, and\n"
-    "with that answer as its solution. Every trick written passes sparvel-check\n"
-    "without a warning.\n"
-    "\n"
-    "equations: false equations a + b = c and a - b = c laid in matches, each of\n"
-    "which moving the stated number of matches makes true in exactly one way\n"
-    "and moving fewer in none. A match may move between any places of the\n"
-    "glyphs, and to a new digit's or letter's place before the first number or\n"
-    "after the last; laying one arm of a V across the other makes an X in one\n"
-    "move. An answer has one \"=\", which is never taken apart, a sign is a bar\n"
-    "on the middle line, and no number has a leading zero.\n"
-    "\n"
-    "squares: grids of unit squares that fit the box clear of its border (up\n"
-    "to 6 columns and 4 rows, and 31 matches), the same with up to %4 cells\n"
-    "missing (the rest joined side to side), and frames, the outline of a\n"
-    "rectangle of cells; with one of the claims \"take away N matches to leave\n"
-    "K squares\", \"move N matches to make K squares\" and \"add N matches to\n"
-    "make K squares\". Squares of every size count, and no match may be left\n"
-    "loose (on no side of a square). Where the claim has more than one answer,\n"
-    "\"equal\" (all of one size), \"not touching\" (no two share a corner) or\n"
-    "both may make it one. Matches go to any place of the grid's lattice in\n"
-    "the box; a claim of moves has no answer with fewer moves.\n"
-    "\n"
-    "triangles: the same with triangles of two matches 22.5 degrees either side\n"
-    "of the upright and a flat one across their feet: strips, towers (a strip\n"
-    "on a slant), big triangles, trapezoids, rows of strips and the hexagon.\n"
-    "\n"
-    "Options:\n"
-    "  --moves N          matches to move: for equations 1 (the default) or 2,\n"
-    "                     for squares and triangles 1 to %5\n"
-    "  --take N           squares and triangles: matches to take away, 1 to %5\n"
-    "  --add N            squares and triangles: matches to add, 1 to %5\n"
-    "                     (without --moves, --take or --add: taking away any\n"
-    "                     number, moving 1 to %6 (triangles: 1 to %7) and adding\n"
-    "                     1 to %8)\n"
-    "  --kind KIND        equations: digits (seven-segment digits 0 to 9), roman\n"
-    "                     (numerals of I, V, X and L, as long as the equation\n"
-    "                     fits the box) or both (the default)\n"
-    "  --count N          how many tricks (default 10); all there are, when\n"
-    "                     there are fewer\n"
-    "  --seed S           which tricks, and in what order: the same seed gives\n"
-    "                     the same tricks (default: a seed drawn at random and\n"
-    "                     named on standard error, or with --append in the\n"
-    "                     summary on standard output)\n"
-    "  --difficulty D     easy, medium, hard or all (the default)\n"
-    "  --append FILE      append the tricks to the library FILE (made when\n"
-    "                     missing) instead of writing them to standard output,\n"
-    "                     passing over those whose description FILE holds\n"
-    "  --version          the version\n"
-    "  --help             this text\n"
-    "\n"
-    "Where the search for the claims of the figures of one size (such as every\n"
-    "4x3 grid) would take more than a few seconds, they are passed over for\n"
-    "that change, and a line on standard error says so.\n"
-    "\n"
-    "Difficulty, as sparvel-check measures it: the odds against the answer\n"
-    "among the search's ways of making the change, in decibans (10 x log10 of\n"
-    "the ways per answer, so 30 is one in a thousand), plus 10 where the answer\n"
-    "changes a sign, 10 where it empties, adds or splits a glyph, 10 where it\n"
-    "shifts the whole figure and 5 where a match goes from one glyph to another:\n"
-    "  easy    below %1 (0 + 2 = 8 becomes 6 + 2 = 8: 26)\n"
-    "  medium  %1 to %3 (0 + 3 = 8 becomes 0 + 9 = 9: 31)\n"
-    "  hard    %2 and more (0 - 5 = 6 becomes 0 + 5 = 5: 41), and every trick\n"
-    "          of two moves, whose ways run to tens of thousands\n"
-    "A square or triangle trick is graded by its odds alone: taking away 2 of\n"
-    "the 12 matches of a 2x2 grid to leave 3 squares is easy (12: one answer,\n"
-    "in 4 images, among 66 ways), and every trick of two moves or more, with\n"
-    "ways to the hundreds of thousands, is hard.\n"
-    "\n"
-    "Exit status: 0 when the tricks were written, 1 when no trick has the\n"
-    "settings asked for, 2 for a bad command line, 3 when FILE cannot be read\n"
-    "or written (it is then left as it was) or standard output cannot be\n"
-    "written.\n")
+               "Usage: sparvel-make equations [OPTION...]\n"
+               "       sparvel-make squares [--moves N | --take N | --add N] [OPTION...]\n"
+               "       sparvel-make triangles [--moves N | --take N | --add N] [OPTION...]\n"
+               "       sparvel-make --version\n"
+               "\n"
+               "Writes tricks in the Sparvel library format, each with exactly one answer\n"
+               "(answers that a turn or a mirror image of the trick maps onto each other\n"
+               "are one) as sparvel-check's search finds the answers, run to the end, and\n"
+               "with that answer as its solution. Every trick written passes sparvel-check\n"
+               "without a warning.\n"
+               "\n"
+               "equations: false equations a + b = c and a - b = c laid in matches, each of\n"
+               "which moving the stated number of matches makes true in exactly one way\n"
+               "and moving fewer in none. A match may move between any places of the\n"
+               "glyphs, and to a new digit's or letter's place before the first number or\n"
+               "after the last; laying one arm of a V across the other makes an X in one\n"
+               "move. An answer has one \"=\", which is never taken apart, a sign is a bar\n"
+               "on the middle line, and no number has a leading zero.\n"
+               "\n"
+               "squares: grids of unit squares that fit the box clear of its border (up\n"
+               "to 6 columns and 4 rows, and 31 matches), the same with up to %4 cells\n"
+               "missing (the rest joined side to side), and frames, the outline of a\n"
+               "rectangle of cells; with one of the claims \"take away N matches to leave\n"
+               "K squares\", \"move N matches to make K squares\" and \"add N matches to\n"
+               "make K squares\". Squares of every size count, and no match may be left\n"
+               "loose (on no side of a square). Where the claim has more than one answer,\n"
+               "\"equal\" (all of one size), \"not touching\" (no two share a corner) or\n"
+               "both may make it one. Matches go to any place of the grid's lattice in\n"
+               "the box; a claim of moves has no answer with fewer moves.\n"
+               "\n"
+               "triangles: the same with triangles of two matches 22.5 degrees either side\n"
+               "of the upright and a flat one across their feet: strips, towers (a strip\n"
+               "on a slant), big triangles, trapezoids, rows of strips and the hexagon.\n"
+               "\n"
+               "Options:\n"
+               "  --moves N          matches to move: for equations 1 (the default) or 2,\n"
+               "                     for squares and triangles 1 to %5\n"
+               "  --take N           squares and triangles: matches to take away, 1 to %5\n"
+               "  --add N            squares and triangles: matches to add, 1 to %5\n"
+               "                     (without --moves, --take or --add: taking away any\n"
+               "                     number, moving 1 to %6 (triangles: 1 to %7) and adding\n"
+               "                     1 to %8)\n"
+               "  --kind KIND        equations: digits (seven-segment digits 0 to 9), roman\n"
+               "                     (numerals of I, V, X and L, as long as the equation\n"
+               "                     fits the box) or both (the default)\n"
+               "  --count N          how many tricks (default 10); all there are, when\n"
+               "                     there are fewer\n"
+               "  --seed S           which tricks, and in what order: the same seed gives\n"
+               "                     the same tricks (default: a seed drawn at random and\n"
+               "                     named on standard error, or with --append in the\n"
+               "                     summary on standard output)\n"
+               "  --difficulty D     easy, medium, hard or all (the default)\n"
+               "  --append FILE      append the tricks to the library FILE (made when\n"
+               "                     missing) instead of writing them to standard output,\n"
+               "                     passing over those whose description FILE holds\n"
+               "  --version          the version\n"
+               "  --help             this text\n"
+               "\n"
+               "Where the search for the claims of the figures of one size (such as every\n"
+               "4x3 grid) would take more than a few seconds, they are passed over for\n"
+               "that change, and a line on standard error says so.\n"
+               "\n"
+               "Difficulty, as sparvel-check measures it: the odds against the answer\n"
+               "among the search's ways of making the change, in decibans (10 x log10 of\n"
+               "the ways per answer, so 30 is one in a thousand), plus 10 where the answer\n"
+               "changes a sign, 10 where it empties, adds or splits a glyph, 10 where it\n"
+               "shifts the whole figure and 5 where a match goes from one glyph to another:\n"
+               "  easy    below %1 (0 + 2 = 8 becomes 6 + 2 = 8: 26)\n"
+               "  medium  %1 to %3 (0 + 3 = 8 becomes 0 + 9 = 9: 31)\n"
+               "  hard    %2 and more (0 - 5 = 6 becomes 0 + 5 = 5: 41), and every trick\n"
+               "          of two moves, whose ways run to tens of thousands\n"
+               "A square or triangle trick is graded by its odds alone: taking away 2 of\n"
+               "the 12 matches of a 2x2 grid to leave 3 squares is easy (12: one answer,\n"
+               "in 4 images, among 66 ways), and every trick of two moves or more, with\n"
+               "ways to the hundreds of thousands, is hard.\n"
+               "\n"
+               "Exit status: 0 when the tricks were written, 1 when no trick has the\n"
+               "settings asked for, 2 for a bad command line, 3 when FILE cannot be read\n"
+               "or written (it is then left as it was) or standard output cannot be\n"
+               "written.\n")
         .arg(MediumFrom)
         .arg(HardFrom)
         .arg(HardFrom - 1)
@@ -162,9 +162,9 @@ constexpr int LargestCount = MaxTricks;
 // line asks for the help or the version (*answer).
 std::variant<Options, QString> ParseArguments(const QStringList &args, Answer *answer)
 {
-    static const QStringList valued{QStringLiteral("--moves"),  QStringLiteral("--take"),
-                                    QStringLiteral("--add"),    QStringLiteral("--kind"),
-                                    QStringLiteral("--count"),  QStringLiteral("--seed"),
+    static const QStringList valued{QStringLiteral("--moves"),      QStringLiteral("--take"),
+                                    QStringLiteral("--add"),        QStringLiteral("--kind"),
+                                    QStringLiteral("--count"),      QStringLiteral("--seed"),
                                     QStringLiteral("--difficulty"), QStringLiteral("--append")};
     const std::variant<ScannedLine, QString> scanned = ScanCommandLine(args, valued, {}, answer);
     if (const QString *problem = std::get_if<QString>(&scanned))
@@ -200,7 +200,8 @@ std::variant<Options, QString> ParseArguments(const QStringList &args, Answer *a
         } else if (arg == QLatin1StringView("--difficulty")) {
             options.difficulty = DifficultyNamed(value);
             if (!options.difficulty && value != QLatin1StringView("all"))
-                return QStringLiteral("--difficulty takes easy, medium, hard or all, not %1").arg(value);
+                return QStringLiteral("--difficulty takes easy, medium, hard or all, not %1")
+                    .arg(value);
         } else {
             options.appendTo = value;
         }
@@ -215,14 +216,17 @@ std::variant<Options, QString> ParseArguments(const QStringList &args, Answer *a
     else if (word == QLatin1StringView("triangles"))
         options.what = What::Triangles;
     else
-        return QStringLiteral("cannot make %1; sparvel-make makes equations, squares or triangles").arg(word);
+        return QStringLiteral("cannot make %1; sparvel-make makes equations, squares or triangles")
+            .arg(word);
     if (words.size() > 1)
         return QStringLiteral("unexpected %1").arg(words[1]);
 
     if (options.what == What::Equations) {
         for (const auto &[arg, value] : changes) {
             if (arg != QLatin1StringView("--moves"))
-                return QStringLiteral("%1 is for squares and triangles; equations are made by moving matches").arg(arg);
+                return QStringLiteral(
+                           "%1 is for squares and triangles; equations are made by moving matches")
+                    .arg(arg);
             if (value != QLatin1StringView("1") && value != QLatin1StringView("2"))
                 return QStringLiteral("--moves takes 1 or 2, not %1").arg(value);
             options.moves = value.toInt();
@@ -248,7 +252,10 @@ std::variant<Options, QString> ParseArguments(const QStringList &args, Answer *a
         bool ok = false;
         const int count = value.toInt(&ok);
         if (!ok || value.startsWith(u'+') || count < 1 || count > LargestChange)
-            return QStringLiteral("%1 takes a number from 1 to %2, not %3").arg(arg).arg(LargestChange).arg(value);
+            return QStringLiteral("%1 takes a number from 1 to %2, not %3")
+                .arg(arg)
+                .arg(LargestChange)
+                .arg(value);
         const ChangeKind change = arg == QLatin1StringView("--moves")  ? ChangeKind::Move
                                   : arg == QLatin1StringView("--take") ? ChangeKind::TakeAway
                                                                        : ChangeKind::Add;
@@ -296,8 +303,9 @@ int main(int argc, char *argv[])
     Answer answer = Answer::None;
     const std::variant<Options, QString> parsed = ParseArguments(ArgumentsOf(argc, argv), &answer);
     const QByteArray usage = UsageText();
-    if (const std::optional<int> status = AnswerCommandLine(
-            "sparvel-make", usage.constData(), answer, std::get_if<QString>(&parsed), Written, BadUse, CannotWrite))
+    if (const std::optional<int> status =
+            AnswerCommandLine("sparvel-make", usage.constData(), answer,
+                              std::get_if<QString>(&parsed), Written, BadUse, CannotWrite))
         return *status;
     // The parse gave options: every other answer has returned above.
     const Options &options = *std::get_if<Options>(&parsed);
@@ -321,11 +329,12 @@ int main(int argc, char *argv[])
                          : options.what == What::Squares ? QStringLiteral("square")
                                                          : QStringLiteral("triangle");
     auto noneThere = [&] {
-        Print(stderr, file.isEmpty() || have.isEmpty()
-                          ? QStringLiteral("sparvel-make: no %1 trick has these settings\n").arg(noun)
-                          : QStringLiteral("sparvel-make: %1 already holds every %2 trick "
-                                           "with these settings\n")
-                                .arg(file, noun));
+        Print(stderr,
+              file.isEmpty() || have.isEmpty()
+                  ? QStringLiteral("sparvel-make: no %1 trick has these settings\n").arg(noun)
+                  : QStringLiteral("sparvel-make: %1 already holds every %2 trick "
+                                   "with these settings\n")
+                        .arg(file, noun));
         return NoneThere;
     };
     auto announceSeed = [&](quint64 seed) {
@@ -350,7 +359,8 @@ int main(int argc, char *argv[])
         seed = options.seed ? *options.seed : QRandomGenerator::system()->generate64();
         GridRequest request;
         request.kind = options.what == What::Squares ? GridKind::Squares : GridKind::Triangles;
-        request.changes = options.change ? QVector<Change>{*options.change} : DefaultGridChanges(request.kind);
+        request.changes =
+            options.change ? QVector<Change>{*options.change} : DefaultGridChanges(request.kind);
         request.count = options.count;
         request.difficulty = options.difficulty;
         request.seed = seed;
@@ -380,7 +390,8 @@ int main(int argc, char *argv[])
     if (written < options.count) {
         Print(stderr, QStringLiteral("sparvel-make: only %1 %2 %3 these settings\n")
                           .arg(written)
-                          .arg(noun, written == 1 ? QStringLiteral("trick has") : QStringLiteral("tricks have")));
+                          .arg(noun, written == 1 ? QStringLiteral("trick has")
+                                                  : QStringLiteral("tricks have")));
     }
 
     if (file.isEmpty()) {

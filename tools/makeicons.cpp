@@ -60,7 +60,8 @@ int main(int argc, char *argv[])
     }
     const QDir folder(args.at(1));
     for (int code = 0; code < sparvel::NumOrientations; ++code) {
-        if (!WriteMatchIcon(folder.filePath(QString::fromLatin1(sparvel::Orientations[code].iconFile)), code))
+        if (!WriteMatchIcon(
+                folder.filePath(QString::fromLatin1(sparvel::Orientations[code].iconFile)), code))
             return 1;
     }
     // The program's icon at each size the build asks for.

@@ -31,7 +31,8 @@ bool WriteOutput(const QString &path, const std::function<bool(QIODevice &, QStr
         fd.reset(::openat(folder.get(), temporary.constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
         if (!fd && errno != EEXIST) {
-            *error = QStringLiteral("cannot make a new file beside it (%1)").arg(SystemError(errno));
+            *error =
+                QStringLiteral("cannot make a new file beside it (%1)").arg(SystemError(errno));
             return false;
         }
     }
@@ -57,6 +58,7 @@ bool WriteOutput(const QString &path, const std::function<bool(QIODevice &, QStr
     if (::fsync(fd.get()) != 0 || !fd.close())
         return discard(SystemError(errno));
     if (::renameat(folder.get(), temporary.constData(), folder.get(), name.constData()) != 0)
-        return discard(QStringLiteral("the new file cannot take its place (%1)").arg(SystemError(errno)));
+        return discard(
+            QStringLiteral("the new file cannot take its place (%1)").arg(SystemError(errno)));
     return true;
 }

@@ -4,6 +4,7 @@
 // checker's diagnostic.
 
 #include "art/matchart.h"
+#include "cli/commandline.h"
 #include "library/libraryfile.h"
 #include "library/terminaltext.h"
 #include "library/trickcheck.h"
@@ -11,7 +12,6 @@
 #include "tools/booklet.h"
 #include "tools/figures.h"
 #include "tools/outputfile.h"
-#include "cli/commandline.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,44 +32,43 @@ using namespace sparvel;
 
 namespace {
 
-const char Usage[] =
-    "Usage: sparvel-render FILE OUTPUT... [OPTION...]\n"
-    "       sparvel-render --version\n"
-    "\n"
-    "Draws the tricks of a Sparvel library file as the window shows them: the\n"
-    "box with its matches, for each trick and for its solution.\n"
-    "\n"
-    "Outputs (one or more):\n"
-    "  --png DIR         NNN-trick.png and NNN-solution.png for each trick, in\n"
-    "                    DIR (made when missing); NNN is the trick number with\n"
-    "                    at least three digits\n"
-    "  --svg DIR         the same as SVG files, each match drawn as shapes\n"
-    "  --pdf BOOK.pdf    a booklet to print: a title page, the puzzles six to a\n"
-    "                    page with their numbers, descriptions and\n"
-    "                    instructions, then the solutions in the same order;\n"
-    "                    page numbers on every page\n"
-    "  --sheet FILE.png  one contact sheet of every trick beside its solution\n"
-    "\n"
-    "Options:\n"
-    "  --scale K         pictures and sheet at K times the window's pixels\n"
-    "                    (default 2; from 0.25 to 16); a box is 190 x 130\n"
-    "                    pixels in the window\n"
-    "  --trick LIST      only these tricks: numbers and ranges, such as 3 or\n"
-    "                    1,4-6\n"
-    "  --paper SIZE      the booklet's paper: a4 (the default) or letter\n"
-    "  --title TEXT      the booklet's and the sheet's title (default: FILE's\n"
-    "                    name without its extension)\n"
-    "  --version         the version\n"
-    "  --help            this text\n"
-    "\n"
-    "A match that sticks out of its box is cut off at the box's edge. A trick\n"
-    "that the window could not show, or whose solution \"Show Solution\" could\n"
-    "not lay out, is not drawn: its diagnostic, as sparvel-check gives it, goes\n"
-    "to standard error, and the other tricks are drawn.\n"
-    "\n"
-    "Exit status: 0 when every trick was drawn, 1 when a trick was skipped,\n"
-    "2 for a bad command line or a FILE that cannot be read, 3 when an output\n"
-    "cannot be written.\n";
+const char Usage[] = "Usage: sparvel-render FILE OUTPUT... [OPTION...]\n"
+                     "       sparvel-render --version\n"
+                     "\n"
+                     "Draws the tricks of a Sparvel library file as the window shows them: the\n"
+                     "box with its matches, for each trick and for its solution.\n"
+                     "\n"
+                     "Outputs (one or more):\n"
+                     "  --png DIR         NNN-trick.png and NNN-solution.png for each trick, in\n"
+                     "                    DIR (made when missing); NNN is the trick number with\n"
+                     "                    at least three digits\n"
+                     "  --svg DIR         the same as SVG files, each match drawn as shapes\n"
+                     "  --pdf BOOK.pdf    a booklet to print: a title page, the puzzles six to a\n"
+                     "                    page with their numbers, descriptions and\n"
+                     "                    instructions, then the solutions in the same order;\n"
+                     "                    page numbers on every page\n"
+                     "  --sheet FILE.png  one contact sheet of every trick beside its solution\n"
+                     "\n"
+                     "Options:\n"
+                     "  --scale K         pictures and sheet at K times the window's pixels\n"
+                     "                    (default 2; from 0.25 to 16); a box is 190 x 130\n"
+                     "                    pixels in the window\n"
+                     "  --trick LIST      only these tricks: numbers and ranges, such as 3 or\n"
+                     "                    1,4-6\n"
+                     "  --paper SIZE      the booklet's paper: a4 (the default) or letter\n"
+                     "  --title TEXT      the booklet's and the sheet's title (default: FILE's\n"
+                     "                    name without its extension)\n"
+                     "  --version         the version\n"
+                     "  --help            this text\n"
+                     "\n"
+                     "A match that sticks out of its box is cut off at the box's edge. A trick\n"
+                     "that the window could not show, or whose solution \"Show Solution\" could\n"
+                     "not lay out, is not drawn: its diagnostic, as sparvel-check gives it, goes\n"
+                     "to standard error, and the other tricks are drawn.\n"
+                     "\n"
+                     "Exit status: 0 when every trick was drawn, 1 when a trick was skipped,\n"
+                     "2 for a bad command line or a FILE that cannot be read, 3 when an output\n"
+                     "cannot be written.\n";
 
 enum Status { Drawn = 0, Skipped = 1, BadUse = 2, CannotWrite = 3 };
 
@@ -122,10 +121,10 @@ std::optional<QVector<Range>> ParseTrickList(const QString &text)
 // line asks for the help or the version (*answer).
 std::variant<Options, QString> ParseArguments(const QStringList &args, Answer *answer)
 {
-    static const QStringList valued{
-        QStringLiteral("--png"),   QStringLiteral("--svg"),   QStringLiteral("--pdf"),
-        QStringLiteral("--sheet"), QStringLiteral("--scale"), QStringLiteral("--trick"),
-        QStringLiteral("--paper"), QStringLiteral("--title")};
+    static const QStringList valued{QStringLiteral("--png"),   QStringLiteral("--svg"),
+                                    QStringLiteral("--pdf"),   QStringLiteral("--sheet"),
+                                    QStringLiteral("--scale"), QStringLiteral("--trick"),
+                                    QStringLiteral("--paper"), QStringLiteral("--title")};
     // --title "" is a title too: an empty one.
     const std::variant<ScannedLine, QString> scanned =
         ScanCommandLine(args, valued, {QStringLiteral("--title")}, answer);
@@ -162,7 +161,8 @@ std::variant<Options, QString> ParseArguments(const QStringList &args, Answer *a
         } else if (arg == QLatin1StringView("--trick")) {
             options.tricks = ParseTrickList(value);
             if (!options.tricks)
-                return QStringLiteral("--trick takes trick numbers and ranges such as 3 or 1,4-6, not %1")
+                return QStringLiteral(
+                           "--trick takes trick numbers and ranges such as 3 or 1,4-6, not %1")
                     .arg(value);
         } else if (arg == QLatin1StringView("--paper")) {
             if (value.compare(QLatin1StringView("a4"), Qt::CaseInsensitive) == 0)
@@ -228,7 +228,7 @@ namespace sheet {
 constexpr double Margin = 12;
 constexpr double ColumnGap = 28; // wider than the gap in a pair, so the pairs stand apart
 constexpr double RowGap = 12;
-constexpr double PairGap = 8;    // between a trick and its solution
+constexpr double PairGap = 8; // between a trick and its solution
 constexpr double TitleHeight = 26;
 constexpr double CaptionHeight = 20;
 constexpr double TitlePixels = 16; // font sizes
@@ -245,7 +245,8 @@ bool WriteSheet(const QString &path, const QString &title, int libraryTricks,
     const double cellWidth = 2 * FigureSize.width() + PairGap;
     const double cellHeight = CaptionHeight + FigureSize.height();
     const double width = 2 * Margin + columns * cellWidth + (columns - 1) * ColumnGap;
-    const double height = 2 * Margin + TitleHeight + rows * (cellHeight + RowGap) - (rows > 0 ? RowGap : 0);
+    const double height =
+        2 * Margin + TitleHeight + rows * (cellHeight + RowGap) - (rows > 0 ? RowGap : 0);
     const QSize size(int(std::ceil(width * scale)), int(std::ceil(height * scale)));
     if (size.width() > LargestSheetSide || size.height() > LargestSheetSide) {
         *error = QStringLiteral("the sheet would be %1 x %2 pixels, more than %3 either way; "
@@ -271,8 +272,8 @@ bool WriteSheet(const QString &path, const QString &title, int libraryTricks,
     font.setPixelSize(std::max(1, int(std::lround(TitlePixels * scale))));
     painter.setFont(font);
     const QString counted = count == libraryTricks
-        ? QStringLiteral("%1 tricks").arg(count)
-        : QStringLiteral("%1 of %2 tricks").arg(count).arg(libraryTricks);
+                                ? QStringLiteral("%1 tricks").arg(count)
+                                : QStringLiteral("%1 of %2 tricks").arg(count).arg(libraryTricks);
     const QRectF titleRect(Margin * scale, Margin * scale, (width - 2 * Margin) * scale,
                            TitleHeight * scale);
     painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignTop,
@@ -315,8 +316,9 @@ int main(int argc, char *argv[])
 {
     Answer answer = Answer::None;
     const std::variant<Options, QString> parsed = ParseArguments(ArgumentsOf(argc, argv), &answer);
-    if (const std::optional<int> status = AnswerCommandLine(
-            "sparvel-render", Usage, answer, std::get_if<QString>(&parsed), Drawn, BadUse, CannotWrite))
+    if (const std::optional<int> status =
+            AnswerCommandLine("sparvel-render", Usage, answer, std::get_if<QString>(&parsed), Drawn,
+                              BadUse, CannotWrite))
         return *status;
     // The parse gave options: every other answer has returned above.
     const Options &options = *std::get_if<Options>(&parsed);
@@ -335,7 +337,8 @@ int main(int argc, char *argv[])
     QString reason;
     const std::optional<QByteArray> bytes = ReadWholeFile(options.file, &reason);
     if (!bytes) {
-        Print(stderr, QStringLiteral("sparvel-render: cannot read %1: %2\n").arg(options.file, reason));
+        Print(stderr,
+              QStringLiteral("sparvel-render: cannot read %1: %2\n").arg(options.file, reason));
         return BadUse;
     }
     const TrickList list = ReadTrickList(*bytes);
@@ -348,8 +351,9 @@ int main(int argc, char *argv[])
                 Print(stderr, QStringLiteral("sparvel-render: there is no trick %1; %2 holds %3\n")
                                   .arg(std::max(range.first, libraryTricks + 1))
                                   .arg(options.file)
-                                  .arg(libraryTricks == 1 ? QStringLiteral("1 trick")
-                                                          : QStringLiteral("%1 tricks").arg(libraryTricks)));
+                                  .arg(libraryTricks == 1
+                                           ? QStringLiteral("1 trick")
+                                           : QStringLiteral("%1 tricks").arg(libraryTricks)));
                 return BadUse;
             }
             for (int n = range.first; n <= range.last; ++n)
@@ -369,9 +373,11 @@ int main(int argc, char *argv[])
         if (report.error || !report.warnings.isEmpty()) {
             QString diagnostics;
             if (report.error)
-                diagnostics += DiagnosticLine(options.file, QStringLiteral("error"), report, *report.error);
+                diagnostics +=
+                    DiagnosticLine(options.file, QStringLiteral("error"), report, *report.error);
             for (const Problem &warning : report.warnings)
-                diagnostics += DiagnosticLine(options.file, QStringLiteral("warning"), report, warning);
+                diagnostics +=
+                    DiagnosticLine(options.file, QStringLiteral("warning"), report, warning);
             Print(stderr, diagnostics);
             ++skipped;
             continue;
@@ -380,8 +386,10 @@ int main(int argc, char *argv[])
     }
 
     // A library is never drawn over itself.
-    if (const std::optional<QString> own = OutputThatIsInput(options.file, OutputPaths(options, tricks))) {
-        Print(stderr, QStringLiteral("sparvel-render: %1 is the library file %2 itself; nothing was written\n")
+    if (const std::optional<QString> own =
+            OutputThatIsInput(options.file, OutputPaths(options, tricks))) {
+        Print(stderr, QStringLiteral(
+                          "sparvel-render: %1 is the library file %2 itself; nothing was written\n")
                           .arg(EscapedForTerminal(*own), EscapedForTerminal(options.file)));
         return BadUse;
     }
@@ -401,7 +409,9 @@ int main(int argc, char *argv[])
     if (!options.pdfFile.isEmpty()
         && !WriteOutput(
             options.pdfFile,
-            [&](QIODevice &out, QString *why) { return WriteBooklet(out, title, tricks, options.paper, why); },
+            [&](QIODevice &out, QString *why) {
+                return WriteBooklet(out, title, tricks, options.paper, why);
+            },
             &error)) {
         failed = options.pdfFile;
         return cannotWrite();

@@ -55,22 +55,38 @@ void TestBoardRules::everyCodeHasItsCompassNameIconFileAndSize_data()
     QTest::addColumn<QString>("iconFile");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    QTest::newRow("0 N") << 0 << "N" << "MatchN.ico" << 6 << 26;
-    QTest::newRow("1 NNE") << 1 << "NNE" << "MatchNNE.ico" << 13 << 26;
-    QTest::newRow("2 NE") << 2 << "NE" << "MatchNE.ico" << 23 << 23;
-    QTest::newRow("3 ENE") << 3 << "ENE" << "MatchENE.ico" << 26 << 13;
-    QTest::newRow("4 E") << 4 << "E" << "MatchE.ico" << 26 << 6;
-    QTest::newRow("5 ESE") << 5 << "ESE" << "MatchESE.ico" << 26 << 13;
-    QTest::newRow("6 SE") << 6 << "SE" << "MatchSE.ico" << 23 << 23;
-    QTest::newRow("7 SSE") << 7 << "SSE" << "MatchSSE.ico" << 13 << 26;
-    QTest::newRow("8 S") << 8 << "S" << "MatchS.ico" << 6 << 26;
-    QTest::newRow("9 SSW") << 9 << "SSW" << "MatchSSW.ico" << 13 << 26;
-    QTest::newRow("10 SW") << 10 << "SW" << "MatchSW.ico" << 23 << 23;
-    QTest::newRow("11 WSW") << 11 << "WSW" << "MatchWSW.ico" << 26 << 13;
-    QTest::newRow("12 W") << 12 << "W" << "MatchW.ico" << 26 << 6;
-    QTest::newRow("13 WNW") << 13 << "WNW" << "MatchWNW.ico" << 26 << 13;
-    QTest::newRow("14 NW") << 14 << "NW" << "MatchNW.ico" << 23 << 23;
-    QTest::newRow("15 NNW") << 15 << "NNW" << "MatchNNW.ico" << 13 << 26;
+    QTest::newRow("0 N") << 0 << "N"
+                         << "MatchN.ico" << 6 << 26;
+    QTest::newRow("1 NNE") << 1 << "NNE"
+                           << "MatchNNE.ico" << 13 << 26;
+    QTest::newRow("2 NE") << 2 << "NE"
+                          << "MatchNE.ico" << 23 << 23;
+    QTest::newRow("3 ENE") << 3 << "ENE"
+                           << "MatchENE.ico" << 26 << 13;
+    QTest::newRow("4 E") << 4 << "E"
+                         << "MatchE.ico" << 26 << 6;
+    QTest::newRow("5 ESE") << 5 << "ESE"
+                           << "MatchESE.ico" << 26 << 13;
+    QTest::newRow("6 SE") << 6 << "SE"
+                          << "MatchSE.ico" << 23 << 23;
+    QTest::newRow("7 SSE") << 7 << "SSE"
+                           << "MatchSSE.ico" << 13 << 26;
+    QTest::newRow("8 S") << 8 << "S"
+                         << "MatchS.ico" << 6 << 26;
+    QTest::newRow("9 SSW") << 9 << "SSW"
+                           << "MatchSSW.ico" << 13 << 26;
+    QTest::newRow("10 SW") << 10 << "SW"
+                           << "MatchSW.ico" << 23 << 23;
+    QTest::newRow("11 WSW") << 11 << "WSW"
+                            << "MatchWSW.ico" << 26 << 13;
+    QTest::newRow("12 W") << 12 << "W"
+                          << "MatchW.ico" << 26 << 6;
+    QTest::newRow("13 WNW") << 13 << "WNW"
+                            << "MatchWNW.ico" << 26 << 13;
+    QTest::newRow("14 NW") << 14 << "NW"
+                           << "MatchNW.ico" << 23 << 23;
+    QTest::newRow("15 NNW") << 15 << "NNW"
+                            << "MatchNNW.ico" << 13 << 26;
 }
 
 void TestBoardRules::everyCodeHasItsCompassNameIconFileAndSize()
@@ -93,8 +109,10 @@ void TestBoardRules::oppositeAndMirroredCodesShareTheirSize()
         const Orientation &o = Orientations[c];
         const Orientation &opposite = Orientations[(c + 8) % 16];
         const Orientation &mirror = Orientations[(16 - c) % 16];
-        QVERIFY2(o.width == opposite.width && o.height == opposite.height, qPrintable(QString::number(c)));
-        QVERIFY2(o.width == mirror.width && o.height == mirror.height, qPrintable(QString::number(c)));
+        QVERIFY2(o.width == opposite.width && o.height == opposite.height,
+                 qPrintable(QString::number(c)));
+        QVERIFY2(o.width == mirror.width && o.height == mirror.height,
+                 qPrintable(QString::number(c)));
     }
 }
 

@@ -44,7 +44,8 @@ QString ClaimKey(const GridClaim &claim)
         .arg(QLatin1StringView(what))
         .arg(claim.change.count)
         .arg(claim.shapes)
-        .arg(claim.equal ? QStringLiteral(" equal") : QString(), claim.notTouching ? QStringLiteral(" apart") : QString());
+        .arg(claim.equal ? QStringLiteral(" equal") : QString(),
+             claim.notTouching ? QStringLiteral(" apart") : QString());
 }
 
 // Every way of making changes of one kind to a figure, on the places of its lattice, judged one by
@@ -53,7 +54,8 @@ QString ClaimKey(const GridClaim &claim)
 class BruteForce {
 public:
     explicit BruteForce(const GridFigure &of)
-        : figure(of), trick(MakeFigure(of.matches)), lattice(BuildLattice(trick, of.kind == GridKind::Squares))
+        : figure(of), trick(MakeFigure(of.matches)),
+          lattice(BuildLattice(trick, of.kind == GridKind::Squares))
     {
         for (int p = 0; p < lattice.places.size(); ++p) {
             if (!lattice.trick.contains(p))
@@ -104,7 +106,8 @@ public:
                     continue;
                 const QVector<int> answer = *found.value(key).begin();
                 const QVector<Placement> placements = PlacementsOf(answer);
-                if (!ClearOfBorder(placements) || trick.size() + placements.size() > LastLayoutSprite)
+                if (!ClearOfBorder(placements)
+                    || trick.size() + placements.size() > LastLayoutSprite)
                     continue;
                 if (kind == ChangeKind::Move
                     && ChangeOf(PairFigures(trick, MakeFigure(placements))) != Change{kind, count})
@@ -156,8 +159,9 @@ private:
                     answer.append(p);
             }
             const Figure candidate = MakeFigure(PlacementsOf(answer));
-            const QVector<Shape> shapes =
-                figure.kind == GridKind::Squares ? FindSquares(candidate) : FindTriangles(candidate);
+            const QVector<Shape> shapes = figure.kind == GridKind::Squares
+                                              ? FindSquares(candidate)
+                                              : FindTriangles(candidate);
             if (shapes.isEmpty() || !LooseMatches(candidate, shapes).isEmpty())
                 return;
             const bool equal = AllOneSize(shapes);
@@ -201,7 +205,8 @@ private:
                 continue;
             std::sort(image.begin(), image.end());
             // The walk's order: by the highest place first.
-            if (std::lexicographical_compare(image.rbegin(), image.rend(), least.rbegin(), least.rend()))
+            if (std::lexicographical_compare(image.rbegin(), image.rend(), least.rbegin(),
+                                             least.rend()))
                 least = image;
         }
         return least;
@@ -255,7 +260,8 @@ void TestGridTricks::figuresFitTheBoxOnceEach()
 {
     QFETCH(bool, squares);
     QFETCH(int, count);
-    const QVector<GridFigure> figures = FiguresOf(squares ? GridKind::Squares : GridKind::Triangles);
+    const QVector<GridFigure> figures =
+        FiguresOf(squares ? GridKind::Squares : GridKind::Triangles);
     QCOMPARE(int(figures.size()), count);
     QSet<QString> names;
     for (const GridFigure &figure : figures) {
@@ -266,7 +272,8 @@ void TestGridTricks::figuresFitTheBoxOnceEach()
         names.insert(figure.name);
         const QVector<Shape> shapes = squares ? FindSquares(MakeFigure(figure.matches))
                                               : FindTriangles(MakeFigure(figure.matches));
-        QVERIFY2(figure.name.endsWith(QLatin1StringView("frame")) || LooseMatches(MakeFigure(figure.matches), shapes).isEmpty(),
+        QVERIFY2(figure.name.endsWith(QLatin1StringView("frame"))
+                     || LooseMatches(MakeFigure(figure.matches), shapes).isEmpty(),
                  qPrintable(figure.name));
     }
     for (qsizetype i = 0; i < figures.size(); ++i) {
@@ -296,17 +303,25 @@ void TestGridTricks::walkFindsWhatABruteForceFinds_data()
     QTest::addColumn<QVector<int>>("counts"); // candidates per count, pinned
     QTest::newRow("2x2 grid, take away") << true << "2x2 grid" << ChangeKind::TakeAway << 11
                                          << QVector<int>{1, 2, 0, 2, 1, 0, 0, 1, 0, 0, 0};
-    QTest::newRow("2x2 grid, move") << true << "2x2 grid" << ChangeKind::Move << 2 << QVector<int>{0, 0};
-    QTest::newRow("2x2 grid, add") << true << "2x2 grid" << ChangeKind::Add << 2 << QVector<int>{0, 0};
-    QTest::newRow("3x2 grid less B2, move") << true << "3x2 grid less B2" << ChangeKind::Move << 1 << QVector<int>{1};
-    QTest::newRow("3x2 grid less B2, add") << true << "3x2 grid less B2" << ChangeKind::Add << 1 << QVector<int>{1};
-    QTest::newRow("3x1 frame, move") << true << "3x1 frame" << ChangeKind::Move << 2 << QVector<int>{0, 1};
-    QTest::newRow("2x2 frame, add") << true << "2x2 frame" << ChangeKind::Add << 3 << QVector<int>{0, 1, 2};
+    QTest::newRow("2x2 grid, move")
+        << true << "2x2 grid" << ChangeKind::Move << 2 << QVector<int>{0, 0};
+    QTest::newRow("2x2 grid, add")
+        << true << "2x2 grid" << ChangeKind::Add << 2 << QVector<int>{0, 0};
+    QTest::newRow("3x2 grid less B2, move")
+        << true << "3x2 grid less B2" << ChangeKind::Move << 1 << QVector<int>{1};
+    QTest::newRow("3x2 grid less B2, add")
+        << true << "3x2 grid less B2" << ChangeKind::Add << 1 << QVector<int>{1};
+    QTest::newRow("3x1 frame, move")
+        << true << "3x1 frame" << ChangeKind::Move << 2 << QVector<int>{0, 1};
+    QTest::newRow("2x2 frame, add")
+        << true << "2x2 frame" << ChangeKind::Add << 3 << QVector<int>{0, 1, 2};
     QTest::newRow("tower of 4 on a point, take away")
-        << false << "tower of 4 on a point" << ChangeKind::TakeAway << 8 << QVector<int>{1, 1, 1, 0, 0, 0, 0, 0};
+        << false << "tower of 4 on a point" << ChangeKind::TakeAway << 8
+        << QVector<int>{1, 1, 1, 0, 0, 0, 0, 0};
     QTest::newRow("tower of 4 on a point, move")
         << false << "tower of 4 on a point" << ChangeKind::Move << 2 << QVector<int>{0, 1};
-    QTest::newRow("strip of 4, add") << false << "strip of 4" << ChangeKind::Add << 2 << QVector<int>{0, 1};
+    QTest::newRow("strip of 4, add")
+        << false << "strip of 4" << ChangeKind::Add << 2 << QVector<int>{0, 1};
 }
 
 // The walk meets each answer once, leaves out what no answer can reach, and counts answers up to
@@ -320,7 +335,8 @@ void TestGridTricks::walkFindsWhatABruteForceFinds()
     QFETCH(ChangeKind, kind);
     QFETCH(int, most);
     QFETCH(QVector<int>, counts);
-    const QVector<GridFigure> figures = FiguresOf(squares ? GridKind::Squares : GridKind::Triangles);
+    const QVector<GridFigure> figures =
+        FiguresOf(squares ? GridKind::Squares : GridKind::Triangles);
     const GridFigure *f = Named(figures, figure);
     QVERIFY(f);
     BruteForce brute(*f);
@@ -348,14 +364,16 @@ void TestGridTricks::instructionsReadBackAsTheirClaim_data()
     QTest::addColumn<QString>("instructions");
     QTest::newRow("take") << true << GridClaim{{ChangeKind::TakeAway, 2}, 3, false, false}
                           << "Take away 2 matches to\r\nleave 3 squares.";
-    QTest::newRow("take one, one left") << true << GridClaim{{ChangeKind::TakeAway, 1}, 1, false, false}
-                                        << "Take away 1 match to\r\nleave 1 square.";
+    QTest::newRow("take one, one left")
+        << true << GridClaim{{ChangeKind::TakeAway, 1}, 1, false, false}
+        << "Take away 1 match to\r\nleave 1 square.";
     QTest::newRow("take, equal") << true << GridClaim{{ChangeKind::TakeAway, 4}, 2, true, false}
                                  << "Take away 4 matches to\r\nleave 2 equal squares.";
     QTest::newRow("take, apart") << true << GridClaim{{ChangeKind::TakeAway, 8}, 4, false, true}
                                  << "Take away 8 matches: leave\r\n4 squares, not touching.";
-    QTest::newRow("move, equal and apart") << true << GridClaim{{ChangeKind::Move, 3}, 2, true, true}
-                                           << "Move 3 matches: make\r\n2 equal squares, not touching.";
+    QTest::newRow("move, equal and apart")
+        << true << GridClaim{{ChangeKind::Move, 3}, 2, true, true}
+        << "Move 3 matches: make\r\n2 equal squares, not touching.";
     QTest::newRow("move one") << false << GridClaim{{ChangeKind::Move, 1}, 5, false, false}
                               << "Move 1 match to make\r\n5 triangles.";
     QTest::newRow("add") << false << GridClaim{{ChangeKind::Add, 2}, 12, true, false}
@@ -398,7 +416,8 @@ void TestGridTricks::aCandidateProvesWithItsOneAnswer()
     QVERIFY(puzzle);
     BruteForce brute(*window);
     QCOMPARE(brute.leastImage(puzzle->solution), brute.leastImage(three->answer));
-    QCOMPARE(GridDescription(*window, three->claim), QStringLiteral("2x2 grid: take 2, leave 3 squares"));
+    QCOMPARE(GridDescription(*window, three->claim),
+             QStringLiteral("2x2 grid: take 2, leave 3 squares"));
     // The starter library's "Window" is this trick: one answer, in 4 images, among 66 ways.
     QCOMPARE(puzzle->score, 12);
     QCOMPARE(puzzle->difficulty, Difficulty::Easy);
@@ -429,7 +448,8 @@ void TestGridTricks::aWalkTooLongForItsStepsSaysSo()
     request.mostSteps = 20'000;
     const GridMade made = MakeGridPuzzles(request);
     QVERIFY(!made.puzzles.isEmpty());
-    QVERIFY2(made.givenUp.contains(QStringLiteral("4x3, moving 3 matches")), qPrintable(made.givenUp.join(u'|')));
+    QVERIFY2(made.givenUp.contains(QStringLiteral("4x3, moving 3 matches")),
+             qPrintable(made.givenUp.join(u'|')));
     QCOMPARE(made.givenUp.size(), QSet<QString>(made.givenUp.begin(), made.givenUp.end()).size());
     for (const GridPuzzle &puzzle : made.puzzles)
         QVERIFY2(!made.givenUp.contains(puzzle.figure.size + QStringLiteral(", moving 3 matches")),
@@ -455,10 +475,12 @@ void TestGridTricks::aWalkTooLongForItsStepsSaysSo()
     request.difficulty.reset();
     request.mostSizeSteps = 100'000;
     const GridMade sized = MakeGridPuzzles(request);
-    QVERIFY2(sized.givenUp.contains(QStringLiteral("4x3, moving 2 matches")), qPrintable(sized.givenUp.join(u'|')));
+    QVERIFY2(sized.givenUp.contains(QStringLiteral("4x3, moving 2 matches")),
+             qPrintable(sized.givenUp.join(u'|')));
     QVERIFY(sizes(sized).contains(QStringLiteral("3x3")));
     for (const QString &size : sizes(sized))
-        QVERIFY2(!sized.givenUp.contains(size + QStringLiteral(", moving 2 matches")), qPrintable(size));
+        QVERIFY2(!sized.givenUp.contains(size + QStringLiteral(", moving 2 matches")),
+                 qPrintable(size));
 }
 
 QTEST_GUILESS_MAIN(TestGridTricks)

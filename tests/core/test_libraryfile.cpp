@@ -99,18 +99,19 @@ void BecomeNobody()
 }
 
 // Runs this test program in one of its writer modes, as root or as the user `become` makes it.
-Run RunSelf(const QStringList &arguments, const std::function<void()> &become = {}, rlim_t fileSizeLimit = 0)
+Run RunSelf(const QStringList &arguments, const std::function<void()> &become = {},
+            rlim_t fileSizeLimit = 0)
 {
-    const ProgramRun run = RunProgram(
-        QCoreApplication::applicationFilePath(), QString(), arguments, 60, [become, fileSizeLimit] {
-            if (fileSizeLimit) {
-                std::signal(SIGXFSZ, SIG_DFL);
-                const rlimit limit{fileSizeLimit, fileSizeLimit};
-                setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            if (become)
-                become();
-        });
+    const ProgramRun run = RunProgram(QCoreApplication::applicationFilePath(), QString(), arguments,
+                                      60, [become, fileSizeLimit] {
+                                          if (fileSizeLimit) {
+                                              std::signal(SIGXFSZ, SIG_DFL);
+                                              const rlimit limit{fileSizeLimit, fileSizeLimit};
+                                              setrlimit(RLIMIT_FSIZE, &limit);
+                                          }
+                                          if (become)
+                                              become();
+                                      });
     return {run.exitCode, QString::fromLocal8Bit(run.out)};
 }
 
@@ -138,8 +139,8 @@ private:
 
 QString OutcomeName(LibraryEdit::Outcome outcome)
 {
-    static const char *const names[] = {"Done",     "CannotLock", "CannotRead",    "CannotWrite",
-                                        "Damaged",  "Full",       "TooLarge",      "NotThere",
+    static const char *const names[] = {"Done",          "CannotLock", "CannotRead", "CannotWrite",
+                                        "Damaged",       "Full",       "TooLarge",   "NotThere",
                                         "UntrustedLink", "Changing"};
     return QString::fromLatin1(names[outcome]);
 }
@@ -177,7 +178,8 @@ QStringList Attributes(const QString &path)
     names.chop(1);
     for (const QByteArray &name : names.split('\0')) {
         QByteArray value(65536, '\0');
-        const ssize_t length = ::getxattr(native.constData(), name.constData(), value.data(), size_t(value.size()));
+        const ssize_t length =
+            ::getxattr(native.constData(), name.constData(), value.data(), size_t(value.size()));
         value.truncate(qMax<ssize_t>(length, 0));
         entries.append(QString::fromLatin1(name + '=' + value.toHex()));
     }
@@ -202,7 +204,8 @@ Ownership OwnershipOf(const QString &path)
 void Chown(const QString &path, uid_t uid, gid_t gid, mode_t mode)
 {
     const QByteArray native = QFile::encodeName(path);
-    if (::lchown(native.constData(), uid, gid) != 0 || (mode && ::chmod(native.constData(), mode) != 0))
+    if (::lchown(native.constData(), uid, gid) != 0
+        || (mode && ::chmod(native.constData(), mode) != 0))
         qFatal("cannot give %s away", qPrintable(path));
 }
 
@@ -210,14 +213,16 @@ void Chown(const QString &path, uid_t uid, gid_t gid, mode_t mode)
 void WriteInPlace(const QString &path, const QByteArray &bytes)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC);
-    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::close(fd) != 0)
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()
+        || ::close(fd) != 0)
         qFatal("cannot write %s in place", qPrintable(path));
 }
 
 // The files in a folder, hidden ones and all kinds included.
 QStringList Entries(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Waits for a file that a child process makes when it is ready.
@@ -335,8 +340,9 @@ void TestLibraryFile::writersRacingOnOneFileLoseNothing()
     first.start(QCoreApplication::applicationFilePath(),
                 {"--append", library(), "A", QString::number(Rounds), go});
     second.start(QCoreApplication::applicationFilePath(),
-                 secondDeletes ? QStringList{"--delete-first", library(), QString::number(Rounds), go}
-                               : QStringList{"--append", library(), "B", QString::number(Rounds), go});
+                 secondDeletes
+                     ? QStringList{"--delete-first", library(), QString::number(Rounds), go}
+                     : QStringList{"--append", library(), "B", QString::number(Rounds), go});
     QVERIFY(first.waitForStarted() && second.waitForStarted());
     WriteBytes(go, "");
     QVERIFY(first.waitForFinished(100000));
@@ -370,8 +376,10 @@ void TestLibraryFile::lockHeldByAnotherWriterIsRefusedInTime()
     QVERIFY(!second.acquire(&reason, std::chrono::milliseconds(300)));
     QVERIFY2(reason.contains(QStringLiteral("Sparvel.txt.lock")), qPrintable(reason));
     // The kernel says which process holds it.
-    QVERIFY2(reason.startsWith(QStringLiteral("process %1 (test_libraryfil").arg(QCoreApplication::applicationPid())),
-             qPrintable(reason));
+    QVERIFY2(
+        reason.startsWith(
+            QStringLiteral("process %1 (test_libraryfil").arg(QCoreApplication::applicationPid())),
+        qPrintable(reason));
     // A second window in this state writes nothing; once the first lets go, it can.
     const Setting wait("SPARVEL_LOCK_WAIT_MS", "300");
     const Run run = RunSelf({"--append-once", library(), "Beta"});
@@ -414,7 +422,8 @@ void TestLibraryFile::killedHolderLetsGoForEveryUser()
         WriteBytes(library(), Record("Alpha"));
     else if (!shareWithTheGroup(Record("Alpha")))
         QSKIP(qPrintable(users.whyNot));
-    const std::function<void()> saver = otherUser ? TestUsers::As(users.b) : std::function<void()>();
+    const std::function<void()> saver =
+        otherUser ? TestUsers::As(users.b) : std::function<void()>();
     const QString held = dir->filePath("held");
     QProcess holder;
     if (otherUser)
@@ -425,10 +434,11 @@ void TestLibraryFile::killedHolderLetsGoForEveryUser()
     const Setting wait("SPARVEL_LOCK_WAIT_MS", "200");
     const Run blocked = RunSelf({"--append-once", library(), "Beta"}, saver);
     const QString holderName = otherUser ? users.a.name : QStringLiteral("root");
-    QVERIFY2(blocked.out.startsWith(QStringLiteral("CannotLock process %1 (test_libraryfil) of user %2 holds "
-                                                   "its lock file ")
-                                        .arg(holder.processId())
-                                        .arg(holderName)),
+    QVERIFY2(blocked.out.startsWith(
+                 QStringLiteral("CannotLock process %1 (test_libraryfil) of user %2 holds "
+                                "its lock file ")
+                     .arg(holder.processId())
+                     .arg(holderName)),
              qPrintable(blocked.out));
     QCOMPARE(ReadBytes(library()), Record("Alpha"));
 
@@ -455,18 +465,25 @@ void TestLibraryFile::lockFileOfEveryKindIsTakenOrRefusedAtOnce_data()
     QTest::addColumn<bool>("byAnotherUser"); // user b saves, and user a made the lock file
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("regular file left behind") << "regular" << false << "Done" << "";
-    QTest::newRow("another user's, the group may write it") << "regular" << true << "Done" << "";
-    QTest::newRow("another user's, others may only read it") << "readable" << true << "Done" << "";
-    QTest::newRow("another user's, private") << "private" << true << "CannotLock" << "cannot be opened";
-    QTest::newRow("FIFO") << "fifo" << false << "CannotLock" << "is a FIFO (named pipe), not a regular file";
-    QTest::newRow("folder") << "folder" << false << "CannotLock" << "is a folder, not a regular file";
+    QTest::newRow("regular file left behind") << "regular" << false << "Done"
+                                              << "";
+    QTest::newRow("another user's, the group may write it") << "regular" << true << "Done"
+                                                            << "";
+    QTest::newRow("another user's, others may only read it") << "readable" << true << "Done"
+                                                             << "";
+    QTest::newRow("another user's, private") << "private" << true << "CannotLock"
+                                             << "cannot be opened";
+    QTest::newRow("FIFO") << "fifo" << false << "CannotLock"
+                          << "is a FIFO (named pipe), not a regular file";
+    QTest::newRow("folder") << "folder" << false << "CannotLock"
+                            << "is a folder, not a regular file";
     QTest::newRow("symbolic link to a file") << "link" << false << "CannotLock"
                                              << "is a symbolic link, not a regular file";
     QTest::newRow("symbolic link to nothing") << "dangling" << false << "CannotLock"
                                               << "is a symbolic link, not a regular file";
-    QTest::newRow("hard link to a private file") << "hard link" << false << "CannotLock"
-                                                 << "is also another file, under another name (a hard link)";
+    QTest::newRow("hard link to a private file")
+        << "hard link" << false << "CannotLock"
+        << "is also another file, under another name (a hard link)";
 }
 
 void TestLibraryFile::lockFileOfEveryKindIsTakenOrRefusedAtOnce()
@@ -497,7 +514,9 @@ void TestLibraryFile::lockFileOfEveryKindIsTakenOrRefusedAtOnce()
     } else {
         WriteBytes(lock, "12345\nsparvel\nelsewhere\n");
         if (byAnotherUser) {
-            const mode_t mode = kind == QLatin1String("private") ? 0600 : kind == QLatin1String("readable") ? 0644 : 0660;
+            const mode_t mode = kind == QLatin1String("private")    ? 0600
+                                : kind == QLatin1String("readable") ? 0644
+                                                                    : 0660;
             Chown(lock, users.a.uid, users.groupId, mode);
         }
     }
@@ -516,7 +535,8 @@ void TestLibraryFile::lockFileOfEveryKindIsTakenOrRefusedAtOnce()
     QVERIFY2(!found.contains(QStringLiteral("window")), qPrintable(found));
     if (kind == QLatin1String("private"))
         QVERIFY2(found.contains(users.a.name), qPrintable(found));
-    QCOMPARE(ReadBytes(library()), outcome == QLatin1String("Done") ? Record("Alpha") + Record("Beta") : Record("Alpha"));
+    QCOMPARE(ReadBytes(library()),
+             outcome == QLatin1String("Done") ? Record("Alpha") + Record("Beta") : Record("Alpha"));
     if (kind == QLatin1String("link") || kind == QLatin1String("hard link"))
         QCOMPARE(ReadBytes(target), QByteArray("not a lock file"));
     if (kind == QLatin1String("hard link"))
@@ -542,13 +562,15 @@ void TestLibraryFile::editorWritingInPlaceIsWaitedForAndNeverCut()
     const Setting settle("SPARVEL_SETTLE_MS", "400");
 
     QProcess editor;
-    editor.start(QCoreApplication::applicationFilePath(), {"--write-slowly", library(), source, "250"});
+    editor.start(QCoreApplication::applicationFilePath(),
+                 {"--write-slowly", library(), source, "250"});
     QVERIFY(editor.waitForStarted());
     QStringList outcomes;
     int saves = 0;
-    for (bool last = false; !last && saves < 10000; ) {
+    for (bool last = false; !last && saves < 10000;) {
         last = editor.state() == QProcess::NotRunning || editor.waitForFinished(0);
-        const LibraryEdit edit = AppendToLibrary(library(), Record(QStringLiteral("Saved %1").arg(saves++)));
+        const LibraryEdit edit =
+            AppendToLibrary(library(), Record(QStringLiteral("Saved %1").arg(saves++)));
         outcomes.append(OutcomeName(edit.outcome) + u' ' + edit.reason);
     }
     QCOMPARE(editor.exitCode(), 0);
@@ -572,7 +594,8 @@ void TestLibraryFile::fileThatNeverStandsStillIsNotSaved()
     WriteBytes(library(), Record("Alpha"));
     const QString begun = dir->filePath(QStringLiteral("begun"));
     QProcess editor;
-    editor.start(QCoreApplication::applicationFilePath(), {"--keep-writing", library(), begun, "3000"});
+    editor.start(QCoreApplication::applicationFilePath(),
+                 {"--keep-writing", library(), begun, "3000"});
     QVERIFY(WaitForFile(begun, editor));
     const Setting settle("SPARVEL_SETTLE_MS", "200");
     const Setting wait("SPARVEL_LOCK_WAIT_MS", "500");
@@ -613,12 +636,14 @@ void TestLibraryFile::linkIsFollowedOnlyWhereItsOwnerIsTrusted()
     const QDir top(dir->path());
     Chown(dir->path(), 0, 0, 0755);
     // The group's shared folder, a folder of user a's, and user b's private folder.
-    QVERIFY(top.mkdir("shared") && top.mkdir("ahome") && top.mkdir("bhome") && top.mkdir("bhome/club"));
+    QVERIFY(top.mkdir("shared") && top.mkdir("ahome") && top.mkdir("bhome")
+            && top.mkdir("bhome/club"));
     Chown(top.filePath("shared"), 0, users.groupId, 02775);
     Chown(top.filePath("ahome"), users.a.uid, users.groupId, 0755);
     Chown(top.filePath("bhome"), users.b.uid, users.groupId, 0700);
     Chown(top.filePath("bhome/club"), users.b.uid, users.groupId, 0700);
-    const QString privateFile = top.filePath(onTheWay ? "bhome/club/Sparvel.txt" : "bhome/private.txt");
+    const QString privateFile =
+        top.filePath(onTheWay ? "bhome/club/Sparvel.txt" : "bhome/private.txt");
     WriteBytes(privateFile, Record("Private"));
     Chown(privateFile, users.b.uid, users.groupId, 0600);
     const QString sharedFile = top.filePath("shared/tricks.txt");
@@ -626,9 +651,10 @@ void TestLibraryFile::linkIsFollowedOnlyWhereItsOwnerIsTrusted()
     Chown(sharedFile, users.a.uid, users.groupId, 0664);
 
     const QString linkFolder = top.filePath(inOwnFolder ? "ahome" : "shared");
-    const QString link = linkFolder + (onTheWay ? QStringLiteral("/club") : QStringLiteral("/Sparvel.txt"));
-    const QString target = followed && !onTheWay ? sharedFile
-                                                 : (onTheWay ? top.filePath("bhome/club") : privateFile);
+    const QString link =
+        linkFolder + (onTheWay ? QStringLiteral("/club") : QStringLiteral("/Sparvel.txt"));
+    const QString target =
+        followed && !onTheWay ? sharedFile : (onTheWay ? top.filePath("bhome/club") : privateFile);
     const TestUser &maker = planter == QLatin1String("a") ? users.a : users.b;
     QCOMPARE(RunSelf({"--plant-link", target, link}, TestUsers::As(maker)).exitCode, 0);
     const QString path = onTheWay ? link + QStringLiteral("/Sparvel.txt") : link;
@@ -640,10 +666,11 @@ void TestLibraryFile::linkIsFollowedOnlyWhereItsOwnerIsTrusted()
         QCOMPARE(run.out, QStringLiteral("Done \n"));
         QVERIFY(ReadBytes(saved).endsWith(Record("Planted")));
     } else {
-        QVERIFY2(run.out.startsWith(QStringLiteral("UntrustedLink the symbolic link %1 belongs to user %2, "
-                                                   "who is neither you nor the owner of the folder it "
-                                                   "stands in (user root)")
-                                        .arg(link, users.a.name)),
+        QVERIFY2(run.out.startsWith(
+                     QStringLiteral("UntrustedLink the symbolic link %1 belongs to user %2, "
+                                    "who is neither you nor the owner of the folder it "
+                                    "stands in (user root)")
+                         .arg(link, users.a.name)),
                  qPrintable(run.out));
         QCOMPARE(ReadBytes(privateFile), Record("Private"));
     }
@@ -654,11 +681,16 @@ void TestLibraryFile::onlyRegularFilesAreRead_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("FIFO") << "fifo" << "FIFO";
-    QTest::newRow("link to /dev/zero") << "/dev/zero" << "device";
-    QTest::newRow("link to /dev/urandom") << "/dev/urandom" << "device";
-    QTest::newRow("folder") << "folder" << "folder";
-    QTest::newRow("larger than the limit") << "large" << "MiB";
+    QTest::newRow("FIFO") << "fifo"
+                          << "FIFO";
+    QTest::newRow("link to /dev/zero") << "/dev/zero"
+                                       << "device";
+    QTest::newRow("link to /dev/urandom") << "/dev/urandom"
+                                          << "device";
+    QTest::newRow("folder") << "folder"
+                            << "folder";
+    QTest::newRow("larger than the limit") << "large"
+                                           << "MiB";
 }
 
 // A reader that waited for a FIFO's writer would hang the window, and one that read /dev/zero to
@@ -706,7 +738,8 @@ void TestLibraryFile::deviceOrFifoIsNeverLockedOrWritten()
                                  : DeleteFromLibrary(library(), 1, "Alpha", Record("Alpha"));
     QCOMPARE(OutcomeName(edit.outcome), QStringLiteral("CannotRead"));
     QVERIFY2(edit.reason.contains(QStringLiteral("FIFO")), qPrintable(edit.reason));
-    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(dir->path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"Sparvel.txt"});
     QFileInfo fifo(library());
     QVERIFY(!fifo.isFile());
@@ -718,10 +751,12 @@ void TestLibraryFile::replaceKeepsOwnerGroupAclAndAttributes_data()
     QTest::addColumn<QString>("what");
     QTest::addColumn<bool>("add");
     // A new file in a folder with a default ACL gets an ACL of its own, which the library lacks.
-    for (const char *what : {"owner and group", "group", "ACL", "user attribute", "trusted attribute",
-                             "folder's default ACL"}) {
-        QTest::newRow(qPrintable(QStringLiteral("%1, add").arg(what))) << QString::fromLatin1(what) << true;
-        QTest::newRow(qPrintable(QStringLiteral("%1, delete").arg(what))) << QString::fromLatin1(what) << false;
+    for (const char *what : {"owner and group", "group", "ACL", "user attribute",
+                             "trusted attribute", "folder's default ACL"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, add").arg(what)))
+            << QString::fromLatin1(what) << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, delete").arg(what)))
+            << QString::fromLatin1(what) << false;
     }
 }
 
@@ -742,11 +777,12 @@ void TestLibraryFile::replaceKeepsOwnerGroupAclAndAttributes()
         int result = 0;
         if (what == QLatin1String("ACL")) {
             const QByteArray acl = AclGivingReadTo(1234);
-            result = ::setxattr(path.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0);
+            result = ::setxattr(path.constData(), "system.posix_acl_access", acl.constData(),
+                                size_t(acl.size()), 0);
         } else if (what == QLatin1String("folder's default ACL")) {
             const QByteArray acl = AclGivingReadTo(1234);
-            result = ::setxattr(QFile::encodeName(dir->path()).constData(), "system.posix_acl_default",
-                                acl.constData(), size_t(acl.size()), 0);
+            result = ::setxattr(QFile::encodeName(dir->path()).constData(),
+                                "system.posix_acl_default", acl.constData(), size_t(acl.size()), 0);
         } else if (what == QLatin1String("user attribute")) {
             result = ::setxattr(path.constData(), "user.sparvel.kept", "yes", 3, 0);
         } else {
@@ -755,7 +791,8 @@ void TestLibraryFile::replaceKeepsOwnerGroupAclAndAttributes()
             result = ::setxattr(path.constData(), "trusted.sparvel.kept", "yes", 3, 0);
         }
         if (result != 0 && (errno == ENOTSUP || errno == EOPNOTSUPP))
-            QSKIP(qPrintable(QStringLiteral("the file system of %1 does not support %2").arg(dir->path(), what)));
+            QSKIP(qPrintable(QStringLiteral("the file system of %1 does not support %2")
+                                 .arg(dir->path(), what)));
         QCOMPARE(result, 0);
     }
     const Ownership before = OwnershipOf(library());
@@ -764,7 +801,8 @@ void TestLibraryFile::replaceKeepsOwnerGroupAclAndAttributes()
     const LibraryEdit edit = add ? AppendToLibrary(library(), Record("Gamma"))
                                  : DeleteFromLibrary(library(), 1, "Alpha", Record("Alpha"));
     QCOMPARE(OutcomeName(edit.outcome), QStringLiteral("Done"));
-    QCOMPARE(ReadBytes(library()), add ? Record("Alpha") + Record("Beta") + Record("Gamma") : Record("Beta"));
+    QCOMPARE(ReadBytes(library()),
+             add ? Record("Alpha") + Record("Beta") + Record("Gamma") : Record("Beta"));
 
     const Ownership after = OwnershipOf(library());
     QVERIFY(after.inode != before.inode); // replaced, not written over
@@ -871,7 +909,8 @@ void TestLibraryFile::writeInPlaceCutShortIsFinishedByTheNextSave()
     QFETCH(QString, state);
     const Setting data("XDG_DATA_HOME", QFile::encodeName(dir->filePath(QStringLiteral("data"))));
     const QByteArray remarks = "My tricks\r\n";
-    const QByteArray old = remarks + Record("Alpha") + Record("Bravo") + Record("Gamma") + Record("Delta");
+    const QByteArray old =
+        remarks + Record("Alpha") + Record("Bravo") + Record("Gamma") + Record("Delta");
     const QByteArray deleted = remarks + Record("Alpha") + Record("Gamma") + Record("Delta");
     // The write stopped where Delta's new place begins.
     const qsizetype at = deleted.indexOf("*Delta");
@@ -909,10 +948,13 @@ void TestLibraryFile::writeInPlaceCutShortIsFinishedByTheNextSave()
     } else {
         const QString replacement = dir->filePath(QStringLiteral("replacement"));
         WriteBytes(replacement, cut);
-        QVERIFY(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(library()).constData()) == 0);
+        QVERIFY(::rename(QFile::encodeName(replacement).constData(),
+                         QFile::encodeName(library()).constData())
+                == 0);
         expected = cut;
     }
-    QCOMPARE(OutcomeName(AppendToLibrary(library(), Record("After")).outcome), QStringLiteral("Done"));
+    QCOMPARE(OutcomeName(AppendToLibrary(library(), Record("After")).outcome),
+             QStringLiteral("Done"));
     QCOMPARE(ReadBytes(library()), expected + Record("After"));
     QVERIFY(!QFileInfo::exists(copy));
 }
@@ -925,8 +967,8 @@ void TestLibraryFile::leftoverTemporaryFilesAreRemovedAtTheNextSave()
     WriteBytes(library(), Record("Alpha"));
     const QDir folder(dir->path());
     const QStringList old{"Sparvel.txt.Ab3xY9", "Sparvel.txt.000000"};
-    const QStringList kept{"Sparvel.txt.Fresh1", "Sparvel.txt.bak", "Sparvel.txt.Ab3xY", "Sparvel.txt.Ab3xY9z",
-                           "Sparvel.txt.Ab-xY9", "Other.txt.Ab3xY9"};
+    const QStringList kept{"Sparvel.txt.Fresh1",  "Sparvel.txt.bak",    "Sparvel.txt.Ab3xY",
+                           "Sparvel.txt.Ab3xY9z", "Sparvel.txt.Ab-xY9", "Other.txt.Ab3xY9"};
     for (const QString &name : old + kept) {
         WriteBytes(folder.filePath(name), "half a library");
         if (name != QLatin1String("Sparvel.txt.Fresh1"))
@@ -938,9 +980,11 @@ void TestLibraryFile::leftoverTemporaryFilesAreRemovedAtTheNextSave()
     const LibraryEdit edit = AppendToLibrary(library(), Record("Beta"));
 
     QCOMPARE(OutcomeName(edit.outcome), QStringLiteral("Done"));
-    QStringList expected = kept + QStringList{"Sparvel.txt", "Sparvel.txt.Folder", "Sparvel.txt.lock"};
+    QStringList expected =
+        kept + QStringList{"Sparvel.txt", "Sparvel.txt.Folder", "Sparvel.txt.lock"};
     expected.sort();
-    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             expected);
 }
 
 // The list counts at most MaxTricks tricks, and a file holding more would end the program when it
@@ -1012,9 +1056,9 @@ void TestLibraryFile::trickReadFromFileStartIsTheTrickOfTheWholeFile()
     QByteArray bytes = "Remarks\r\n";
     for (int i = 1; i <= 6000; ++i) {
         bytes += "*Trick " + QByteArray::number(i) + "\r\n+Move " + QByteArray::number(i % 7)
-            + "\r\n 2 \r\n " + QByteArray::number(i % 190) + " , 10 , 0 \r\n 20 , 20 , "
-            + QByteArray::number(i % 17) + " \r\n" + (i % 5 == 0 ? " 1 \r" : " 1 \n")
-            + " 5 , 5 , 4 \r\n";
+                 + "\r\n 2 \r\n " + QByteArray::number(i % 190) + " , 10 , 0 \r\n 20 , 20 , "
+                 + QByteArray::number(i % 17) + " \r\n" + (i % 5 == 0 ? " 1 \r" : " 1 \n")
+                 + " 5 , 5 , 4 \r\n";
         if (i % 100 == 0)
             bytes += QByteArray(70000, 'x') + "\n"; // a remark longer than a piece read
     }
@@ -1032,7 +1076,8 @@ void TestLibraryFile::trickReadFromFileStartIsTheTrickOfTheWholeFile()
         QCOMPARE(fromStart.instructions, fromWhole.instructions);
         QCOMPARE(fromStart.trick, fromWhole.trick);
         QCOMPARE(fromStart.solution, fromWhole.solution);
-        QCOMPARE(selected->extent, TrickExtent(bytes, number).value_or(QByteArrayView()).toByteArray());
+        QCOMPARE(selected->extent,
+                 TrickExtent(bytes, number).value_or(QByteArrayView()).toByteArray());
     }
 
     // The count of description lines as the pieces arrive is the count of the bytes read so far.
@@ -1058,8 +1103,8 @@ QByteArray PlacesLibrary()
     QByteArray bytes = "Remarks\r\n";
     for (int i = 1; i <= 40; ++i) {
         bytes += (i % 3 ? "*Trick " : "  *Trick ") + QByteArray::number(i) + (i % 4 ? "\r\n" : "\r")
-            + "+Move " + QByteArray::number(i % 7) + "\n 1 \r\n " + QByteArray::number(i % 190)
-            + " , 10 , 0 \r\n 1\r\n 5 , 5 , " + QByteArray::number(i % 16);
+                 + "+Move " + QByteArray::number(i % 7) + "\n 1 \r\n " + QByteArray::number(i % 190)
+                 + " , 10 , 0 \r\n 1\r\n 5 , 5 , " + QByteArray::number(i % 16);
         if (i < 40)
             bytes += i % 5 ? "\r\n" : "\r\nA remark\n";
     }
@@ -1114,11 +1159,14 @@ void TestLibraryFile::placesOfTheListAreTrustedOnlyWhileTheFileIsAsRead()
     } else if (change == "cut") {
         after.truncate(after.indexOf("*Trick 30"));
     }
-    QCOMPARE(after.size() == before.size(), change == "none" || change == "unmark" || change == "number");
+    QCOMPARE(after.size() == before.size(),
+             change == "none" || change == "unmark" || change == "number");
     if (change == "replace") {
         const QString beside = library() + QStringLiteral(".new");
         QVERIFY(WriteFile(beside, after));
-        QCOMPARE(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(library()).constData()), 0);
+        QCOMPARE(::rename(QFile::encodeName(beside).constData(),
+                          QFile::encodeName(library()).constData()),
+                 0);
     } else if (change != "none") {
         // In place, as an editor that overwrites the file writes it.
         QFile file(library());
@@ -1128,7 +1176,8 @@ void TestLibraryFile::placesOfTheListAreTrustedOnlyWhileTheFileIsAsRead()
     }
 
     for (int number = 1; number <= 41; ++number) {
-        const std::optional<SelectedTrick> selected = ReadSelectedTrick(library(), number, nullptr, &places);
+        const std::optional<SelectedTrick> selected =
+            ReadSelectedTrick(library(), number, nullptr, &places);
         QVERIFY(selected);
         const TrickLoad now = ReadTrick(after, number);
         QCOMPARE(selected->load.ok(), now.ok());
@@ -1136,7 +1185,8 @@ void TestLibraryFile::placesOfTheListAreTrustedOnlyWhileTheFileIsAsRead()
         QCOMPARE(selected->load.instructions, now.instructions);
         QCOMPARE(selected->load.trick, now.trick);
         QCOMPARE(selected->load.solution, now.solution);
-        QCOMPARE(selected->extent, TrickExtent(after, number).value_or(QByteArrayView()).toByteArray());
+        QCOMPARE(selected->extent,
+                 TrickExtent(after, number).value_or(QByteArrayView()).toByteArray());
     }
 }
 
@@ -1162,7 +1212,8 @@ int RunWriter(const QStringList &arguments)
     if (mode == QLatin1String("--append")) {
         waitForStart(arguments.value(4));
         for (int i = 0; i < arguments.value(3).toInt(); ++i) {
-            if (!report(AppendToLibrary(path, Record(QStringLiteral("%1 %2").arg(arguments.value(2)).arg(i)))))
+            if (!report(AppendToLibrary(
+                    path, Record(QStringLiteral("%1 %2").arg(arguments.value(2)).arg(i)))))
                 return 1;
         }
         return 0;
@@ -1206,7 +1257,8 @@ int RunWriter(const QStringList &arguments)
             return 1;
         WriteBytes(arguments.value(2) + QStringLiteral(".begun"), "");
         QThread::msleep(arguments.value(3).toULong());
-        if (::write(fd, bytes.constData() + half, size_t(bytes.size() - half)) != bytes.size() - half)
+        if (::write(fd, bytes.constData() + half, size_t(bytes.size() - half))
+            != bytes.size() - half)
             return 1;
         return ::close(fd) == 0 ? 0 : 1;
     }

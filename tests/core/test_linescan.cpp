@@ -19,7 +19,8 @@ int PlainCount(const QByteArray &bytes, qsizetype from, qsizetype to)
 {
     int count = 0;
     for (qsizetype i = from; i < to; ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+        if (bytes[i] == '\n'
+            || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
             ++count;
     }
     return count;
@@ -40,7 +41,8 @@ QByteArray Sample(QRandomGenerator &random, qsizetype size)
     QByteArray bytes(size, ' ');
     const bool longRuns = random.bounded(4) == 0;
     for (char &ch : bytes)
-        ch = longRuns && random.bounded(40) ? 'x' : alphabet[random.bounded(int(sizeof alphabet - 1))];
+        ch = longRuns && random.bounded(40) ? 'x'
+                                            : alphabet[random.bounded(int(sizeof alphabet - 1))];
     return bytes;
 }
 
@@ -124,13 +126,14 @@ void TestLineScan::countPassesTwoToTheThirtyFirstLineEnds()
         QSKIP("no memfd_create here");
     const QByteArray lineEnds(Piece, '\n');
     QCOMPARE(::pwrite(fd, lineEnds.constData(), size_t(Piece), 0), ssize_t(Piece));
-    char *area = static_cast<char *>(
-        ::mmap(nullptr, size_t(Total), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+    char *area = static_cast<char *>(::mmap(nullptr, size_t(Total), PROT_NONE,
+                                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
     QVERIFY(area != MAP_FAILED);
     bool mapped = true;
     for (qsizetype i = 0; i < Pieces && mapped; ++i) {
-        mapped = ::mmap(area + i * Piece, size_t(Piece), PROT_READ, MAP_SHARED | MAP_FIXED | MAP_POPULATE,
-                        fd, 0) != MAP_FAILED;
+        mapped = ::mmap(area + i * Piece, size_t(Piece), PROT_READ,
+                        MAP_SHARED | MAP_FIXED | MAP_POPULATE, fd, 0)
+                 != MAP_FAILED;
     }
     ::close(fd);
     if (!mapped) {

@@ -2,21 +2,21 @@
 // force finds, every trick written (equations, squares and triangles) is proven by sparvel-check
 // with its one answer, and the tricks are appended to a library as the window appends a trick.
 
+#include "board/boxes.h"
+#include "board/orientation.h"
 #include "library/libraryfile.h"
 #include "library/librarylock.h"
 #include "library/trickreader.h"
-#include "board/boxes.h"
-#include "board/orientation.h"
+#include "programrun.h"
 #include "proof/equationlayout.h"
 #include "proof/equationreading.h"
 #include "proof/equationtricks.h"
-#include "proof/gridtricks.h"
 #include "proof/glyphslots.h"
+#include "proof/gridtricks.h"
 #include "proof/judge.h"
 #include "proof/numerals.h"
 #include "proof/puzzle.h"
 #include "proof/search.h"
-#include "programrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,16 +72,18 @@ QStringList Descriptions(const QByteArray &bytes)
 // A brute force over the equations a + b = c and a - b = c of single digits, with a table of
 // its own: the seven segments of each digit as bits (a top, b upper right, c lower right,
 // d bottom, e lower left, f upper left, g middle), and the places of an operator.
-constexpr std::array<int, 10> DigitSegments{
-    0b0111111, 0b0000110, 0b1011011, 0b1001111, 0b1100110,
-    0b1101101, 0b1111101, 0b0000111, 0b1111111, 0b1101111};
+constexpr std::array<int, 10> DigitSegments{0b0111111, 0b0000110, 0b1011011, 0b1001111, 0b1100110,
+                                            0b1101101, 0b1111101, 0b0000111, 0b1111111, 0b1101111};
 // Operator places: 1 the middle bar, 2 the upright, 4 and 8 the bars of an "=". Only a bar at
 // the operators' height is a sign, so a "+" or a "-" is all that the operator between a and b
 // can become in an answer: a second "=" would make a chain such as 1=1=1, which is no
 // equation. The "=" is never taken apart.
 constexpr std::array<std::pair<int, char>, 2> OperatorPlaces{{{0b0011, '+'}, {0b0001, '-'}}};
 
-int Bits(int mask) { return qPopulationCount(uint(mask)); }
+int Bits(int mask)
+{
+    return qPopulationCount(uint(mask));
+}
 
 // Where the glyphs of a + b = c stand when the row is laid out centred in the box: the origins
 // of a, the operator, b, the "=" and c, and those of a new digit before a and after c (rooms of
@@ -132,9 +134,12 @@ QMap<QString, int> BruteForceAnswers(int a, int op, int b, int c, int moves)
                         const int newPut = added == 0 ? 0 : Bits(one);
                         if (t != moves || p + newPut != moves)
                             continue;
-                        const QString first = (added == 1 ? QStringLiteral("1") : QString()) + QString::number(x);
-                        const QString last = QString::number(z) + (added == 2 ? QStringLiteral("1") : QString());
-                        if ((first.size() > 1 && first[0] == u'0') || (last.size() > 1 && last[0] == u'0'))
+                        const QString first =
+                            (added == 1 ? QStringLiteral("1") : QString()) + QString::number(x);
+                        const QString last =
+                            QString::number(z) + (added == 2 ? QStringLiteral("1") : QString());
+                        if ((first.size() > 1 && first[0] == u'0')
+                            || (last.size() > 1 && last[0] == u'0'))
                             continue;
                         if ((sign == '+' ? first.toInt() + y : first.toInt() - y) != last.toInt())
                             continue;
@@ -147,7 +152,11 @@ QMap<QString, int> BruteForceAnswers(int a, int op, int b, int c, int moves)
                             right = AfterLast + Reach(one).second;
                         if (right - left > BoxWidth)
                             continue;
-                        answers.insert(QStringLiteral("%1%2%3=%4").arg(first).arg(QLatin1Char(sign)).arg(y).arg(last),
+                        answers.insert(QStringLiteral("%1%2%3=%4")
+                                           .arg(first)
+                                           .arg(QLatin1Char(sign))
+                                           .arg(y)
+                                           .arg(last),
                                        right - left);
                     }
                 }
@@ -174,8 +183,9 @@ QMap<QString, QString> BruteForcePuzzles(int moves)
                     for (int fewer = 1; fewer < moves; ++fewer)
                         shorter = shorter || !BruteForceAnswers(a, op, b, c, fewer).isEmpty();
                     if (answers.size() == 1 && !shorter && answers.first() <= DrawnWidth)
-                        puzzles.insert(QStringLiteral("%1%2%3=%4").arg(a).arg(QLatin1Char(sign)).arg(b).arg(c),
-                                       answers.firstKey());
+                        puzzles.insert(
+                            QStringLiteral("%1%2%3=%4").arg(a).arg(QLatin1Char(sign)).arg(b).arg(c),
+                            answers.firstKey());
                 }
             }
         }
@@ -192,8 +202,8 @@ Puzzle EquationPuzzleOf(const QString &trick, GlyphFamily family, int moves)
 QStringList SearchedAnswers(const QString &trick, GlyphFamily family, int moves)
 {
     QStringList texts;
-    for (const Answer &answer : SearchAnswers(EquationPuzzleOf(trick, family, moves),
-                                              {ChangeKind::Move, moves}).answers)
+    for (const Answer &answer :
+         SearchAnswers(EquationPuzzleOf(trick, family, moves), {ChangeKind::Move, moves}).answers)
         texts.append(answer.text);
     texts.sort();
     return texts;
@@ -247,8 +257,9 @@ QStringList FlatAnswers(const QString &trick, GlyphFamily family, int moves)
             found.insert(text);
     };
     auto flip = [&](const QPair<int, int> &place) { masks[place.first] ^= place.second; };
-    std::function<void(const QVector<QPair<int, int>> &, int, int, const std::function<void()> &)> choose =
-        [&](const QVector<QPair<int, int>> &from, int at, int left, const std::function<void()> &next) {
+    std::function<void(const QVector<QPair<int, int>> &, int, int, const std::function<void()> &)>
+        choose = [&](const QVector<QPair<int, int>> &from, int at, int left,
+                     const std::function<void()> &next) {
             if (left == 0) {
                 next();
                 return;
@@ -265,8 +276,9 @@ QStringList FlatAnswers(const QString &trick, GlyphFamily family, int moves)
     return texts;
 }
 
-const QByteArray HandWritten = "Tricks written by hand\r\n"
-                               "*Mine\r\n+Move one match\r\n+ \r\n 1 \r\n 10 , 10 , 0 \r\n 1 \r\n 20 , 10 , 0 ";
+const QByteArray HandWritten =
+    "Tricks written by hand\r\n"
+    "*Mine\r\n+Move one match\r\n+ \r\n 1 \r\n 10 , 10 , 0 \r\n 1 \r\n 20 , 10 , 0 ";
 
 } // namespace
 
@@ -349,8 +361,10 @@ void TestMake::romanPuzzleCountsStayAsTheyAre_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("firstSolution");
-    QTest::newRow("1 match") << 1 << 413 << "I+I=I" << "II-I=I";
-    QTest::newRow("2 matches") << 2 << 1074 << "I+I=III" << "III-I=II";
+    QTest::newRow("1 match") << 1 << 413 << "I+I=I"
+                             << "II-I=I";
+    QTest::newRow("2 matches") << 2 << 1074 << "I+I=III"
+                               << "III-I=II";
 }
 
 // 8,934 false Roman equations fit inside the box's border. Few have one answer: one whose glyphs,
@@ -366,9 +380,12 @@ void TestMake::romanPuzzleCountsStayAsTheyAre()
     QTEST(puzzles.first().solution, "firstSolution");
     QSet<QString> tricks;
     for (const EquationPuzzle &puzzle : puzzles) {
-        QVERIFY2(EvaluateEquation(puzzle.trick, GlyphFamily::Roman).wellFormed, qPrintable(puzzle.trick));
-        QVERIFY2(!EvaluateEquation(puzzle.trick, GlyphFamily::Roman).holds, qPrintable(puzzle.trick));
-        QVERIFY2(EvaluateEquation(puzzle.solution, GlyphFamily::Roman).holds, qPrintable(puzzle.solution));
+        QVERIFY2(EvaluateEquation(puzzle.trick, GlyphFamily::Roman).wellFormed,
+                 qPrintable(puzzle.trick));
+        QVERIFY2(!EvaluateEquation(puzzle.trick, GlyphFamily::Roman).holds,
+                 qPrintable(puzzle.trick));
+        QVERIFY2(EvaluateEquation(puzzle.solution, GlyphFamily::Roman).holds,
+                 qPrintable(puzzle.solution));
         tricks.insert(puzzle.trick);
     }
     QCOMPARE(tricks.size(), puzzles.size());
@@ -415,16 +432,26 @@ void TestMake::difficultyIsTheCheckersMeasure_data()
     QTest::addColumn<Difficulty>("difficulty");
     const GlyphFamily digits = GlyphFamily::Digits;
     const GlyphFamily roman = GlyphFamily::Roman;
-    QTest::newRow("0 into 6") << digits << 1 << "0+2=8" << "6+2=8" << 26 << Difficulty::Easy;
-    QTest::newRow("an arm of the V across the other") << roman << 1 << "I+IV=X" << "I+IX=X" << 26 << Difficulty::Easy;
-    QTest::newRow("from the 8 to the 3") << digits << 1 << "0+3=8" << "0+9=9" << 31 << Difficulty::Medium;
-    QTest::newRow("a letter emptied") << roman << 1 << "I+II=I" << "I+I=II" << 40 << Difficulty::Hard;
-    QTest::newRow("minus into plus") << digits << 1 << "0-5=6" << "0+5=5" << 41 << Difficulty::Hard;
-    QTest::newRow("L into V") << roman << 2 << "I+V=LI" << "I+V=VI" << 44 << Difficulty::Hard;
-    QTest::newRow("0 into 9 and 3 into 2") << digits << 2 << "0-3=7" << "9-2=7" << 45 << Difficulty::Hard;
-    QTest::newRow("two from the 4 to the 1") << digits << 2 << "0+1=4" << "0+7=7" << 49 << Difficulty::Hard;
-    QTest::newRow("from the L to the I") << roman << 2 << "I+I=XL" << "X+I=XI" << 49 << Difficulty::Hard;
-    QTest::newRow("a new 1 before the first number") << digits << 2 << "0+4=8" << "10-4=6" << 70 << Difficulty::Hard;
+    QTest::newRow("0 into 6") << digits << 1 << "0+2=8"
+                              << "6+2=8" << 26 << Difficulty::Easy;
+    QTest::newRow("an arm of the V across the other") << roman << 1 << "I+IV=X"
+                                                      << "I+IX=X" << 26 << Difficulty::Easy;
+    QTest::newRow("from the 8 to the 3") << digits << 1 << "0+3=8"
+                                         << "0+9=9" << 31 << Difficulty::Medium;
+    QTest::newRow("a letter emptied") << roman << 1 << "I+II=I"
+                                      << "I+I=II" << 40 << Difficulty::Hard;
+    QTest::newRow("minus into plus") << digits << 1 << "0-5=6"
+                                     << "0+5=5" << 41 << Difficulty::Hard;
+    QTest::newRow("L into V") << roman << 2 << "I+V=LI"
+                              << "I+V=VI" << 44 << Difficulty::Hard;
+    QTest::newRow("0 into 9 and 3 into 2") << digits << 2 << "0-3=7"
+                                           << "9-2=7" << 45 << Difficulty::Hard;
+    QTest::newRow("two from the 4 to the 1") << digits << 2 << "0+1=4"
+                                             << "0+7=7" << 49 << Difficulty::Hard;
+    QTest::newRow("from the L to the I") << roman << 2 << "I+I=XL"
+                                         << "X+I=XI" << 49 << Difficulty::Hard;
+    QTest::newRow("a new 1 before the first number") << digits << 2 << "0+4=8"
+                                                     << "10-4=6" << 70 << Difficulty::Hard;
 }
 
 void TestMake::difficultyIsTheCheckersMeasure()
@@ -451,7 +478,8 @@ void TestMake::difficultyOptionWritesOnlyTricksTheCheckerGradesSo()
     QVERIFY(WriteFile(file, made.out));
     const Run checked = Program(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"--json", file});
     QCOMPARE(checked.exitCode, 0);
-    const QJsonArray tricks = QJsonDocument::fromJson(checked.out).object().value("tricks").toArray();
+    const QJsonArray tricks =
+        QJsonDocument::fromJson(checked.out).object().value("tricks").toArray();
     QCOMPARE(int(tricks.size()), 151);
     for (const QJsonValue value : tricks) {
         const QJsonObject proof = value.toObject().value("proof").toObject();
@@ -483,15 +511,17 @@ void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer()
     QFETCH(int, moves);
     QFETCH(int, count);
     QFETCH(int, written);
-    const Run made = Make(dir->path(), {"equations", "--kind", kind, "--moves", QString::number(moves),
-                                        "--count", QString::number(count), "--seed", "11"});
+    const Run made =
+        Make(dir->path(), {"equations", "--kind", kind, "--moves", QString::number(moves),
+                           "--count", QString::number(count), "--seed", "11"});
     QCOMPARE(made.exitCode, 0);
     const QString file = dir->filePath("made.txt");
     QVERIFY(WriteFile(file, made.out));
 
     const Run checked = Program(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"--json", file});
     QCOMPARE(checked.exitCode, 0);
-    const QJsonArray tricks = QJsonDocument::fromJson(checked.out).object().value("tricks").toArray();
+    const QJsonArray tricks =
+        QJsonDocument::fromJson(checked.out).object().value("tricks").toArray();
     QCOMPARE(int(tricks.size()), written);
     const GlyphFamily family = kind == "roman" ? GlyphFamily::Roman : GlyphFamily::Digits;
     const QString instructions = moves == 1 ? "Move 1 match to make\r\nthe equation true.\r\n"
@@ -500,7 +530,8 @@ void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer()
     for (const QJsonValue value : tricks) {
         const QJsonObject trick = value.toObject();
         const QString name = trick.value("description").toString();
-        QVERIFY2(!trick.contains("error") && !trick.contains("warnings") && !trick.contains("notes"),
+        QVERIFY2(!trick.contains("error") && !trick.contains("warnings")
+                     && !trick.contains("notes"),
                  qPrintable(name + ": " + QJsonDocument(trick).toJson(QJsonDocument::Compact)));
         QCOMPARE(trick.value("instructions").toString(), instructions);
         QVERIFY2(trick.value("trick").toArray().size() <= MaxCopyableMatches, qPrintable(name));
@@ -517,10 +548,14 @@ void TestMake::everyTrickWrittenIsProvenWithItsOneAnswer()
         QCOMPARE(text, QString(name).remove(u' '));
         QVERIFY2(!equation.value("trickTrue").toBool(true), qPrintable(name));
         QVERIFY2(equation.value("solutionTrue").toBool(), qPrintable(name));
-        QCOMPARE(SearchedAnswers(text, family, moves), QStringList{equation.value("solution").toString()});
+        QCOMPARE(SearchedAnswers(text, family, moves),
+                 QStringList{equation.value("solution").toString()});
         ++grades[proof.value("grade").toString()];
     }
-    QTEST(QStringLiteral("%1 %2 %3").arg(grades.value("easy")).arg(grades.value("medium")).arg(grades.value("hard")),
+    QTEST(QStringLiteral("%1 %2 %3")
+              .arg(grades.value("easy"))
+              .arg(grades.value("medium"))
+              .arg(grades.value("hard")),
           "split");
 }
 
@@ -529,12 +564,17 @@ void TestMake::everyGridTrickWrittenIsProvenWithItsOneAnswer_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("written");
     QTest::newRow("squares") << QStringList{"squares", "--count", "40"} << 40;
-    QTest::newRow("squares, moves") << QStringList{"squares", "--moves", "2", "--count", "12"} << 12;
-    QTest::newRow("squares, adding, hard") << QStringList{"squares", "--add", "3", "--difficulty", "hard", "--count", "8"} << 8;
+    QTest::newRow("squares, moves")
+        << QStringList{"squares", "--moves", "2", "--count", "12"} << 12;
+    QTest::newRow("squares, adding, hard")
+        << QStringList{"squares", "--add", "3", "--difficulty", "hard", "--count", "8"} << 8;
     QTest::newRow("triangles") << QStringList{"triangles", "--count", "30"} << 30;
-    QTest::newRow("triangles, moves, all there are") << QStringList{"triangles", "--moves", "2", "--count", "100"} << 5;
-    QTest::newRow("triangles, taking away, all there are") << QStringList{"triangles", "--take", "3", "--count", "100"} << 10;
-    QTest::newRow("triangles, adding") << QStringList{"triangles", "--add", "2", "--count", "5"} << 5;
+    QTest::newRow("triangles, moves, all there are")
+        << QStringList{"triangles", "--moves", "2", "--count", "100"} << 5;
+    QTest::newRow("triangles, taking away, all there are")
+        << QStringList{"triangles", "--take", "3", "--count", "100"} << 10;
+    QTest::newRow("triangles, adding")
+        << QStringList{"triangles", "--add", "2", "--count", "5"} << 5;
 }
 
 // The claims of squares and triangles are proven as those of equations are: sparvel-check
@@ -549,9 +589,11 @@ void TestMake::everyGridTrickWrittenIsProvenWithItsOneAnswer()
     QCOMPARE(made.exitCode, 0);
     const QString file = dir->filePath("made.txt");
     QVERIFY(WriteFile(file, made.out));
-    const Run checked = Program(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"--json", "--budget", "60000", file});
+    const Run checked = Program(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(),
+                                {"--json", "--budget", "60000", file});
     QCOMPARE(checked.exitCode, 0);
-    const QJsonArray tricks = QJsonDocument::fromJson(checked.out).object().value("tricks").toArray();
+    const QJsonArray tricks =
+        QJsonDocument::fromJson(checked.out).object().value("tricks").toArray();
     QCOMPARE(int(tricks.size()), written);
     const bool squares = arguments.first() == "squares";
     const qsizetype difficulty = arguments.indexOf("--difficulty");
@@ -559,7 +601,8 @@ void TestMake::everyGridTrickWrittenIsProvenWithItsOneAnswer()
     for (const QJsonValue value : tricks) {
         const QJsonObject trick = value.toObject();
         const QString name = trick.value("description").toString();
-        QVERIFY2(!trick.contains("error") && !trick.contains("warnings") && !trick.contains("notes"),
+        QVERIFY2(!trick.contains("error") && !trick.contains("warnings")
+                     && !trick.contains("notes"),
                  qPrintable(name + ": " + QJsonDocument(trick).toJson(QJsonDocument::Compact)));
         names.insert(name);
         const Claims claims = ReadClaims(trick.value("instructions").toString());
@@ -568,16 +611,22 @@ void TestMake::everyGridTrickWrittenIsProvenWithItsOneAnswer()
         const Goal goal = GoalOf(claims, false);
         QCOMPARE(goal.kind, squares ? GoalKind::Squares : GoalKind::Triangles);
         const QJsonObject proof = trick.value("proof").toObject();
-        QCOMPARE(proof.value("moved").toInt(), change->kind == ChangeKind::Move ? change->count : 0);
-        QCOMPARE(proof.value("removed").toInt(), change->taken() - (change->kind == ChangeKind::Move ? change->count : 0));
-        QCOMPARE(proof.value("added").toInt(), change->put() - (change->kind == ChangeKind::Move ? change->count : 0));
-        QCOMPARE(proof.value(squares ? "squares" : "triangles").toObject().value("solution").toInt(), goal.shapes);
+        QCOMPARE(proof.value("moved").toInt(),
+                 change->kind == ChangeKind::Move ? change->count : 0);
+        QCOMPARE(proof.value("removed").toInt(),
+                 change->taken() - (change->kind == ChangeKind::Move ? change->count : 0));
+        QCOMPARE(proof.value("added").toInt(),
+                 change->put() - (change->kind == ChangeKind::Move ? change->count : 0));
+        QCOMPARE(
+            proof.value(squares ? "squares" : "triangles").toObject().value("solution").toInt(),
+            goal.shapes);
         QCOMPARE(proof.value("otherAnswers").toArray(), QJsonArray());
         QVERIFY2(proof.value("searchComplete").toBool(), qPrintable(name));
         QCOMPARE(proof.value("search").toObject().value("answers").toInt(), 1);
         if (difficulty >= 0)
             QCOMPARE(proof.value("grade").toString(), arguments[difficulty + 1]);
-        QCOMPARE(GradeOf(proof.value("difficulty").toInt()), *DifficultyNamed(proof.value("grade").toString()));
+        QCOMPARE(GradeOf(proof.value("difficulty").toInt()),
+                 *DifficultyNamed(proof.value("grade").toString()));
         QVERIFY2(trick.value("trick").toArray().size() <= MaxCopyableMatches, qPrintable(name));
     }
     QCOMPARE(names.size(), tricks.size());
@@ -597,7 +646,8 @@ void TestMake::theSameSeedWritesTheSameBytes()
     QVERIFY(other.out != first.out);
     QVERIFY(first.err.isEmpty());
 
-    const Run pinned = Make(dir->path(), {"equations", "--kind", "digits", "--seed", "1", "--count", "3"});
+    const Run pinned =
+        Make(dir->path(), {"equations", "--kind", "digits", "--seed", "1", "--count", "3"});
     QCOMPARE(Descriptions(pinned.out), QStringList({"5 - 0 = 9", "3 + 8 = 9", "8 + 7 = 1"}));
 
     // Without a seed one is drawn, and named so that the same tricks can be made again.
@@ -605,7 +655,9 @@ void TestMake::theSameSeedWritesTheSameBytes()
     QCOMPARE(drawn.exitCode, 0);
     QVERIFY2(drawn.err.startsWith("sparvel-make: seed "), qPrintable(drawn.err));
     const QString seed = drawn.err.trimmed().section(u' ', 2);
-    QCOMPARE(Make(dir->path(), {"equations", "--kind", "digits", "--count", "4", "--seed", seed}).out, drawn.out);
+    QCOMPARE(
+        Make(dir->path(), {"equations", "--kind", "digits", "--count", "4", "--seed", seed}).out,
+        drawn.out);
 }
 
 // The grid tricks a seed chooses are pinned too: taking away, moving and adding in turn.
@@ -622,7 +674,8 @@ void TestMake::theSameSeedWritesTheSameGridTricks()
              QStringList({"3x2 grid: take 3, leave 2 squares", "5x1 grid: move 3, make 4 squares",
                           "3x3 grid less B1 B3: add 1, make 10 squares"}));
     QCOMPARE(Descriptions(Make(dir->path(), {"triangles", "--seed", "1", "--count", "3"}).out),
-             QStringList({"3 strips of 4: take 1, leave 12 triangles", "tower of 4: move 2, make 5 triangles",
+             QStringList({"3 strips of 4: take 1, leave 12 triangles",
+                          "tower of 4: move 2, make 5 triangles",
                           "tower of 4 on a point: add 4, make 8 triangles"}));
 }
 
@@ -660,10 +713,12 @@ void TestMake::appendingToAFolderWritesNothing()
     const Run appended = Make(dir->path(), {"equations", "--append", file, "--seed", "1"});
     QCOMPARE(appended.exitCode, 3);
     QVERIFY(appended.out.isEmpty());
-    QVERIFY2(appended.err.startsWith("sparvel-make: cannot read " + file), qPrintable(appended.err));
+    QVERIFY2(appended.err.startsWith("sparvel-make: cannot read " + file),
+             qPrintable(appended.err));
     QVERIFY2(appended.err.trimmed().endsWith("; nothing was written"), qPrintable(appended.err));
     QVERIFY(QFileInfo(file).isDir());
-    QCOMPARE(QDir(file).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(file).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
@@ -685,7 +740,8 @@ void TestMake::appendingWaitsForAnotherWriterAndKeepsItsTrick()
     // Well inside the wait of the lock, long enough for sparvel-make to have listed the puzzles.
     QVERIFY(!process.waitForFinished(1500));
     QCOMPARE(FileBytes(file), HandWritten);
-    const QByteArray saved = "\r\n*Saved meanwhile\r\n+Go\r\n 1 \r\n 10 , 10 , 0 \r\n 1 \r\n 20 , 10 , 0 \r\n";
+    const QByteArray saved =
+        "\r\n*Saved meanwhile\r\n+Go\r\n 1 \r\n 10 , 10 , 0 \r\n 1 \r\n 20 , 10 , 0 \r\n";
     QVERIFY(WriteFile(file, HandWritten + saved));
     window.release();
 
@@ -705,11 +761,13 @@ void TestMake::appendingWhileAnotherWriterKeepsTheLockWritesNothing()
     QVERIFY(window.acquire());
     // A short wait: what is tested is that sparvel-make gives up and says so.
     qputenv("SPARVEL_LOCK_WAIT_MS", "300");
-    const Run appended = Make(dir->path(), {"equations", "--kind", "digits", "--count", "2", "--seed", "3", "--append", file});
+    const Run appended = Make(dir->path(), {"equations", "--kind", "digits", "--count", "2",
+                                            "--seed", "3", "--append", file});
     qunsetenv("SPARVEL_LOCK_WAIT_MS");
     QCOMPARE(appended.exitCode, 3);
     QVERIFY(appended.out.isEmpty());
-    QVERIFY2(appended.err.startsWith("sparvel-make: cannot lock '" + file + "': "), qPrintable(appended.err));
+    QVERIFY2(appended.err.startsWith("sparvel-make: cannot lock '" + file + "': "),
+             qPrintable(appended.err));
     QVERIFY2(appended.err.contains("Sparvel.txt.lock"), qPrintable(appended.err));
     QVERIFY2(appended.err.endsWith(". The file was left as it was.\n"), qPrintable(appended.err));
     QCOMPARE(FileBytes(file), HandWritten);
@@ -723,7 +781,8 @@ void TestMake::appendingPassesOverTricksTheFileHolds()
     QCOMPARE(Make(dir->path(), args + QStringList{"--seed", "1"}).exitCode, 0);
     const Run second = Make(dir->path(), args + QStringList{"--seed", "2"});
     QCOMPARE(second.exitCode, 0);
-    QCOMPARE(second.err, QStringLiteral("sparvel-make: only 83 equation tricks have these settings\n"));
+    QCOMPARE(second.err,
+             QStringLiteral("sparvel-make: only 83 equation tricks have these settings\n"));
     const QByteArray bytes = FileBytes(file);
     const QStringList descriptions = Descriptions(bytes);
     QCOMPARE(descriptions.size(), 483);
@@ -732,7 +791,8 @@ void TestMake::appendingPassesOverTricksTheFileHolds()
     const Run third = Make(dir->path(), args + QStringList{"--seed", "3"});
     QCOMPARE(third.exitCode, 1);
     QCOMPARE(third.err, QStringLiteral("sparvel-make: %1 already holds every equation trick with "
-                                       "these settings\n").arg(file));
+                                       "these settings\n")
+                            .arg(file));
     QCOMPARE(FileBytes(file), bytes);
 }
 
@@ -742,10 +802,12 @@ void TestMake::appendingGridTricksPassesOverThoseTheFileHolds()
     const QStringList args{"triangles", "--moves", "2", "--count", "3", "--append", file};
     const Run first = Make(dir->path(), args + QStringList{"--seed", "1"});
     QCOMPARE(first.exitCode, 0);
-    QCOMPARE(QString::fromUtf8(first.out), QStringLiteral("3 triangle tricks added to %1 (seed 1)\n").arg(file));
+    QCOMPARE(QString::fromUtf8(first.out),
+             QStringLiteral("3 triangle tricks added to %1 (seed 1)\n").arg(file));
     const Run second = Make(dir->path(), args + QStringList{"--seed", "2"});
     QCOMPARE(second.exitCode, 0);
-    QCOMPARE(second.err, QStringLiteral("sparvel-make: only 2 triangle tricks have these settings\n"));
+    QCOMPARE(second.err,
+             QStringLiteral("sparvel-make: only 2 triangle tricks have these settings\n"));
     const QByteArray bytes = FileBytes(file);
     const QStringList descriptions = Descriptions(bytes);
     QCOMPARE(descriptions.size(), 5);
@@ -754,7 +816,8 @@ void TestMake::appendingGridTricksPassesOverThoseTheFileHolds()
     const Run third = Make(dir->path(), args + QStringList{"--seed", "3"});
     QCOMPARE(third.exitCode, 1);
     QCOMPARE(third.err, QStringLiteral("sparvel-make: %1 already holds every triangle trick with "
-                                       "these settings\n").arg(file));
+                                       "these settings\n")
+                            .arg(file));
     QCOMPARE(FileBytes(file), bytes);
 }
 
@@ -787,28 +850,46 @@ void TestMake::badCommandLinesAreRefused_data()
 {
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QString>("message");
-    QTest::newRow("nothing") << "" << "say what to make: sparvel-make equations, squares or triangles";
-    QTest::newRow("circles") << "circles" << "cannot make circles; sparvel-make makes equations, squares or triangles";
-    QTest::newRow("two things") << "equations more" << "unexpected more";
-    QTest::newRow("3 moves") << "equations --moves 3" << "--moves takes 1 or 2, not 3";
-    QTest::newRow("kind") << "equations --kind hex" << "--kind takes digits, roman or both, not hex";
-    QTest::newRow("no count") << "equations --count 0" << "--count takes a number from 1 to 32767, not 0";
-    QTest::newRow("count in words") << "equations --count ten" << "--count takes a number from 1 to 32767, not ten";
-    QTest::newRow("negative seed") << "equations --seed -4"
-                                   << "--seed takes a whole number from 0 to 18446744073709551615, not -4";
+    QTest::newRow("nothing") << ""
+                             << "say what to make: sparvel-make equations, squares or triangles";
+    QTest::newRow("circles")
+        << "circles"
+        << "cannot make circles; sparvel-make makes equations, squares or triangles";
+    QTest::newRow("two things") << "equations more"
+                                << "unexpected more";
+    QTest::newRow("3 moves") << "equations --moves 3"
+                             << "--moves takes 1 or 2, not 3";
+    QTest::newRow("kind") << "equations --kind hex"
+                          << "--kind takes digits, roman or both, not hex";
+    QTest::newRow("no count") << "equations --count 0"
+                              << "--count takes a number from 1 to 32767, not 0";
+    QTest::newRow("count in words") << "equations --count ten"
+                                    << "--count takes a number from 1 to 32767, not ten";
+    QTest::newRow("negative seed")
+        << "equations --seed -4"
+        << "--seed takes a whole number from 0 to 18446744073709551615, not -4";
     QTest::newRow("difficulty") << "equations --difficulty extreme"
                                 << "--difficulty takes easy, medium, hard or all, not extreme";
-    QTest::newRow("append nowhere") << "equations --append" << "--append needs a value";
-    QTest::newRow("unknown option") << "equations --colour red" << "unknown option --colour";
-    QTest::newRow("two figures") << "triangles squares" << "unexpected squares";
+    QTest::newRow("append nowhere") << "equations --append"
+                                    << "--append needs a value";
+    QTest::newRow("unknown option") << "equations --colour red"
+                                    << "unknown option --colour";
+    QTest::newRow("two figures") << "triangles squares"
+                                 << "unexpected squares";
     QTest::newRow("equations taken away")
-        << "equations --take 2" << "--take is for squares and triangles; equations are made by moving matches";
-    QTest::newRow("squares of a kind") << "squares --kind digits" << "--kind is for equations, not squares";
-    QTest::newRow("two changes") << "triangles --moves 2 --add 1"
-                                 << "--moves and --add do not go together: a trick makes one kind of change";
-    QTest::newRow("none taken away") << "squares --take 0" << "--take takes a number from 1 to 31, not 0";
-    QTest::newRow("too many added") << "triangles --add 32" << "--add takes a number from 1 to 31, not 32";
-    QTest::newRow("moves in words") << "squares --moves two" << "--moves takes a number from 1 to 31, not two";
+        << "equations --take 2"
+        << "--take is for squares and triangles; equations are made by moving matches";
+    QTest::newRow("squares of a kind") << "squares --kind digits"
+                                       << "--kind is for equations, not squares";
+    QTest::newRow("two changes")
+        << "triangles --moves 2 --add 1"
+        << "--moves and --add do not go together: a trick makes one kind of change";
+    QTest::newRow("none taken away") << "squares --take 0"
+                                     << "--take takes a number from 1 to 31, not 0";
+    QTest::newRow("too many added") << "triangles --add 32"
+                                    << "--add takes a number from 1 to 31, not 32";
+    QTest::newRow("moves in words") << "squares --moves two"
+                                    << "--moves takes a number from 1 to 31, not two";
 }
 
 void TestMake::badCommandLinesAreRefused()
@@ -828,12 +909,15 @@ void TestMake::helpStatesTheDifficultyRule()
     QCOMPARE(help.exitCode, 0);
     const QStringList lines = QString::fromUtf8(help.out).split(u'\n');
     QVERIFY(lines.first().startsWith("Usage: sparvel-make equations"));
-    QVERIFY(lines.contains("       sparvel-make squares [--moves N | --take N | --add N] [OPTION...]"));
-    QVERIFY(lines.contains("       sparvel-make triangles [--moves N | --take N | --add N] [OPTION...]"));
+    QVERIFY(
+        lines.contains("       sparvel-make squares [--moves N | --take N | --add N] [OPTION...]"));
+    QVERIFY(lines.contains(
+        "       sparvel-make triangles [--moves N | --take N | --add N] [OPTION...]"));
     // The thresholds are the measure's own.
-    for (const QString &grade : {QStringLiteral("  easy    below %1 ").arg(MediumFrom),
-                                 QStringLiteral("  medium  %1 to %2 ").arg(MediumFrom).arg(HardFrom - 1),
-                                 QStringLiteral("  hard    %1 and more ").arg(HardFrom)}) {
+    for (const QString &grade :
+         {QStringLiteral("  easy    below %1 ").arg(MediumFrom),
+          QStringLiteral("  medium  %1 to %2 ").arg(MediumFrom).arg(HardFrom - 1),
+          QStringLiteral("  hard    %1 and more ").arg(HardFrom)}) {
         QVERIFY2(std::any_of(lines.begin(), lines.end(),
                              [&](const QString &line) { return line.startsWith(grade); }),
                  qPrintable(grade));

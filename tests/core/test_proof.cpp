@@ -9,10 +9,9 @@
 #include "proof/difficulty.h"
 #include "proof/enclosure.h"
 #include "proof/equationlayout.h"
-#include "proof/claims.h"
 #include "proof/equationreading.h"
-#include "proof/glyphslots.h"
 #include "proof/figure.h"
+#include "proof/glyphslots.h"
 #include "proof/judge.h"
 #include "proof/moves.h"
 #include "proof/numerals.h"
@@ -34,8 +33,14 @@ using namespace sparvel;
 namespace {
 
 // A horizontal match from lattice point (x, y) eastwards, an upright one from (x, y) downwards.
-Placement H(int x, int y) { return {qint16(x), qint16(y - 3), 4}; }
-Placement V(int x, int y) { return {qint16(x - 3), qint16(y), 0}; }
+Placement H(int x, int y)
+{
+    return {qint16(x), qint16(y - 3), 4};
+}
+Placement V(int x, int y)
+{
+    return {qint16(x - 3), qint16(y), 0};
+}
 
 // An n x n grid of squares of one match each, its top-left corner at (20, 10).
 QVector<Placement> Grid(int n)
@@ -60,7 +65,8 @@ QVector<Placement> Layout(const QString &text, GlyphFamily family = GlyphFamily:
 }
 
 // The texts of the answers that `change` makes of an equation laid out as `text`.
-QStringList Answers(const QString &text, const Change &change, GlyphFamily family = GlyphFamily::Digits)
+QStringList Answers(const QString &text, const Change &change,
+                    GlyphFamily family = GlyphFamily::Digits)
 {
     const Puzzle puzzle(MakeFigure(Layout(text, family)), change, Goal{GoalKind::Equation});
     const SearchResult result = SearchAnswers(puzzle, change);
@@ -73,7 +79,10 @@ QStringList Answers(const QString &text, const Change &change, GlyphFamily famil
     return texts;
 }
 
-Change Move(int count) { return {ChangeKind::Move, count}; }
+Change Move(int count)
+{
+    return {ChangeKind::Move, count};
+}
 
 Goal WordGoal(const QString &word = QString(), bool number = false)
 {
@@ -104,7 +113,8 @@ bool Touch(const Segment &s, const Segment &t)
 {
     auto distance = [](const QPointF &p, const Segment &g) {
         const QPointF d = g.b - g.a;
-        const double along = std::clamp(QPointF::dotProduct(p - g.a, d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+        const double along =
+            std::clamp(QPointF::dotProduct(p - g.a, d) / QPointF::dotProduct(d, d), 0.0, 1.0);
         return QLineF(p, g.a + along * d).length();
     };
     auto side = [](const QPointF &a, const QPointF &b, const QPointF &c) {
@@ -112,7 +122,8 @@ bool Touch(const Segment &s, const Segment &t)
     };
     if (side(s.a, s.b, t.a) != side(s.a, s.b, t.b) && side(t.a, t.b, s.a) != side(t.a, t.b, s.b))
         return true;
-    return std::min({distance(s.a, t), distance(s.b, t), distance(t.a, s), distance(t.b, s)}) <= 2.0;
+    return std::min({distance(s.a, t), distance(s.b, t), distance(t.a, s), distance(t.b, s)})
+           <= 2.0;
 }
 
 // Whether a description of the starter library ("Grid 3: Window") has this title ("Window"), the
@@ -125,7 +136,8 @@ bool HasTitle(const QString &description, const QString &title)
 // The starter library's trick of this title.
 TrickLoad StarterTrick(const QString &title)
 {
-    const std::optional<QByteArray> bytes = ReadWholeFile(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"));
+    const std::optional<QByteArray> bytes =
+        ReadWholeFile(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"));
     const TrickList list = ReadTrickList(*bytes);
     for (const DescriptionLine &d : list.tricks) {
         if (HasTitle(d.text, title))
@@ -247,9 +259,12 @@ void TestProof::matchesOnTheSamePlaceCoincideInEitherDirection_data()
     QTest::addColumn<Placement>("p");
     QTest::addColumn<Placement>("q");
     QTest::addColumn<bool>("same");
-    QTest::newRow("upright turned end for end") << Placement{40, 20, 0} << Placement{40, 20, 8} << true;
-    QTest::newRow("flat turned end for end") << Placement{40, 20, 4} << Placement{40, 20, 12} << true;
-    QTest::newRow("diagonal turned end for end") << Placement{40, 20, 2} << Placement{40, 20, 10} << true;
+    QTest::newRow("upright turned end for end")
+        << Placement{40, 20, 0} << Placement{40, 20, 8} << true;
+    QTest::newRow("flat turned end for end")
+        << Placement{40, 20, 4} << Placement{40, 20, 12} << true;
+    QTest::newRow("diagonal turned end for end")
+        << Placement{40, 20, 2} << Placement{40, 20, 10} << true;
     QTest::newRow("2 px off on both axes") << Placement{40, 20, 0} << Placement{42, 22, 8} << true;
     QTest::newRow("4 px off") << Placement{40, 20, 0} << Placement{44, 20, 0} << false;
     QTest::newRow("one step turned") << Placement{40, 20, 0} << Placement{40, 20, 1} << false;
@@ -310,8 +325,9 @@ void TestProof::threeMatchesMeetingMakeATriangle()
     QCOMPARE(CountTriangles(MakeFigure({{98, 29, 15}, {87, 50, 4}, {89, 29, 1}})), 1);
     QCOMPARE(CountTriangles(MakeFigure({{98, 29, 15}, {87, 60, 4}, {89, 29, 1}})), 0);
     // A row of triangles, point up and point down: the starter's four.
-    const QVector<Placement> four{{79, 74, 15}, {89, 51, 15}, {98, 29, 15}, {78, 73, 4}, {87, 50, 4},
-                                  {79, 51, 1},  {89, 29, 1},  {89, 74, 1},  {98, 51, 1}};
+    const QVector<Placement> four{{79, 74, 15}, {89, 51, 15}, {98, 29, 15},
+                                  {78, 73, 4},  {87, 50, 4},  {79, 51, 1},
+                                  {89, 29, 1},  {89, 74, 1},  {98, 51, 1}};
     QCOMPARE(CountTriangles(MakeFigure(four)), 4);
 }
 
@@ -357,11 +373,13 @@ void TestProof::eachDigitReadsBack()
 // The layout is the one the starter library's equations were drawn with, centred in the box.
 void TestProof::layoutLiesWhereTheStarterDrawsIt()
 {
-    const std::optional<QByteArray> bytes = ReadWholeFile(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"));
+    const std::optional<QByteArray> bytes =
+        ReadWholeFile(QStringLiteral(SPARVEL_DATA_DIR "/Sparvel.txt"));
     QVERIFY(bytes);
     const TrickList list = ReadTrickList(*bytes);
-    const auto entry = std::find_if(list.tricks.begin(), list.tricks.end(),
-                                    [](const DescriptionLine &d) { return HasTitle(d.text, "4+6=4"); });
+    const auto entry =
+        std::find_if(list.tricks.begin(), list.tricks.end(),
+                     [](const DescriptionLine &d) { return HasTitle(d.text, "4+6=4"); });
     QVERIFY(entry != list.tricks.end());
     const TrickLoad load = ReadTrickAfter(*bytes, *entry);
     const QVector<Placement> laid = Layout("4+6=4");
@@ -453,8 +471,10 @@ void TestProof::readingKeepsGlyphsOnTheirRowAndRoom_data()
     QTest::newRow("a bar above the middle line is no minus") << raised << false << "6";
     // A 4 whose middle stroke is laid down the left side: two 1s in one digit's room.
     QVector<Placement> four = Layout("4=11");
-    const QVector<Placement> crowded{four[0], four[2], four[3], {qint16(four[0].x), qint16(four[0].y + 26), 0}};
-    QTest::newRow("two 1s in one digit's room are no 11") << (crowded + four.mid(4)) << false << "1";
+    const QVector<Placement> crowded{
+        four[0], four[2], four[3], {qint16(four[0].x), qint16(four[0].y + 26), 0}};
+    QTest::newRow("two 1s in one digit's room are no 11")
+        << (crowded + four.mid(4)) << false << "1";
     // A V with one arm laid across the other is an X, as with real matches.
     const QVector<Placement> v = Layout("V=V", GlyphFamily::Roman);
     QVector<Placement> crossed = v;
@@ -481,7 +501,8 @@ void TestProof::equationAnswersFollowTheRules_data()
     QTest::newRow("a new glyph before a number") << "XI+I=X" << true << 1 << "IX+I=X" << true;
     QTest::newRow("a new glyph after a number") << "XI+I=X" << true << 1 << "X+I=XI" << true;
     QTest::newRow("a V laid into an X is one move") << "V+V=V" << true << 1 << "V+V=X" << true;
-    QTest::newRow("a chain of equalities is no answer") << "1+1=1" << false << 2 << "1=1=1" << false;
+    QTest::newRow("a chain of equalities is no answer")
+        << "1+1=1" << false << 2 << "1=1=1" << false;
     QTest::newRow("the = is never taken apart") << "0-1=1" << false << 2 << "0=1-1" << false;
     QTest::newRow("a new 1 before a number") << "0+4=8" << false << 2 << "10-4=6" << true;
 }
@@ -493,7 +514,8 @@ void TestProof::equationAnswersFollowTheRules()
     QFETCH(int, moves);
     QFETCH(QString, answer);
     QFETCH(bool, found);
-    const QStringList answers = Answers(trick, Move(moves), roman ? GlyphFamily::Roman : GlyphFamily::Digits);
+    const QStringList answers =
+        Answers(trick, Move(moves), roman ? GlyphFamily::Roman : GlyphFamily::Digits);
     QVERIFY2(answers.contains(answer) == found, qPrintable(answers.join(u' ')));
 }
 
@@ -513,7 +535,8 @@ void TestProof::aNewGlyphMayShiftTheWholeFigure()
                                       [](const Answer &a) { return a.text == "10-4=6"; });
     QVERIFY(shifted != found.answers.end());
     for (const Placement &p : shifted->figure)
-        QVERIFY(!PictureOverhang(p, int(TrickBoxGeometry.width), int(TrickBoxGeometry.height)).any());
+        QVERIFY(
+            !PictureOverhang(p, int(TrickBoxGeometry.width), int(TrickBoxGeometry.height)).any());
     const Pairing pairing = PairFigures(puzzle.trick(), MakeFigure(shifted->figure));
     QCOMPARE(pairing.moved, 2);
     QCOMPARE(pairing.shift.y(), 0);
@@ -555,7 +578,8 @@ void TestProof::layoutKeepsTheBoxBorderClear()
     QVERIFY(drawn.right <= int(TrickBoxGeometry.width) - BoxBorderWidth);
     // The rooms centred, or the matches: a 1 at an end leaves 26 pixels of its room empty.
     QVERIFY(std::abs(drawn.left - (int(TrickBoxGeometry.width) - drawn.right)) <= 26 + 1);
-    const EquationReading reading = GlyphFamily(family) == GlyphFamily::Letters ? ReadWord(*laid) : ReadEquation(*laid);
+    const EquationReading reading =
+        GlyphFamily(family) == GlyphFamily::Letters ? ReadWord(*laid) : ReadEquation(*laid);
     QVERIFY(reading.ok);
     QCOMPARE(reading.text, text);
 }
@@ -565,8 +589,10 @@ void TestProof::anAnswerWiderThanTheBoxIsNone_data()
     QTest::addColumn<QString>("trick");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("found");
-    QTest::newRow("a new digit where the row stays in the box") << "1+9=1" << "1+9=10" << true;
-    QTest::newRow("none where the row outgrows it") << "4+6=1" << "4+6=10" << false;
+    QTest::newRow("a new digit where the row stays in the box") << "1+9=1"
+                                                                << "1+9=10" << true;
+    QTest::newRow("none where the row outgrows it") << "4+6=1"
+                                                    << "4+6=10" << false;
 }
 
 // Adding the 0 of a 10 lays a new digit after the last number; the row must still fit the box.
@@ -599,7 +625,8 @@ void TestProof::romanNumeralsAreWrittenOnlyForTheirValues()
     QFETCH(int, value);
     QTEST(RomanNumeral(value), "numeral");
     if (!RomanNumeral(value).isEmpty())
-        QCOMPARE(NumeralValue(RomanNumeral(value).toLatin1(), GlyphFamily::Roman), std::optional<qint64>(value));
+        QCOMPARE(NumeralValue(RomanNumeral(value).toLatin1(), GlyphFamily::Roman),
+                 std::optional<qint64>(value));
 }
 
 void TestProof::eachLetterReadsBackAndIsDrawnWithEndsMeeting_data()
@@ -671,17 +698,21 @@ void TestProof::wordClaimsNameTheWord_data()
     QTest::addColumn<bool>("number");
     QTest::addColumn<int>("goal");
     const int word = int(GoalKind::Word);
-    QTest::newRow("the word, in capitals") << "Move 1 match to make\r\nthe word LIVE.\r\n" << "LIVE" << false << word;
-    QTest::newRow("the word, in lower case") << "Take away 2 to make the word live." << "LIVE" << false << word;
+    QTest::newRow("the word, in capitals") << "Move 1 match to make\r\nthe word LIVE.\r\n"
+                                           << "LIVE" << false << word;
+    QTest::newRow("the word, in lower case") << "Take away 2 to make the word live."
+                                             << "LIVE" << false << word;
     // "turn" would ask for a picture turned: the word comes first.
-    QTest::newRow("turn one word into another") << "Move 2 matches to turn\r\nFINE into NINE.\r\n" << "NINE"
-                                                << false << word;
-    QTest::newRow("into a number") << "Move 2 matches to turn FINE into a number." << "" << true << word;
-    QTest::newRow("a number") << "Take away 3 matches to\r\nleave a number.\r\n" << "" << true << word;
-    QTest::newRow("into no word in capitals") << "Move 1 match into the other square." << "" << false
-                                              << int(GoalKind::None);
-    QTest::newRow("an equation stays an equation") << "Move 1 match to make the equation true." << "" << false
-                                                   << int(GoalKind::Equation);
+    QTest::newRow("turn one word into another") << "Move 2 matches to turn\r\nFINE into NINE.\r\n"
+                                                << "NINE" << false << word;
+    QTest::newRow("into a number") << "Move 2 matches to turn FINE into a number."
+                                   << "" << true << word;
+    QTest::newRow("a number") << "Take away 3 matches to\r\nleave a number.\r\n"
+                              << "" << true << word;
+    QTest::newRow("into no word in capitals") << "Move 1 match into the other square."
+                                              << "" << false << int(GoalKind::None);
+    QTest::newRow("an equation stays an equation") << "Move 1 match to make the equation true."
+                                                   << "" << false << int(GoalKind::Equation);
 }
 
 void TestProof::wordClaimsNameTheWord()
@@ -745,15 +776,22 @@ void TestProof::wordAnswersFollowTheRules_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("word"); // empty: a number
     QTest::addColumn<QStringList>("answers");
-    const int move = int(ChangeKind::Move), takeAway = int(ChangeKind::TakeAway), add = int(ChangeKind::Add);
-    QTest::newRow("the word named, and only it") << "FIVE" << move << 1 << "HIVE" << QStringList{"HIVE"};
-    QTest::newRow("two letters change at once") << "MUTTON" << move << 1 << "MOTION" << QStringList{"MOTION"};
-    QTest::newRow("a new letter before the word") << "OX" << add << 3 << "FOX" << QStringList{"FOX"};
+    const int move = int(ChangeKind::Move), takeAway = int(ChangeKind::TakeAway),
+              add = int(ChangeKind::Add);
+    QTest::newRow("the word named, and only it")
+        << "FIVE" << move << 1 << "HIVE" << QStringList{"HIVE"};
+    QTest::newRow("two letters change at once")
+        << "MUTTON" << move << 1 << "MOTION" << QStringList{"MOTION"};
+    QTest::newRow("a new letter before the word")
+        << "OX" << add << 3 << "FOX" << QStringList{"FOX"};
     // Taking the I away leaves F VE: a letter's place left empty inside a word makes two words.
     QTest::newRow("no hole inside a word") << "FIVE" << takeAway << 1 << "FVE" << QStringList{};
-    QTest::newRow("Roman numerals are numbers") << "EXIT" << takeAway << 3 << "" << QStringList{"LXII"};
-    QTest::newRow("and so are the names of numbers") << "WOT" << move << 2 << "" << QStringList{"TWO"};
-    QTest::newRow("a word that the change cannot make") << "FIVE" << move << 1 << "NINE" << QStringList{};
+    QTest::newRow("Roman numerals are numbers")
+        << "EXIT" << takeAway << 3 << "" << QStringList{"LXII"};
+    QTest::newRow("and so are the names of numbers")
+        << "WOT" << move << 2 << "" << QStringList{"TWO"};
+    QTest::newRow("a word that the change cannot make")
+        << "FIVE" << move << 1 << "NINE" << QStringList{};
 }
 
 void TestProof::wordAnswersFollowTheRules()
@@ -793,12 +831,13 @@ void TestProof::symmetriesMapTheFigureOntoItself_data()
     QTest::addColumn<QVector<Placement>>("figure");
     QTest::addColumn<int>("symmetries");
     QTest::newRow("a 2 x 2 grid: every turn and mirror") << Grid(2) << 8;
-    QTest::newRow("a row of two squares") << QVector<Placement>{H(20, 10), H(46, 10), H(20, 36), H(46, 36),
-                                                                V(20, 10), V(46, 10), V(72, 10)}
-                                          << 4;
+    QTest::newRow("a row of two squares")
+        << QVector<Placement>{H(20, 10), H(46, 10), H(20, 36), H(46, 36),
+                              V(20, 10), V(46, 10), V(72, 10)}
+        << 4;
     QTest::newRow("an L of three squares: one mirror")
-        << QVector<Placement>{H(20, 10), H(20, 36), H(46, 36), H(20, 62), H(46, 62), V(20, 10),
-                              V(46, 10), V(20, 36), V(46, 36), V(72, 36)}
+        << QVector<Placement>{H(20, 10), H(20, 36), H(46, 36), H(20, 62), H(46, 62),
+                              V(20, 10), V(46, 10), V(20, 36), V(46, 36), V(72, 36)}
         << 2;
     QTest::newRow("a fish: mirrored up and down") << StarterTrick("Fish").trick << 2;
     QTest::newRow("an axe: none") << StarterTrick("Axe").trick << 1;
@@ -829,7 +868,8 @@ void TestProof::latticeShapesAreTheFigureShapes()
     const Lattice lattice = BuildLattice(MakeFigure(figure), squares);
     QVERIFY(lattice.complete);
     const int places = lattice.places.size();
-    const LatticeShapes all = squares ? LatticeSquares(lattice, places) : LatticeTriangles(lattice, places);
+    const LatticeShapes all =
+        squares ? LatticeSquares(lattice, places) : LatticeTriangles(lattice, places);
     QVERIFY(all.complete);
     const QVector<LatticeShape> &shapes = all.shapes;
     std::mt19937 random(7);
@@ -845,7 +885,8 @@ void TestProof::latticeShapesAreTheFigureShapes()
         for (const LatticeShape &s : shapes)
             within += s.places.isSubsetOf(set) ? 1 : 0;
         const Figure arrangement = MakeFigure(lattice.places.placementsOf(set));
-        const int counted = int(squares ? FindSquares(arrangement).size() : FindTriangles(arrangement).size());
+        const int counted =
+            int(squares ? FindSquares(arrangement).size() : FindTriangles(arrangement).size());
         QCOMPARE(within, counted);
     }
 }
@@ -887,7 +928,8 @@ void TestProof::searchStopsAtItsDeadlineAndSaysSo()
     const DifficultyMeasure most = MeasureDifficulty(big, cut);
     QVERIFY(most.atMost);
     QCOMPARE(most.grade, Difficulty::Hard);
-    QVERIFY(DifficultyText(most, ChangeText(twenty)).startsWith(QStringLiteral("difficulty at most %1 (hard): ").arg(most.score)));
+    QVERIFY(DifficultyText(most, ChangeText(twenty))
+                .startsWith(QStringLiteral("difficulty at most %1 (hard): ").arg(most.score)));
     const Change eight{ChangeKind::TakeAway, 8};
     const Puzzle small(MakeFigure(Grid(3)), eight, Goal{GoalKind::Squares, 4, true});
     const SearchResult full = SearchAnswers(small, eight);
@@ -906,25 +948,36 @@ void TestProof::searchStopsAtItsDeadlineAndSaysSo()
 void TestProof::layoutWordsAreReadAsTheirClaims_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("build");   // the bundle's count, -1 for none stated
-    QTest::addColumn<int>("units");   // the area's unit squares, -1 for no area
+    QTest::addColumn<int>("build"); // the bundle's count, -1 for none stated
+    QTest::addColumn<int>("units"); // the area's unit squares, -1 for no area
     QTest::addColumn<int>("times");
     QTest::addColumn<int>("part");
     QTest::addColumn<int>("squares"); // -1 for none
     QTest::addColumn<bool>("builds"); // the goal lays a bundle anew
-    QTest::newRow("with these N matches") << "With these 12 matches make\r\n6 squares.\r\n" << 12 << -1 << 1 << 1 << 6 << true;
-    QTest::newRow("use all the matches") << "Use all the matches to make\r\n2 triangles.\r\n" << 0 << -1 << 1 << 1 << -1 << true;
-    QTest::newRow("from these matches") << "From these matches make\r\nfive equal squares.\r\n" << 0 << -1 << 1 << 1 << 5 << true;
-    QTest::newRow("an area of N squares") << "Move 4 matches so that the fence\r\nencloses an area of 5 squares.\r\n"
-                                         << -1 << 5 << 1 << 1 << -1 << false;
-    QTest::newRow("half the area") << "Move 6 matches so that the fence\r\nencloses half the area.\r\n" << -1 << 0 << 1 << 2 << -1 << false;
-    QTest::newRow("a third of the area") << "Enclose a third of the area\r\n \r\n" << -1 << 0 << 1 << 3 << -1 << false;
-    QTest::newRow("twice the area") << "Move 3 matches to enclose\r\ntwice the area.\r\n" << -1 << 0 << 2 << 1 << -1 << false;
-    QTest::newRow("three times the area") << "Enclose 3 times the area\r\n \r\n" << -1 << 0 << 3 << 1 << -1 << false;
-    QTest::newRow("a move is no bundle") << "Move 2 matches to make\r\n3 squares.\r\n" << -1 << -1 << 1 << 1 << 3 << false;
+    QTest::newRow("with these N matches") << "With these 12 matches make\r\n6 squares.\r\n"
+                                          << 12 << -1 << 1 << 1 << 6 << true;
+    QTest::newRow("use all the matches") << "Use all the matches to make\r\n2 triangles.\r\n"
+                                         << 0 << -1 << 1 << 1 << -1 << true;
+    QTest::newRow("from these matches") << "From these matches make\r\nfive equal squares.\r\n"
+                                        << 0 << -1 << 1 << 1 << 5 << true;
+    QTest::newRow("an area of N squares")
+        << "Move 4 matches so that the fence\r\nencloses an area of 5 squares.\r\n"
+        << -1 << 5 << 1 << 1 << -1 << false;
+    QTest::newRow("half the area")
+        << "Move 6 matches so that the fence\r\nencloses half the area.\r\n"
+        << -1 << 0 << 1 << 2 << -1 << false;
+    QTest::newRow("a third of the area") << "Enclose a third of the area\r\n \r\n"
+                                         << -1 << 0 << 1 << 3 << -1 << false;
+    QTest::newRow("twice the area") << "Move 3 matches to enclose\r\ntwice the area.\r\n"
+                                    << -1 << 0 << 2 << 1 << -1 << false;
+    QTest::newRow("three times the area") << "Enclose 3 times the area\r\n \r\n"
+                                          << -1 << 0 << 3 << 1 << -1 << false;
+    QTest::newRow("a move is no bundle") << "Move 2 matches to make\r\n3 squares.\r\n"
+                                         << -1 << -1 << 1 << 1 << 3 << false;
     // The words of a bundle where a change is stated take nothing from it.
     QTest::newRow("taking away from these matches")
-        << "Take away 4 from these 12 matches\r\nto leave 2 squares.\r\n" << 12 << -1 << 1 << 1 << 2 << false;
+        << "Take away 4 from these 12 matches\r\nto leave 2 squares.\r\n"
+        << 12 << -1 << 1 << 1 << 2 << false;
 }
 
 void TestProof::layoutWordsAreReadAsTheirClaims()
@@ -955,14 +1008,20 @@ void TestProof::enclosureIsTheAreaOfTheBoundedFaces_data()
     QTest::addColumn<bool>("crossed");
     QTest::newRow("a square") << Grid(1) << 1.0 << 1 << true << false;
     QTest::newRow("a fence round 3 x 2") << Fence(20, 10, 3, 2) << 6.0 << 1 << true << false;
-    QTest::newRow("a 2 x 2 grid: four regions, no one fence") << Grid(2) << 4.0 << 4 << false << false;
-    QTest::newRow("two squares apart") << (Grid(1) + Moved(Grid(1), 80, 0)) << 2.0 << 2 << false << false;
-    QTest::newRow("a square inside a fence adds nothing") << (Fence(20, 10, 3, 3) + Moved(Grid(1), 26, 26))
-                                                          << 9.0 << 2 << false << false;
-    QTest::newRow("an open side encloses nothing") << Fence(20, 10, 2, 2).mid(1) << 0.0 << 0 << false << false;
-    QTest::newRow("a diamond of slanted matches") << Path({80, 20}, {6, 10, 14, 2}) << 1.0 << 1 << true << false;
-    QTest::newRow("a rhombus of 67.5 degrees") << Path({40, 60}, {4, 15, 12, 7}) << 0.92 << 1 << true << false;
-    QTest::newRow("two matches crossed") << QVector<Placement>{{40, 20, 2}, {40, 20, 6}} << 0.0 << 0 << false << true;
+    QTest::newRow("a 2 x 2 grid: four regions, no one fence")
+        << Grid(2) << 4.0 << 4 << false << false;
+    QTest::newRow("two squares apart")
+        << (Grid(1) + Moved(Grid(1), 80, 0)) << 2.0 << 2 << false << false;
+    QTest::newRow("a square inside a fence adds nothing")
+        << (Fence(20, 10, 3, 3) + Moved(Grid(1), 26, 26)) << 9.0 << 2 << false << false;
+    QTest::newRow("an open side encloses nothing")
+        << Fence(20, 10, 2, 2).mid(1) << 0.0 << 0 << false << false;
+    QTest::newRow("a diamond of slanted matches")
+        << Path({80, 20}, {6, 10, 14, 2}) << 1.0 << 1 << true << false;
+    QTest::newRow("a rhombus of 67.5 degrees")
+        << Path({40, 60}, {4, 15, 12, 7}) << 0.92 << 1 << true << false;
+    QTest::newRow("two matches crossed")
+        << QVector<Placement>{{40, 20, 2}, {40, 20, 6}} << 0.0 << 0 << false << true;
 }
 
 // Areas in unit squares, a match's side squared, read from the faces of the figure's graph.
@@ -1023,7 +1082,8 @@ void TestProof::bundleSearchFindsEveryFigureOnce()
     for (const Answer &a : found.answers) {
         QVERIFY(JudgeAnswer(puzzle, MakeFigure(a.figure)).solved());
         for (const Placement &p : a.figure)
-            QVERIFY(!PictureOverhang(p, int(TrickBoxGeometry.width), int(TrickBoxGeometry.height)).any());
+            QVERIFY(!PictureOverhang(p, int(TrickBoxGeometry.width), int(TrickBoxGeometry.height))
+                         .any());
     }
     // The answers laid elsewhere and turned are known: none of them is found as another.
     if (!found.answers.isEmpty()) {
@@ -1081,7 +1141,8 @@ QStringList Said(const TrickProof &proof)
         QStringList put;
         for (const Placement &p : a.put)
             put.append(QStringLiteral("%1,%2,%3").arg(p.x).arg(p.y).arg(p.o));
-        said.append(QStringLiteral("answer %1 / %2 / %3").arg(taken.join(u' '), put.join(u' '), a.text));
+        said.append(
+            QStringLiteral("answer %1 / %2 / %3").arg(taken.join(u' '), put.join(u' '), a.text));
     }
     said.append(QStringLiteral("kept %1, shift %2 %3, answers %4, difficulty %5")
                     .arg(proof.pairing.kept)
@@ -1098,7 +1159,8 @@ QStringList Said(const TrickProof &proof)
 // tricks, four times over.
 void TestProof::repeatedTricksAreProvenAsIfAlone()
 {
-    const std::optional<QByteArray> fixture = ReadWholeFile(QStringLiteral(SPARVEL_FIXTURE_DIR "/checker-answers.txt"));
+    const std::optional<QByteArray> fixture =
+        ReadWholeFile(QStringLiteral(SPARVEL_FIXTURE_DIR "/checker-answers.txt"));
     QVERIFY(fixture);
     const QByteArray body = fixture->mid(fixture->indexOf("\r\n*") + 2);
     const QByteArray bytes = "Repeated\r\n" + body + body + body + body;

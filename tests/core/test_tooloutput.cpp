@@ -46,7 +46,8 @@ QString Program(const QString &tool)
 // so that the checker and the renderer both quote it.
 QByteArray HostileTrick()
 {
-    return "*Owned\x1b]0;pwned\x07 by \x9b" "2J\r\n+Move 1 match\x1b[2J\r\n+ \r\n 1 \r\n 40 , 20 , 0 \r\n"
+    return "*Owned\x1b]0;pwned\x07 by \x9b"
+           "2J\r\n+Move 1 match\x1b[2J\r\n+ \r\n 1 \r\n 40 , 20 , 0 \r\n"
            " 1 \r\n 40 , 20 , 16 \r\n";
 }
 
@@ -98,9 +99,11 @@ void TestToolOutput::everyToolFailsAndSaysSoOnAFullDevice_data()
     QTest::newRow("check, text") << "sparvel-check" << QStringList{"Sparvel.txt"} << 2;
     QTest::newRow("check, JSON") << "sparvel-check" << QStringList{"--json", "Sparvel.txt"} << 2;
     QTest::newRow("check, help") << "sparvel-check" << QStringList{"--help"} << 2;
-    QTest::newRow("make, tricks") << "sparvel-make" << QStringList{"equations", "--count", "3", "--seed", "1"} << 3;
+    QTest::newRow("make, tricks") << "sparvel-make"
+                                  << QStringList{"equations", "--count", "3", "--seed", "1"} << 3;
     QTest::newRow("make, the summary of an append")
-        << "sparvel-make" << QStringList{"equations", "--count", "1", "--seed", "1", "--append", "Sparvel.txt"} << 3;
+        << "sparvel-make"
+        << QStringList{"equations", "--count", "1", "--seed", "1", "--append", "Sparvel.txt"} << 3;
     QTest::newRow("make, version") << "sparvel-make" << QStringList{"--version"} << 3;
     QTest::newRow("render, help") << "sparvel-render" << QStringList{"--help"} << 3;
 }
@@ -119,8 +122,10 @@ void TestToolOutput::everyToolFailsAndSaysSoOnAFullDevice()
     QVERIFY(process.waitForFinished(60000));
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QCOMPARE(process.exitCode(), status);
-    QVERIFY2(err.endsWith(tool + QStringLiteral(": cannot write standard output: No space left on device\n")),
-             qPrintable(err));
+    QVERIFY2(
+        err.endsWith(tool
+                     + QStringLiteral(": cannot write standard output: No space left on device\n")),
+        qPrintable(err));
     QCOMPARE(err.count(u'\n'), 1);
 }
 
@@ -132,8 +137,10 @@ void TestToolOutput::renderNeverWritesOverItsLibrary_data()
     QTest::addColumn<QString>("named");
     QTest::newRow("the booklet") << QStringList{"--pdf", "Sparvel.txt"} << "Sparvel.txt";
     QTest::newRow("the booklet, through a link") << QStringList{"--pdf", "book.pdf"} << "book.pdf";
-    QTest::newRow("the sheet, another name of it") << QStringList{"--sheet", "sheet.png"} << "sheet.png";
-    QTest::newRow("a picture in the output folder") << QStringList{"--svg", "out"} << "out/001-solution.svg";
+    QTest::newRow("the sheet, another name of it")
+        << QStringList{"--sheet", "sheet.png"} << "sheet.png";
+    QTest::newRow("a picture in the output folder")
+        << QStringList{"--svg", "out"} << "out/001-solution.svg";
 }
 
 void TestToolOutput::renderNeverWritesOverItsLibrary()
@@ -146,17 +153,20 @@ void TestToolOutput::renderNeverWritesOverItsLibrary()
                     QFile::encodeName(path(QStringLiteral("sheet.png"))).constData()),
              0);
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("out")));
-    QVERIFY(QFile::link(QStringLiteral("../Sparvel.txt"), path(QStringLiteral("out/001-solution.svg"))));
+    QVERIFY(QFile::link(QStringLiteral("../Sparvel.txt"),
+                        path(QStringLiteral("out/001-solution.svg"))));
 
     const TextRun run = AsText(RunProgram(QStringLiteral(SPARVEL_RENDER_EXE), dir->path(),
                                           QStringList{"Sparvel.txt"} + arguments));
 
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.err, QStringLiteral("sparvel-render: %1 is the library file Sparvel.txt itself; nothing "
-                                     "was written\n")
-                          .arg(named));
+    QCOMPARE(run.err,
+             QStringLiteral("sparvel-render: %1 is the library file Sparvel.txt itself; nothing "
+                            "was written\n")
+                 .arg(named));
     QCOMPARE(FileBytes(path(QStringLiteral("Sparvel.txt"))), library);
-    QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(path(QStringLiteral("out")))
+                 .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
              QStringList{"001-solution.svg"});
 }
 
@@ -166,10 +176,14 @@ void TestToolOutput::renderReplacesALinkInItsOutputFolderItself_data()
 {
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("output");
-    QTest::newRow("a picture") << "--png" << "001-trick.png";
-    QTest::newRow("an SVG picture") << "--svg" << "001-solution.svg";
-    QTest::newRow("the booklet") << "--pdf" << "book.pdf";
-    QTest::newRow("the sheet") << "--sheet" << "sheet.png";
+    QTest::newRow("a picture") << "--png"
+                               << "001-trick.png";
+    QTest::newRow("an SVG picture") << "--svg"
+                                    << "001-solution.svg";
+    QTest::newRow("the booklet") << "--pdf"
+                                 << "book.pdf";
+    QTest::newRow("the sheet") << "--sheet"
+                               << "sheet.png";
 }
 
 void TestToolOutput::renderReplacesALinkInItsOutputFolderItself()
@@ -183,8 +197,9 @@ void TestToolOutput::renderReplacesALinkInItsOutputFolderItself()
     QVERIFY(QFile::link(victim, planted));
     const bool folder = option == QLatin1String("--png") || option == QLatin1String("--svg");
 
-    const TextRun run = AsText(RunProgram(QStringLiteral(SPARVEL_RENDER_EXE), dir->path(),
-                                          {"Sparvel.txt", option, folder ? "shared" : "shared/" + output}));
+    const TextRun run =
+        AsText(RunProgram(QStringLiteral(SPARVEL_RENDER_EXE), dir->path(),
+                          {"Sparvel.txt", option, folder ? "shared" : "shared/" + output}));
 
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
@@ -192,7 +207,8 @@ void TestToolOutput::renderReplacesALinkInItsOutputFolderItself()
     QVERIFY(!QFileInfo(planted).isSymLink());
     QVERIFY(QFileInfo(planted).size() > 100);
     // Nothing but the outputs is left in the folder.
-    const QStringList left = QDir(path(QStringLiteral("shared"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList left = QDir(path(QStringLiteral("shared")))
+                                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QCOMPARE(left.size(), folder ? 2 : 1);
 }
 
@@ -202,8 +218,10 @@ void TestToolOutput::renderReplacesALinkInItsOutputFolderItself()
 void TestToolOutput::libraryTextReachesTheTerminalEscaped()
 {
     QVERIFY(WriteFile(path(QStringLiteral("hostile.txt")), HostileTrick()));
-    const TextRun text = AsText(RunProgram(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"hostile.txt"}));
-    const ProgramRun json = RunProgram(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"--json", "hostile.txt"});
+    const TextRun text =
+        AsText(RunProgram(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"hostile.txt"}));
+    const ProgramRun json =
+        RunProgram(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"--json", "hostile.txt"});
     const TextRun render = AsText(RunProgram(QStringLiteral(SPARVEL_RENDER_EXE), dir->path(),
                                              {"hostile.txt", "--png", "out"}));
 
@@ -213,16 +231,21 @@ void TestToolOutput::libraryTextReachesTheTerminalEscaped()
                                  + QStringLiteral("solution match 1 has orientation code 16")),
              qPrintable(text.out));
     QCOMPARE(render.exitCode, 1);
-    QVERIFY2(render.err.startsWith(QStringLiteral("hostile.txt:7: warning: ") + quoted), qPrintable(render.err));
+    QVERIFY2(render.err.startsWith(QStringLiteral("hostile.txt:7: warning: ") + quoted),
+             qPrintable(render.err));
     for (const QString &shown : {text.out, render.err}) {
         for (const QChar ch : shown)
-            QVERIFY2((ch.unicode() >= 0x20 && (ch.unicode() < 0x7f || ch.unicode() > 0x9f)) || ch == u'\n',
-                     qPrintable(QStringLiteral("a raw U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'))));
+            QVERIFY2((ch.unicode() >= 0x20 && (ch.unicode() < 0x7f || ch.unicode() > 0x9f))
+                         || ch == u'\n',
+                     qPrintable(
+                         QStringLiteral("a raw U+%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'))));
     }
 
     QVERIFY(!json.out.contains('\x1b'));
-    const QJsonObject trick = QJsonDocument::fromJson(json.out).object().value("tricks").toArray().at(0).toObject();
-    QCOMPARE(trick.value("description").toString(), QStringLiteral("Owned\x1b]0;pwned\x07 by \u009b2J"));
+    const QJsonObject trick =
+        QJsonDocument::fromJson(json.out).object().value("tricks").toArray().at(0).toObject();
+    QCOMPARE(trick.value("description").toString(),
+             QStringLiteral("Owned\x1b]0;pwned\x07 by \u009b2J"));
     QCOMPARE(trick.value("instructions").toString(), QStringLiteral("Move 1 match\x1b[2J\r\n\r\n"));
 }
 
@@ -237,13 +260,18 @@ void TestToolOutput::checkerNotesATrickWrittenTwice()
     changed += "9 \r\n"; // the second one's last code differs
     QVERIFY(WriteFile(path(QStringLiteral("changed.txt")), changed));
 
-    const TextRun notes = AsText(RunProgram(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"--notes", "twice.txt"}));
-    const TextRun plain = AsText(RunProgram(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"twice.txt"}));
-    const ProgramRun json = RunProgram(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"--json", "twice.txt"});
-    const TextRun other = AsText(RunProgram(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"--notes", "changed.txt"}));
+    const TextRun notes = AsText(
+        RunProgram(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"--notes", "twice.txt"}));
+    const TextRun plain =
+        AsText(RunProgram(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"twice.txt"}));
+    const ProgramRun json =
+        RunProgram(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"--json", "twice.txt"});
+    const TextRun other = AsText(
+        RunProgram(QStringLiteral(SPARVEL_CHECK_EXE), dir->path(), {"--notes", "changed.txt"}));
 
-    const QString note = QStringLiteral("twice.txt:10: note: trick 2 \"Arrow\": the same as trick 1 just before it, "
-                                        "byte for byte: a save that was cut short may have written it twice");
+    const QString note =
+        QStringLiteral("twice.txt:10: note: trick 2 \"Arrow\": the same as trick 1 just before it, "
+                       "byte for byte: a save that was cut short may have written it twice");
     QVERIFY2(notes.lines().contains(note), qPrintable(notes.out));
     // A note, not a warning: counted nowhere, shown only with the notes.
     QVERIFY(!plain.out.contains(QStringLiteral("the same as trick")));
@@ -252,7 +280,8 @@ void TestToolOutput::checkerNotesATrickWrittenTwice()
     const auto repeatNotes = [&](int i) {
         QVector<int> lines;
         for (const QJsonValue n : tricks.at(i).toObject().value("notes").toArray()) {
-            if (n.toObject().value("message").toString().contains(QStringLiteral("the same as trick")))
+            if (n.toObject().value("message").toString().contains(
+                    QStringLiteral("the same as trick")))
                 lines.append(n.toObject().value("line").toInt());
         }
         return lines;

@@ -20,7 +20,6 @@ char *toString(const Placement &p)
 
 namespace {
 
-
 const Placements ArrowTrickMatches{{40, 20, 0}, {40, 46, 4}};
 const Placements ArrowSolution{{40, 20, 8}};
 const QString ArrowInstructions = QStringLiteral("Move one match\r\n\r\n");
@@ -31,7 +30,10 @@ QByteArray ArrowWithLineEnds(const QByteArray &lineEnd)
     return ArrowTrick().replace("\r\n", lineEnd);
 }
 
-QByteArray Bytes(const char *text, qsizetype size) { return QByteArray(text, size); }
+QByteArray Bytes(const char *text, qsizetype size)
+{
+    return QByteArray(text, size);
+}
 
 void CompareLoads(const TrickLoad &a, const TrickLoad &b)
 {
@@ -103,7 +105,8 @@ void TestTrickReader::writtenExampleReadsBackUnchanged()
 // The checker reports a bad layout at the line of the count or number concerned.
 void TestTrickReader::numbersRememberTheirLines()
 {
-    const QByteArray file = "remark\r\n*A\r\n 2 \r\n 1 , 2 ,\r\n 3 \r\n 4 , 5 , 6 \r\n 1 7\r\n 8\r\n 9";
+    const QByteArray file =
+        "remark\r\n*A\r\n 2 \r\n 1 , 2 ,\r\n 3 \r\n 4 , 5 , 6 \r\n 1 7\r\n 8\r\n 9";
     const TrickLoad load = ReadTrick(file, 1);
     QVERIFY2(load.ok(), qPrintable(load.error));
     QCOMPARE(load.descriptionLine, 2);
@@ -154,9 +157,10 @@ void TestTrickReader::trickReadsAlikeInEveryLayout_data()
     QTest::newRow("all numbers on one line")
         << QByteArray("*Arrow\r\n+Move one match\r\n+ \r\n 2 40 20 0 40 46 4 1 40 20 8\r\n") << 1
         << arrow << ArrowInstructions << ArrowTrickMatches << ArrowSolution;
-    QTest::newRow("bare commas")
-        << QByteArray("*Arrow\r\n+Move one match\r\n+\r\n2\r\n40,20,0\r\n40,46,4\r\n1\r\n40,20,8\r\n")
-        << 1 << arrow << ArrowInstructions << ArrowTrickMatches << ArrowSolution;
+    QTest::newRow("bare commas") << QByteArray(
+        "*Arrow\r\n+Move one match\r\n+\r\n2\r\n40,20,0\r\n40,46,4\r\n1\r\n40,20,8\r\n")
+                                 << 1 << arrow << ArrowInstructions << ArrowTrickMatches
+                                 << ArrowSolution;
     QTest::newRow("lone CR") << ArrowWithLineEnds("\r") << 1 << arrow << ArrowInstructions
                              << ArrowTrickMatches << ArrowSolution;
     QTest::newRow("lone LF") << ArrowWithLineEnds("\n") << 1 << arrow << ArrowInstructions
@@ -185,11 +189,13 @@ void TestTrickReader::trickReadsAlikeInEveryLayout_data()
         << 2 << arrow << ArrowInstructions << ArrowTrickMatches << ArrowSolution;
     QTest::newRow("signs and the 16-bit limits")
         << QByteArray("*A\r\n 1\r\n -32768,+32767,-0\r\n 1\r\n 00007,-1,+15\r\n") << 1
-        << QStringLiteral("A") << QString() << Placements{{-32768, 32767, 0}} << Placements{{7, -1, 15}};
-    QTest::newRow("Latin-1 text")
-        << QByteArray("*Fl\xe4the\r\n+\xa9 \xff\r\n 1\r\n 1,2,3\r\n 1\r\n 4,5,6\r\n") << 1
-        << QStringLiteral(u"Fl\u00e4the") << QStringLiteral(u"\u00a9 \u00ff\r\n")
-        << Placements{{1, 2, 3}} << Placements{{4, 5, 6}};
+        << QStringLiteral("A") << QString() << Placements{{-32768, 32767, 0}}
+        << Placements{{7, -1, 15}};
+    QTest::newRow("Latin-1 text") << QByteArray(
+        "*Fl\xe4the\r\n+\xa9 \xff\r\n 1\r\n 1,2,3\r\n 1\r\n 4,5,6\r\n")
+                                  << 1 << QStringLiteral(u"Fl\u00e4the")
+                                  << QStringLiteral(u"\u00a9 \u00ff\r\n") << Placements{{1, 2, 3}}
+                                  << Placements{{4, 5, 6}};
 }
 
 void TestTrickReader::trickReadsAlikeInEveryLayout()
@@ -198,7 +204,8 @@ void TestTrickReader::trickReadsAlikeInEveryLayout()
     QFETCH(int, trickNumber);
 
     const TrickLoad load = ReadTrick(file, trickNumber);
-    QVERIFY2(load.ok(), qPrintable(QStringLiteral("line %1: %2").arg(load.errorLine).arg(load.error)));
+    QVERIFY2(load.ok(),
+             qPrintable(QStringLiteral("line %1: %2").arg(load.errorLine).arg(load.error)));
     QTEST(load.description, "description");
     QTEST(load.instructions, "instructions");
     QTEST(load.trick, "trick");
@@ -235,8 +242,8 @@ void TestTrickReader::malformedTrickGivesReadErrorAtItsLine_data()
     row("file ends after the instructions", "*A\r\n+x\r\n+ ", 1, 3, ends);
     row("file ends inside a placement", "*A\r\n 2\r\n 1,2,3\r\n 4,5", 1, 4, ends);
     row("file ends before the solution count", "*A\r\n 1\r\n 1,2,3\r\n", 1, 3, ends);
-    row("file ends before the solution's matches", "*A\r\n 1\r\n 1,2,3\r\n 2\r\n 1,2,3\r\n", 1,
-        5, ends);
+    row("file ends before the solution's matches", "*A\r\n 1\r\n 1,2,3\r\n 2\r\n 1,2,3\r\n", 1, 5,
+        ends);
     row("next trick begins before the last number",
         "*A\r\n 1\r\n 1,2,3\r\n 1\r\n*B\r\n 1\r\n 1,2,3\r\n 1\r\n 1,2,3\r\n", 1, 5, notWhole);
     row("no such trick number", ArrowTrick(), 2, 8, "no trick number 2");
@@ -250,12 +257,11 @@ void TestTrickReader::malformedTrickGivesReadErrorAtItsLine_data()
         "*A\r\n+x\r\n    \r\n 1\r\n 1,2,3\r\n 1\r\n 4,5,6\r\n", 1, 3, blank);
     row("blank line between two numbers", "*A\r\n 1\r\n 1,2\r\n\r\n 3\r\n 1\r\n 4,5,6\r\n", 1, 4,
         blank);
-    row("blank line after a comma", "*A\r\n 1\r\n 1,2,\r\n\r\n 3\r\n 1\r\n 4,5,6\r\n", 1, 4,
-        blank);
+    row("blank line after a comma", "*A\r\n 1\r\n 1,2,\r\n\r\n 3\r\n 1\r\n 4,5,6\r\n", 1, 4, blank);
     row("line holding only a comma", "*A\r\n 1\r\n 1,2\r\n,\r\n 3\r\n 1\r\n 4,5,6\r\n", 1, 4,
         "a comma and no number");
-    row("comma and a line end before the count", "*A\r\n,\r\n 1\r\n 1,2,3\r\n 1\r\n 4,5,6\r\n",
-        1, 2, "a comma and no number");
+    row("comma and a line end before the count", "*A\r\n,\r\n 1\r\n 1,2,3\r\n 1\r\n 4,5,6\r\n", 1,
+        2, "a comma and no number");
     row("two commas", "*A\r\n 1\r\n 1,,2,3\r\n 1\r\n 4,5,6\r\n", 1, 3, twoCommas);
     row("two commas over a line end", "*A\r\n 1\r\n 1,2,\r\n,3\r\n 1\r\n 4,5,6\r\n", 1, 4,
         twoCommas);
@@ -284,8 +290,8 @@ void TestTrickReader::malformedTrickGivesReadErrorAtItsLine_data()
     const QByteArray numbers = " 1\r\n 1,2,3\r\n 1\r\n 4,5,6\r\n";
     row("one instruction line of a million characters",
         "*A\r\n+" + QByteArray(1000000, 'w') + "\r\n" + numbers, 1, 2, tooLong);
-    row("one line of 32766 characters", "*A\r\n+" + QByteArray(32766, 'w') + "\r\n" + numbers, 1,
-        2, tooLong);
+    row("one line of 32766 characters", "*A\r\n+" + QByteArray(32766, 'w') + "\r\n" + numbers, 1, 2,
+        tooLong);
     QByteArray manyLines = "*A\r\n";
     for (int i = 0; i < 8192; ++i)
         manyLines += "+ab\r\n"; // 4 characters each: the 8192nd line reaches 32768
@@ -321,9 +327,10 @@ void TestTrickReader::extentRunsFromDescriptionLineToTheNextOne_data()
     QTest::newRow("first, with its remarks") << "title\r\n" + a + b + c << 1 << a;
     QTest::newRow("middle, lone LF") << "title\r\n" + a + b + c << 2 << b;
     QTest::newRow("last, no final line end") << "title\r\n" + a + b + c << 3 << c;
-    QTest::newRow("a description line alone") << QByteArray("*A\r\n*B\r\n") << 1 << QByteArray("*A\r\n");
-    QTest::newRow("an instruction beginning with *") << QByteArray("*A\r\n+*B\r\n*C") << 1
-                                                     << QByteArray("*A\r\n+*B\r\n");
+    QTest::newRow("a description line alone")
+        << QByteArray("*A\r\n*B\r\n") << 1 << QByteArray("*A\r\n");
+    QTest::newRow("an instruction beginning with *")
+        << QByteArray("*A\r\n+*B\r\n*C") << 1 << QByteArray("*A\r\n+*B\r\n");
 }
 
 void TestTrickReader::extentRunsFromDescriptionLineToTheNextOne()

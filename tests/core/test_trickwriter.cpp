@@ -54,21 +54,21 @@ void TestTrickWriter::instructionLinesFollowTheLineBreaksOfTheBox_data()
 
     QTest::newRow("one line") << "Move one match" << QByteArray("+Move one match")
                               << QByteArray("+ ");
-    QTest::newRow("trailing break") << "Move one match\r\n" << QByteArray("+Move one match")
-                                    << QByteArray("+ ");
+    QTest::newRow("trailing break") << "Move one match\r\n"
+                                    << QByteArray("+Move one match") << QByteArray("+ ");
     QTest::newRow("two lines") << "Move one match\r\nto make a square"
                                << QByteArray("+Move one match") << QByteArray("+to make a square");
-    QTest::newRow("one-character second line") << "Move\r\nx" << QByteArray("+Move")
-                                               << QByteArray("+x");
+    QTest::newRow("one-character second line")
+        << "Move\r\nx" << QByteArray("+Move") << QByteArray("+x");
     QTest::newRow("leading break") << "\r\nsecond" << QByteArray("+") << QByteArray("+second");
     QTest::newRow("break alone") << "\r\n" << QByteArray("+") << QByteArray("+ ");
     QTest::newRow("three lines") << "one\r\ntwo\r\nthree" << QByteArray("+one")
                                  << QByteArray("+two");
-    QTest::newRow("two lines and trailing break") << "one\r\ntwo\r\n" << QByteArray("+one")
-                                                  << QByteArray("+two");
+    QTest::newRow("two lines and trailing break") << "one\r\ntwo\r\n"
+                                                  << QByteArray("+one") << QByteArray("+two");
     // Between two breaks the second line is empty, not absent: "+" alone, no placeholder.
-    QTest::newRow("empty second line between breaks") << "one\r\n\r\nthree" << QByteArray("+one")
-                                                      << QByteArray("+");
+    QTest::newRow("empty second line between breaks")
+        << "one\r\n\r\nthree" << QByteArray("+one") << QByteArray("+");
     QTest::newRow("spaces kept") << "  lead and trail  \r\n x " << QByteArray("+  lead and trail  ")
                                  << QByteArray("+ x ");
 }
@@ -79,9 +79,10 @@ void TestTrickWriter::instructionLinesFollowTheLineBreaksOfTheBox()
     QFETCH(QByteArray, firstLine);
     QFETCH(QByteArray, secondLine);
 
-    const QByteArray record = TrickRecord(QStringLiteral("D"), instructions, {{1, 2, 3}}, {{4, 5, 6}});
+    const QByteArray record =
+        TrickRecord(QStringLiteral("D"), instructions, {{1, 2, 3}}, {{4, 5, 6}});
     const QByteArray expected = "*D\r\n" + firstLine + "\r\n" + secondLine + "\r\n"
-        + " 1 \r\n 1 , 2 , 3 \r\n 1 \r\n 4 , 5 , 6 \r\n";
+                                + " 1 \r\n 1 , 2 , 3 \r\n 1 \r\n 4 , 5 , 6 \r\n";
     QCOMPARE(record, expected);
 
     const auto [first, second] = InstructionLines(instructions);
@@ -116,17 +117,17 @@ void TestTrickWriter::numbersAreWrittenWithASpaceOnEitherSide_data()
     QTest::addColumn<QVector<Placement>>("solution");
     QTest::addColumn<QByteArray>("numbers");
 
-    QTest::newRow("count 7")
-        << QVector<Placement>(7, Placement{0, 0, 0}) << QVector<Placement>{{9, 9, 9}}
-        << QByteArray(" 7 \r\n" + QByteArray(" 0 , 0 , 0 \r\n").repeated(7)
-                      + " 1 \r\n 9 , 9 , 9 \r\n");
+    QTest::newRow("count 7") << QVector<Placement>(7, Placement{0, 0, 0})
+                             << QVector<Placement>{{9, 9, 9}}
+                             << QByteArray(" 7 \r\n" + QByteArray(" 0 , 0 , 0 \r\n").repeated(7)
+                                           + " 1 \r\n 9 , 9 , 9 \r\n");
     QTest::newRow("far corner of the box")
         << QVector<Placement>{{189, 129, 15}} << QVector<Placement>{{0, 0, 0}, {10, 100, 12}}
         << QByteArray(" 1 \r\n 189 , 129 , 15 \r\n 2 \r\n 0 , 0 , 0 \r\n 10 , 100 , 12 \r\n");
-    QTest::newRow("count 64")
-        << QVector<Placement>(64, Placement{5, 6, 7}) << QVector<Placement>{{1, 1, 1}}
-        << QByteArray(" 64 \r\n" + QByteArray(" 5 , 6 , 7 \r\n").repeated(64)
-                      + " 1 \r\n 1 , 1 , 1 \r\n");
+    QTest::newRow("count 64") << QVector<Placement>(64, Placement{5, 6, 7})
+                              << QVector<Placement>{{1, 1, 1}}
+                              << QByteArray(" 64 \r\n" + QByteArray(" 5 , 6 , 7 \r\n").repeated(64)
+                                            + " 1 \r\n 1 , 1 , 1 \r\n");
 }
 
 void TestTrickWriter::numbersAreWrittenWithASpaceOnEitherSide()
@@ -135,7 +136,8 @@ void TestTrickWriter::numbersAreWrittenWithASpaceOnEitherSide()
     QFETCH(QVector<Placement>, solution);
     QFETCH(QByteArray, numbers);
 
-    const QByteArray record = TrickRecord(QStringLiteral("N"), QStringLiteral("i"), trick, solution);
+    const QByteArray record =
+        TrickRecord(QStringLiteral("N"), QStringLiteral("i"), trick, solution);
     QCOMPARE(record, "*N\r\n+i\r\n+ \r\n" + numbers);
 }
 
@@ -143,8 +145,8 @@ void TestTrickWriter::descriptionIsStoredAsTypedOneBytePerCharacter()
 {
     // Leading and trailing spaces stay; a character of Latin-1 takes exactly one byte.
     const QString description = QStringLiteral("  Caf\u00e9 \u00ff  ");
-    const QByteArray record = TrickRecord(description, QStringLiteral("\u00e9t\u00e9\r\nb"),
-                                          {{1, 1, 1}}, {{2, 2, 2}});
+    const QByteArray record =
+        TrickRecord(description, QStringLiteral("\u00e9t\u00e9\r\nb"), {{1, 1, 1}}, {{2, 2, 2}});
     QCOMPARE(record, QByteArray("*  Caf\xe9 \xff  \r\n+\xe9t\xe9\r\n+b\r\n"
                                 " 1 \r\n 1 , 1 , 1 \r\n 1 \r\n 2 , 2 , 2 \r\n"));
 }
@@ -180,27 +182,29 @@ void TestTrickWriter::withoutTrickKeepsEveryOtherLineWithCrLf_data()
     const QByteArray remarks = "Title\r\n  a remark  \r\n\r\n";
 
     QTest::newRow("first on line 1") << TrickA + TrickB << 1 << Result(TrickB);
-    QTest::newRow("first after remarks") << remarks + TrickA + TrickB << 1 << Result(remarks + TrickB);
+    QTest::newRow("first after remarks")
+        << remarks + TrickA + TrickB << 1 << Result(remarks + TrickB);
     QTest::newRow("middle") << TrickA + TrickB + TrickC << 2 << Result(TrickA + TrickC);
     QTest::newRow("last") << TrickA + TrickB + TrickC << 3 << Result(TrickA + TrickB);
-    QTest::newRow("last takes trailing remarks") << TrickA + TrickB + "the end\r\n" << 2
-                                                 << Result(TrickA);
+    QTest::newRow("last takes trailing remarks") << TrickA + TrickB + "the end\r\n"
+                                                 << 2 << Result(TrickA);
     QTest::newRow("lines between go with the trick before")
         << TrickA + "between\r\n\r\n" + TrickB << 1 << Result(TrickB);
     QTest::newRow("lines between stay with a kept trick")
         << TrickA + "between\r\n\r\n" + TrickB << 2 << Result(TrickA + "between\r\n\r\n");
     QTest::newRow("only trick on line 1") << TrickA << 1 << Result(QByteArray());
     QTest::newRow("only trick after remarks") << remarks + TrickA << 1 << Result(remarks);
-    QTest::newRow("lone CR line ends") << WithLineEnds(TrickA + TrickB + TrickC, "\r") << 2
-                                       << Result(TrickA + TrickC);
-    QTest::newRow("lone LF line ends") << WithLineEnds(remarks + TrickA + TrickB, "\n") << 1
-                                       << Result(remarks + TrickB);
-    QTest::newRow("last line without line end") << TrickA + TrickB.chopped(2) << 1
-                                                << Result(TrickB);
+    QTest::newRow("lone CR line ends")
+        << WithLineEnds(TrickA + TrickB + TrickC, "\r") << 2 << Result(TrickA + TrickC);
+    QTest::newRow("lone LF line ends")
+        << WithLineEnds(remarks + TrickA + TrickB, "\n") << 1 << Result(remarks + TrickB);
+    QTest::newRow("last line without line end")
+        << TrickA + TrickB.chopped(2) << 1 << Result(TrickB);
     QTest::newRow("next trick only a description on the last line")
         << TrickA + "*Lone" << 1 << Result(QByteArray("*Lone\r\n"));
     QTest::newRow("that lone description after a deleted middle trick")
-        << TrickA + TrickB + "*Lone\r\n" << 2 << Result(TrickA + "*Lone\r\n");
+        << TrickA + TrickB + "*Lone\r\n"
+        << 2 << Result(TrickA + "*Lone\r\n");
     QTest::newRow("spaces before the star")
         << TrickA + "   *Beta  \r\n+b\r\n 1 \r\n 2 , 2 , 2 \r\n 1 \r\n 3 , 3 , 3 \r\n" + TrickC << 2
         << Result(TrickA + TrickC);
@@ -213,8 +217,8 @@ void TestTrickWriter::withoutTrickKeepsEveryOtherLineWithCrLf_data()
     QTest::newRow("instruction beginning with a star")
         << "*Alpha\r\n+*starred\r\n+ \r\n 1 \r\n 0 , 0 , 0 \r\n 1 \r\n 1 , 1 , 1 \r\n" + TrickB << 2
         << Result("*Alpha\r\n+*starred\r\n+ \r\n 1 \r\n 0 , 0 , 0 \r\n 1 \r\n 1 , 1 , 1 \r\n");
-    QTest::newRow("bytes of Latin-1 kept") << "R\xe9sum\xe9\r\n" + TrickA << 1
-                                           << Result(QByteArray("R\xe9sum\xe9\r\n"));
+    QTest::newRow("bytes of Latin-1 kept")
+        << "R\xe9sum\xe9\r\n" + TrickA << 1 << Result(QByteArray("R\xe9sum\xe9\r\n"));
 
     QTest::newRow("fewer tricks than asked") << TrickA + TrickB << 3 << Result();
     QTest::newRow("remarks only") << remarks << 1 << Result();
@@ -256,8 +260,8 @@ void TestTrickWriter::lineEndIsWrittenBeforeAppendingOnlyAfterAnOpenLastLine_dat
     QTest::newRow("ends with a lone CR") << QByteArray("remark\r") << QByteArray();
     QTest::newRow("ends with a lone LF") << QByteArray("remark\n") << QByteArray();
     QTest::newRow("last line open") << TrickA + "remark" << QByteArray("\r\n");
-    QTest::newRow("last line open, ends in a space") << QByteArray(" 1 , 1 , 1 ")
-                                                     << QByteArray("\r\n");
+    QTest::newRow("last line open, ends in a space")
+        << QByteArray(" 1 , 1 , 1 ") << QByteArray("\r\n");
 }
 
 void TestTrickWriter::lineEndIsWrittenBeforeAppendingOnlyAfterAnOpenLastLine()

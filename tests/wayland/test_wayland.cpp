@@ -43,7 +43,8 @@ void TestWayland::aMaximizeOrFullScreenRequestIsSurvivedAndTurnedBack()
 
     // What the title bar's maximize button does.
     window->setWindowStates(request);
-    QTRY_VERIFY_WITH_TIMEOUT(!(window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(form.window.size(), size, 5000);
     // The compositor has had the window's answer to each configure: a protocol error would have
     // ended the program by now.

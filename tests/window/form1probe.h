@@ -59,7 +59,10 @@ struct Form1Probe {
     void cmdCopy_Click() { window.cmdCopy_Click(); }
     void HelpMatch_Click() { window.HelpMatch_Click(); }
     void MatchFormat_Click() { window.MatchFormat_Click(); }
-    bool PlaceMatch(const sparvel::Placement &p, int s, const BoxShape *box) { return window.PlaceMatch(p, s, box); }
+    bool PlaceMatch(const sparvel::Placement &p, int s, const BoxShape *box)
+    {
+        return window.PlaceMatch(p, s, box);
+    }
     void CoachJudgeBoard() { window.CoachJudgeBoard(); }
     qint16 CountMatchesInBox(const BoxShape *box) const { return window.CountMatchesInBox(box); }
     QVector<sparvel::Placement> CaptureMatchesInBox(const BoxShape *box, qint16 count) const
@@ -69,16 +72,17 @@ struct Form1Probe {
 };
 
 inline Form1Probe::Form1Probe(Form1 &form)
-    : window(form), LabListTricks(form.LabListTricks), ListTricks(form.ListTricks), Text1(form.Text1),
-      Text2(form.Text2), LabTrick(form.LabTrick), Shape1(form.Shape1), LabSolution(form.LabSolution),
-      Shape2(form.Shape2), cmdCopy(form.cmdCopy), cmdShowSolution(form.cmdShowSolution),
-      cmdResetMatches(form.cmdResetMatches), LabCoords(form.LabCoords), LabHelp(form.LabHelp),
-      LabFormat(form.LabFormat), Image1(form.Image1), Image2(form.Image2), AddTrick(form.AddTrick),
+    : window(form), LabListTricks(form.LabListTricks), ListTricks(form.ListTricks),
+      Text1(form.Text1), Text2(form.Text2), LabTrick(form.LabTrick), Shape1(form.Shape1),
+      LabSolution(form.LabSolution), Shape2(form.Shape2), cmdCopy(form.cmdCopy),
+      cmdShowSolution(form.cmdShowSolution), cmdResetMatches(form.cmdResetMatches),
+      LabCoords(form.LabCoords), LabHelp(form.LabHelp), LabFormat(form.LabFormat),
+      Image1(form.Image1), Image2(form.Image2), AddTrick(form.AddTrick),
       DeleteTrick(form.DeleteTrick), HelpMatch(form.HelpMatch), MatchFormat(form.MatchFormat),
       surface(form.surface), layer(form.layer), MenuRow1(form.MenuRow1), MenuRow2(form.MenuRow2),
       IconFile(form.IconFile), GrabX(form.GrabX), GrabY(form.GrabY), NumTricks(form.NumTricks),
       TrickDesc(form.TrickDesc), SelIndex(form.SelIndex), TrickNum(form.TrickNum),
       TrickInstr(form.TrickInstr), NumTrickMatches(form.NumTrickMatches),
-      TrickMatches(form.TrickMatches), NumSolMatches(form.NumSolMatches), SolMatches(form.SolMatches)
-{
-}
+      TrickMatches(form.TrickMatches), NumSolMatches(form.NumSolMatches),
+      SolMatches(form.SolMatches)
+{}

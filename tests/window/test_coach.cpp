@@ -83,7 +83,9 @@ int DarkPixelsBeforeText(Form1Probe &form, int row)
 {
     const QRect entry = form.ListTricks->entryRect(row);
     const int room = form.ListTricks->fontMetrics().ascent() + 2;
-    const QImage image = form.ListTricks->viewport()->grab(QRect(entry.topLeft(), QSize(room, entry.height()))).toImage();
+    const QImage image = form.ListTricks->viewport()
+                             ->grab(QRect(entry.topLeft(), QSize(room, entry.height())))
+                             .toImage();
     int dark = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
@@ -94,26 +96,29 @@ int DarkPixelsBeforeText(Form1Probe &form, int row)
 
 // Answers from the starter library, found with the checker's search: none is the stored solution.
 const Placements WindowMirrored{{69, 36, 4}, {95, 36, 4}, {66, 39, 0}, {92, 39, 0}, {118, 39, 0},
-                               {69, 62, 4}, {95, 62, 4}, {66, 65, 0}, {92, 65, 0}, {69, 88, 4}};
-const Placements WindowTopTakenAway{{66, 39, 0}, {92, 39, 0}, {118, 39, 0}, {69, 62, 4}, {95, 62, 4},
-                                   {66, 65, 0}, {92, 65, 0}, {118, 65, 0}, {69, 88, 4}, {95, 88, 4}};
-const Placements BookcaseSevenTakenAway{{56, 36, 4}, {82, 36, 4}, {53, 39, 0}, {79, 39, 0},
-                                      {105, 39, 0}, {56, 62, 4}, {53, 65, 0}, {105, 65, 0},
-                                      {56, 88, 4}, {82, 88, 4}};
-const Placements ElevenPlusOneOtherTrue{{25, 54, 6}, {25, 54, 2}, {22, 52, 0}, {62, 62, 4}, {72, 52, 0},
-                                 {92, 52, 0}, {102, 57, 4}, {102, 67, 4}, {132, 54, 6}, {132, 54, 2}};
-const Placements ElevenPlusOneFalse{{25, 54, 6}, {25, 54, 2}, {52, 52, 0}, {62, 62, 4}, {92, 52, 0},
-                             {102, 57, 4}, {102, 67, 4}, {132, 54, 6}, {132, 54, 2}, {159, 52, 0}};
-const Placements FourPlusSixTwoMoves{{16, 36, 4}, {39, 39, 0}, {39, 65, 0}, {16, 88, 4}, {13, 39, 0},
-                               {16, 62, 4}, {49, 62, 4}, {82, 36, 4}, {105, 65, 0}, {82, 88, 4},
-                               {79, 39, 0}, {82, 62, 4}, {115, 57, 4}, {115, 67, 4}, {171, 39, 0},
-                               {171, 65, 0}, {145, 39, 0}, {148, 62, 4}};
-const Placements FishSwimmingLeft{{65, 44, 2}, {83, 44, 6}, {65, 63, 6}, {83, 63, 2}, {47, 44, 14},
-                                  {47, 63, 10}};
-const Placements FishWithoutTail{{65, 44, 2}, {83, 44, 6}, {65, 63, 6}, {83, 63, 2}, {47, 44, 14},
-                                 {120, 63, 2}};
-const Placements CherryGlassTurnedInThree{{74, 46, 14}, {92, 34, 0}, {55, 46, 10}, {73, 22, 0},
-                                          {63, 19, 12}};
+                                {69, 62, 4}, {95, 62, 4}, {66, 65, 0}, {92, 65, 0}, {69, 88, 4}};
+const Placements WindowTopTakenAway{{66, 39, 0}, {92, 39, 0}, {118, 39, 0}, {69, 62, 4},
+                                    {95, 62, 4}, {66, 65, 0}, {92, 65, 0},  {118, 65, 0},
+                                    {69, 88, 4}, {95, 88, 4}};
+const Placements BookcaseSevenTakenAway{{56, 36, 4},  {82, 36, 4}, {53, 39, 0}, {79, 39, 0},
+                                        {105, 39, 0}, {56, 62, 4}, {53, 65, 0}, {105, 65, 0},
+                                        {56, 88, 4},  {82, 88, 4}};
+const Placements ElevenPlusOneOtherTrue{{25, 54, 6},  {25, 54, 2}, {22, 52, 0},  {62, 62, 4},
+                                        {72, 52, 0},  {92, 52, 0}, {102, 57, 4}, {102, 67, 4},
+                                        {132, 54, 6}, {132, 54, 2}};
+const Placements ElevenPlusOneFalse{{25, 54, 6},  {25, 54, 2},  {52, 52, 0},  {62, 62, 4},
+                                    {92, 52, 0},  {102, 57, 4}, {102, 67, 4}, {132, 54, 6},
+                                    {132, 54, 2}, {159, 52, 0}};
+const Placements FourPlusSixTwoMoves{
+    {16, 36, 4},  {39, 39, 0},  {39, 65, 0},  {16, 88, 4},  {13, 39, 0},  {16, 62, 4},
+    {49, 62, 4},  {82, 36, 4},  {105, 65, 0}, {82, 88, 4},  {79, 39, 0},  {82, 62, 4},
+    {115, 57, 4}, {115, 67, 4}, {171, 39, 0}, {171, 65, 0}, {145, 39, 0}, {148, 62, 4}};
+const Placements FishSwimmingLeft{{65, 44, 2}, {83, 44, 6},  {65, 63, 6},
+                                  {83, 63, 2}, {47, 44, 14}, {47, 63, 10}};
+const Placements FishWithoutTail{{65, 44, 2}, {83, 44, 6},  {65, 63, 6},
+                                 {83, 63, 2}, {47, 44, 14}, {120, 63, 2}};
+const Placements CherryGlassTurnedInThree{
+    {74, 46, 14}, {92, 34, 0}, {55, 46, 10}, {73, 22, 0}, {63, 19, 12}};
 
 } // namespace
 
@@ -136,12 +141,15 @@ void TestCoach::theTitleSaysWhatTheBoxIs_data()
     QTest::addColumn<Placements>("answer");
     QTest::addColumn<QString>("title");
     QTest::newRow("squares: the stored answer mirrored") << "Window" << WindowMirrored << Solved;
-    QTest::newRow("squares: two taken away, the wrong two") << "Window" << WindowTopTakenAway << Unsolved;
+    QTest::newRow("squares: two taken away, the wrong two")
+        << "Window" << WindowTopTakenAway << Unsolved;
     QTest::newRow("squares: seven taken away where six will do")
         << "Bookcase" << BookcaseSevenTakenAway << SolvedIn(7);
     QTest::newRow("equation: another true one") << "XI+I=X" << ElevenPlusOneOtherTrue << Solved;
-    QTest::newRow("equation: one match moved, still false") << "XI+I=X" << ElevenPlusOneFalse << Unsolved;
-    QTest::newRow("equation: two moved where one will do") << "4+6=4" << FourPlusSixTwoMoves << SolvedIn(2);
+    QTest::newRow("equation: one match moved, still false")
+        << "XI+I=X" << ElevenPlusOneFalse << Unsolved;
+    QTest::newRow("equation: two moved where one will do")
+        << "4+6=4" << FourPlusSixTwoMoves << SolvedIn(2);
     QTest::newRow("picture: the fish turned round in its own place")
         << "Fish" << FishSwimmingLeft << Solved;
     QTest::newRow("picture: two moved, no fish") << "Fish" << FishWithoutTail << Unsolved;

@@ -40,7 +40,10 @@ namespace {
 // application font, which every control takes unless the window gives it another.
 class DesktopFont {
 public:
-    explicit DesktopFont(const QFont &font) : previous(QApplication::font()) { QApplication::setFont(font); }
+    explicit DesktopFont(const QFont &font) : previous(QApplication::font())
+    {
+        QApplication::setFont(font);
+    }
     ~DesktopFont() { QApplication::setFont(previous); }
 
 private:
@@ -135,11 +138,13 @@ bool LabelShows(const QLabel *label, const QString &text)
     const QRect room = label->contentsRect();
     if (!label->wordWrap() && !text.contains(QLatin1Char('\n'))) {
         const QFontMetrics metrics = label->fontMetrics();
-        const QRect ink = metrics.tightBoundingRect(text).translated(room.left(), room.top() + metrics.ascent());
+        const QRect ink =
+            metrics.tightBoundingRect(text).translated(room.left(), room.top() + metrics.ascent());
         return metrics.horizontalAdvance(text) <= room.width() && room.contains(ink);
     }
     const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), flags, text);
+    const QRect needed =
+        label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), flags, text);
     return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
@@ -179,8 +184,10 @@ bool EntryShown(ListBox *list, int row)
     option.rect = list->entryRect(row);
     option.features = QStyleOptionViewItem::HasDisplay;
     option.text = list->text(row);
-    const QSize needed = list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list);
-    return needed.width() <= list->entryRect(row).width() && list->entryRect(row).right() < list->viewport()->width();
+    const QSize needed =
+        list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list);
+    return needed.width() <= list->entryRect(row).width()
+           && list->entryRect(row).right() < list->viewport()->width();
 }
 
 QList<QAction *> MenuItems(Form1Probe &form)
@@ -259,7 +266,8 @@ void TestDesktop::everyTextIsShownWholeInTheDesktopsFont()
     QFETCH(int, points);
     if (!QFontDatabase::families().contains(family))
         QSKIP(qPrintable(QStringLiteral("the font %1 is not installed (Debian: fonts-dejavu-core, "
-                                        "fonts-noto-core, fonts-cantarell)").arg(family)));
+                                        "fonts-noto-core, fonts-cantarell)")
+                             .arg(family)));
     const DesktopFont desktop(QFont(family, points));
     WindowFixture f(StarterLibrary());
     Form1Probe &form = f.form();
@@ -281,8 +289,12 @@ void TestDesktop::everyTextIsShownWholeInTheDesktopsFont()
             const QSize needed = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
             const QRect room = ButtonContents(button);
             if (needed.width() > room.width() || needed.height() > room.height())
-                return QStringLiteral("%1 needs %2 x %3 in %4 x %5").arg(button->text()).arg(needed.width())
-                    .arg(needed.height()).arg(room.width()).arg(room.height());
+                return QStringLiteral("%1 needs %2 x %3 in %4 x %5")
+                    .arg(button->text())
+                    .arg(needed.width())
+                    .arg(needed.height())
+                    .arg(room.width())
+                    .arg(room.height());
         }
         return QString();
     };
@@ -297,7 +309,9 @@ void TestDesktop::everyTextIsShownWholeInTheDesktopsFont()
         return QString();
     };
     const auto captionsCut = [&] { return labelsCut(captions, {}); };
-    const auto readOutCut = [&] { return labelsCut({form.LabCoords}, {QStringLiteral("-150-140")}); };
+    const auto readOutCut = [&] {
+        return labelsCut({form.LabCoords}, {QStringLiteral("-150-140")});
+    };
     const auto panelsCut = [&] { return labelsCut({form.LabHelp, form.LabFormat}, {}); };
     const auto trickTextsCut = [&]() -> QString {
         for (int row = 0; row < form.ListTricks->count(); ++row) {
@@ -312,14 +326,16 @@ void TestDesktop::everyTextIsShownWholeInTheDesktopsFont()
                 return cut;
             if (lines != 2)
                 return QStringLiteral("%1 lines of instructions").arg(lines);
-            if (form.Text1->fontMetrics().horizontalAdvance(form.Text1->text()) + 4 > form.Text1->contentsRect().width())
+            if (form.Text1->fontMetrics().horizontalAdvance(form.Text1->text()) + 4
+                > form.Text1->contentsRect().width())
                 return form.Text1->text();
         }
         return QString();
     };
     // Half a point more on every control of the kind cuts a text, unless the kind already has the
     // desktop's size.
-    const auto noLargerFits = [&](const QList<QWidget *> &kind, const std::function<QString()> &cut) {
+    const auto noLargerFits = [&](const QList<QWidget *> &kind,
+                                  const std::function<QString()> &cut) {
         const double size = kind.first()->font().pointSizeF();
         if (size >= points)
             return true;
@@ -356,22 +372,26 @@ void TestDesktop::everyTextIsShownWholeInTheDesktopsFont()
     const auto trickRoomsCut = [&]() -> QString {
         const QFont font = form.Text1->font();
         const double description = AverageLineWidth(font, form.Text1, DescriptionRoom);
-        if (!ListEntryHolds(form.ListTricks, font, description) || !LineEditHolds(form.Text1, font, description))
+        if (!ListEntryHolds(form.ListTricks, font, description)
+            || !LineEditHolds(form.Text1, font, description))
             return QStringLiteral("a description");
-        if (!PlainTextHolds(form.Text2, font, AverageLineWidth(font, form.Text2, InstructionRoom), 2))
+        if (!PlainTextHolds(form.Text2, font, AverageLineWidth(font, form.Text2, InstructionRoom),
+                            2))
             return QStringLiteral("the instructions");
         return QString();
     };
-    const QList<std::tuple<const char *, QList<QWidget *>, std::function<QString()>, std::function<QString()>>> kinds{
-        {"buttons", buttonKind, buttonsCut, buttonsCut},
-        {"captions", captionKind, captionsCut, captionsCut},
-        {"read-out", {form.LabCoords}, readOutCut, readOutCut},
-        {"trick texts", trickKind, trickTextsCut, trickRoomsCut},
-        {"panels", panelKind, panelsCut, panelsCut}};
+    const QList<std::tuple<const char *, QList<QWidget *>, std::function<QString()>,
+                           std::function<QString()>>>
+        kinds{{"buttons", buttonKind, buttonsCut, buttonsCut},
+              {"captions", captionKind, captionsCut, captionsCut},
+              {"read-out", {form.LabCoords}, readOutCut, readOutCut},
+              {"trick texts", trickKind, trickTextsCut, trickRoomsCut},
+              {"panels", panelKind, panelsCut, panelsCut}};
     for (const auto &[kind, controls, cut, larger] : kinds) {
         const QString first = cut();
         QVERIFY2(first.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(kind, first)));
-        QVERIFY2(noLargerFits(controls, larger), qPrintable(QStringLiteral("%1: a larger size fits").arg(kind)));
+        QVERIFY2(noLargerFits(controls, larger),
+                 qPrintable(QStringLiteral("%1: a larger size fits").arg(kind)));
     }
 
     // The menu: no item behind an extension, every item on a shown row and inside it.
@@ -444,10 +464,12 @@ void TestDesktop::aRememberedSizeIsTakenOnlyWhereTheSearchCouldGiveIt()
         ++measures;
         return font.pointSizeF() <= largestFitting;
     };
-    const std::optional<QFont> one = CheckedFittedFont(known, desktop, &widget, fits, 5, SizeCheck::Fits);
+    const std::optional<QFont> one =
+        CheckedFittedFont(known, desktop, &widget, fits, 5, SizeCheck::Fits);
     QCOMPARE(one ? one->pointSizeF() : 0.0, onOneMeasure);
     QVERIFY(measures <= 1);
-    const std::optional<QFont> two = CheckedFittedFont(known, desktop, &widget, fits, 5, SizeCheck::FitsAndNoLarger);
+    const std::optional<QFont> two =
+        CheckedFittedFont(known, desktop, &widget, fits, 5, SizeCheck::FitsAndNoLarger);
     QCOMPARE(two ? two->pointSizeF() : 0.0, onTwo);
     if (two) {
         const QFont searched = FittedFont(desktop, &widget, fits, 5);
@@ -458,8 +480,9 @@ void TestDesktop::aRememberedSizeIsTakenOnlyWhereTheSearchCouldGiveIt()
 void TestDesktop::staleOrForeignFontSizesNeverCutATextAndGiveWayToTheSearch_data()
 {
     QTest::addColumn<QString>("change");
-    for (const char *change : {"none", "half a point less", "half a point more", "a quarter point more",
-                               "far too large", "tiny", "negative", "not a number", "nan", "another environment"})
+    for (const char *change :
+         {"none", "half a point less", "half a point more", "a quarter point more", "far too large",
+          "tiny", "negative", "not a number", "nan", "another environment"})
         QTest::newRow(change) << QString::fromLatin1(change);
 }
 
@@ -482,7 +505,8 @@ void TestDesktop::staleOrForeignFontSizesNeverCutATextAndGiveWayToTheSearch()
     QVERIFY(QTest::qWaitForWindowExposed(&f.form().window));
     QCoreApplication::processEvents();
 
-    const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/sparvel/sparvel.conf");
+    const QString file =
+        qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/sparvel/sparvel.conf");
     QStringList keys;
     {
         QSettings settings(file, QSettings::IniFormat);
@@ -512,7 +536,8 @@ void TestDesktop::staleOrForeignFontSizesNeverCutATextAndGiveWayToTheSearch()
             settings.setValue(key, changed);
         }
         if (change == QLatin1String("another environment"))
-            settings.setValue(QStringLiteral("environment"), QStringLiteral("1.0|6.0|xcb|windows|Arial"));
+            settings.setValue(QStringLiteral("environment"),
+                              QStringLiteral("1.0|6.0|xcb|windows|Arial"));
     }
 
     f.restart();
@@ -521,11 +546,13 @@ void TestDesktop::staleOrForeignFontSizesNeverCutATextAndGiveWayToTheSearch()
     // Before the first frame: a size below the search's at most, at which the kind's texts fit.
     for (int i = 0; i < kinds().size(); ++i) {
         const double size = kinds().at(i)->font().pointSizeF();
-        QVERIFY2(size <= searched.at(i) && size >= SmallestPointSize, qPrintable(kinds().at(i)->objectName()));
+        QVERIFY2(size <= searched.at(i) && size >= SmallestPointSize,
+                 qPrintable(kinds().at(i)->objectName()));
     }
     QVERIFY(LabelFits(form.LabTrick, form.LabTrick->font(), {form.LabTrick->text()}));
     QVERIFY(LabelFits(form.LabSolution, form.LabSolution->font(), {form.LabSolution->text()}));
-    QVERIFY(LabelFits(form.LabListTricks, form.LabListTricks->font(), {form.LabListTricks->text()}));
+    QVERIFY(
+        LabelFits(form.LabListTricks, form.LabListTricks->font(), {form.LabListTricks->text()}));
     QVERIFY(LabelFits(form.LabCoords, form.LabCoords->font(), {form.LabCoords->text()}));
     QVERIFY(LineEditFits(form.Text1, form.Text1->font(), {form.Text1->text()}));
     for (QPushButton *button : {form.cmdCopy, form.cmdShowSolution, form.cmdResetMatches})
@@ -548,7 +575,8 @@ void TestDesktop::staleOrForeignFontSizesNeverCutATextAndGiveWayToTheSearch()
             if (!ok || !std::isfinite(size) || size <= 0 || size > 11)
                 return false;
         }
-        return settings.value(QStringLiteral("environment")).toString() != QLatin1String("1.0|6.0|xcb|windows|Arial");
+        return settings.value(QStringLiteral("environment")).toString()
+               != QLatin1String("1.0|6.0|xcb|windows|Arial");
     }());
 }
 
@@ -560,11 +588,13 @@ void TestDesktop::aDarkThemeLeavesEveryTextReadable_data()
     const int windowText = QPalette::WindowText, window = QPalette::Window;
     const int text = QPalette::Text, base = QPalette::Base;
     const int buttonText = QPalette::ButtonText, button = QPalette::Button;
-    for (const char *label : {"LabListTricks", "LabTrick", "LabSolution", "LabCoords", "LabHelp", "LabFormat"})
+    for (const char *label :
+         {"LabListTricks", "LabTrick", "LabSolution", "LabCoords", "LabHelp", "LabFormat"})
         QTest::newRow(label) << label << windowText << window;
     for (const char *box : {"ListTricks", "Text1", "Text2"})
         QTest::newRow(box) << box << text << base;
-    QTest::newRow("selected entry") << "ListTricks" << int(QPalette::HighlightedText) << int(QPalette::Highlight);
+    QTest::newRow("selected entry")
+        << "ListTricks" << int(QPalette::HighlightedText) << int(QPalette::Highlight);
     for (const char *command : {"cmdCopy", "cmdShowSolution", "cmdResetMatches"})
         QTest::newRow(command) << command << buttonText << button;
     QTest::newRow("menu") << "MenuRow1" << windowText << window;
@@ -605,7 +635,8 @@ void TestDesktop::aDarkThemeLeavesRenderedTextsReadable()
     };
     for (const auto &[widget, area] : shown) {
         const double contrast = RenderedContrast(widget, area);
-        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(widget->accessibleName()).arg(contrast)));
+        QVERIFY2(contrast >= 4.5,
+                 qPrintable(QStringLiteral("%1: %2").arg(widget->accessibleName()).arg(contrast)));
     }
 }
 
@@ -613,25 +644,44 @@ void TestDesktop::everyControlHasANameAndDescription_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
-    QTest::newRow("window") << "Form1" << "Sparvel";
-    QTest::newRow("board") << "surface" << "Board";
-    QTest::newRow("list") << "ListTricks" << "Tricks";
-    QTest::newRow("list heading") << "LabListTricks" << "Click a Trick";
-    QTest::newRow("description") << "Text1" << "Description";
-    QTest::newRow("instructions") << "Text2" << "Instructions";
-    QTest::newRow("TRICK caption") << "LabTrick" << "TRICK";
-    QTest::newRow("TRICK box") << "Shape1" << "TRICK box";
-    QTest::newRow("SOLUTION caption") << "LabSolution" << "SOLUTION";
-    QTest::newRow("SOLUTION box") << "Shape2" << "SOLUTION box";
-    QTest::newRow("copy") << "cmdCopy" << "Copy Trick to Solution";
-    QTest::newRow("show solution") << "cmdShowSolution" << "Show Solution";
-    QTest::newRow("reset") << "cmdResetMatches" << "Reset";
-    QTest::newRow("read-out") << "LabCoords" << "LabCoordsa";
-    QTest::newRow("help") << "LabHelp" << "Help";
-    QTest::newRow("format") << "LabFormat" << "Library file format";
-    QTest::newRow("menu") << "MenuRow1" << "Menu";
-    QTest::newRow("match") << "Image2(5)" << "Match pointing north, on the pile";
-    QTest::newRow("template") << "Image1(3)" << "Template of a match pointing east-north-east";
+    QTest::newRow("window") << "Form1"
+                            << "Sparvel";
+    QTest::newRow("board") << "surface"
+                           << "Board";
+    QTest::newRow("list") << "ListTricks"
+                          << "Tricks";
+    QTest::newRow("list heading") << "LabListTricks"
+                                  << "Click a Trick";
+    QTest::newRow("description") << "Text1"
+                                 << "Description";
+    QTest::newRow("instructions") << "Text2"
+                                  << "Instructions";
+    QTest::newRow("TRICK caption") << "LabTrick"
+                                   << "TRICK";
+    QTest::newRow("TRICK box") << "Shape1"
+                               << "TRICK box";
+    QTest::newRow("SOLUTION caption") << "LabSolution"
+                                      << "SOLUTION";
+    QTest::newRow("SOLUTION box") << "Shape2"
+                                  << "SOLUTION box";
+    QTest::newRow("copy") << "cmdCopy"
+                          << "Copy Trick to Solution";
+    QTest::newRow("show solution") << "cmdShowSolution"
+                                   << "Show Solution";
+    QTest::newRow("reset") << "cmdResetMatches"
+                           << "Reset";
+    QTest::newRow("read-out") << "LabCoords"
+                              << "LabCoordsa";
+    QTest::newRow("help") << "LabHelp"
+                          << "Help";
+    QTest::newRow("format") << "LabFormat"
+                            << "Library file format";
+    QTest::newRow("menu") << "MenuRow1"
+                          << "Menu";
+    QTest::newRow("match") << "Image2(5)"
+                           << "Match pointing north, on the pile";
+    QTest::newRow("template") << "Image1(3)"
+                              << "Template of a match pointing east-north-east";
 }
 
 void TestDesktop::everyControlHasANameAndDescription()
@@ -658,25 +708,26 @@ void TestDesktop::everyMenuItemHasANameAndDescription()
             QVERIFY2(!item->text(QAccessible::Description).isEmpty(), qPrintable(names.last()));
         }
     }
-    QCOMPARE(names, QStringList({"Add & Save New Trick", "Delete Trick & Resave", "Help", "Format"}));
+    QCOMPARE(names,
+             QStringList({"Add & Save New Trick", "Delete Trick & Resave", "Help", "Format"}));
 }
 
 // A screen-reader user learns what a sighted one sees: which way each match points and whether it
 // lies in a box, on the pile or elsewhere, as it is now.
 void TestDesktop::aMatchTellsItsDirectionAndWhereItLies()
 {
-    WindowFixture f("*Arrow\r\n+Move one match\r\n 2 \r\n 40 , 20 , 0 \r\n 40 , 46 , 4 \r\n 1 \r\n 40 , 20 , 8 \r\n");
+    WindowFixture f("*Arrow\r\n+Move one match\r\n 2 \r\n 40 , 20 , 0 \r\n 40 , 46 , 4 \r\n 1 \r\n "
+                    "40 , 20 , 8 \r\n");
     Form1Probe &form = f.form();
     form.ListTricks->setCurrentRow(0);
-    const auto name = [&](int i) {
-        return AccessibleOf(form.Image2[i])->text(QAccessible::Name);
-    };
+    const auto name = [&](int i) { return AccessibleOf(form.Image2[i])->text(QAccessible::Name); };
     const auto description = [&](int i) {
         return AccessibleOf(form.Image2[i])->text(QAccessible::Description);
     };
     QCOMPARE(name(1), QStringLiteral("Match pointing north, in the TRICK box"));
     QCOMPARE(name(2), QStringLiteral("Match pointing east, in the TRICK box"));
-    QVERIFY2(description(1).startsWith(QStringLiteral("Match 1 of 64, 40 across and 20 down")), qPrintable(description(1)));
+    QVERIFY2(description(1).startsWith(QStringLiteral("Match 1 of 64, 40 across and 20 down")),
+             qPrintable(description(1)));
     QCOMPARE(name(3), QStringLiteral("Match pointing north, on the pile"));
 
     SpriteClick(form.Image2[1], Qt::RightButton);
@@ -715,8 +766,9 @@ void TestDesktop::everyMatchAndTemplateIsAChildOfTheMatchesLayer()
         QCOMPARE(child->parent(), layer);
         QCOMPARE(child->role(), QAccessible::Graphic);
         QCOMPARE(child->state().invisible, i >= 64);
-        QVERIFY2(child->text(QAccessible::Name).startsWith(i < 64 ? QStringLiteral("Match pointing")
-                                                                  : QStringLiteral("Template of a match")),
+        QVERIFY2(child->text(QAccessible::Name)
+                     .startsWith(i < 64 ? QStringLiteral("Match pointing")
+                                        : QStringLiteral("Template of a match")),
                  what);
         QCOMPARE(child->rect(), QRect(form.surface->mapToGlobal(sprite->pos()), sprite->size()));
         QCOMPARE(child->actionInterface()->actionNames().size(), i < 64 ? 2 : 0);
@@ -818,8 +870,9 @@ void TestDesktop::homeAndEndReachTheEndsWithNoEntryCurrent()
 {
     QFETCH(int, key);
     QFETCH(int, row);
-    WindowFixture f("*One\r\n 1 \r\n 1 , 1 , 0 \r\n 1 \r\n 1 , 1 , 0 \r\n*Two\r\n 1 \r\n 2 , 2 , 0 \r\n 1 \r\n"
-                    " 2 , 2 , 0 \r\n*Three\r\n 1 \r\n 3 , 3 , 0 \r\n 1 \r\n 3 , 3 , 0 \r\n");
+    WindowFixture f(
+        "*One\r\n 1 \r\n 1 , 1 , 0 \r\n 1 \r\n 1 , 1 , 0 \r\n*Two\r\n 1 \r\n 2 , 2 , 0 \r\n 1 \r\n"
+        " 2 , 2 , 0 \r\n*Three\r\n 1 \r\n 3 , 3 , 0 \r\n 1 \r\n 3 , 3 , 0 \r\n");
     Form1Probe &form = f.form();
     form.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
@@ -835,7 +888,8 @@ void TestDesktop::homeAndEndReachTheEndsWithNoEntryCurrent()
 // A player starts a trick afresh by clicking it again.
 void TestDesktop::aClickOnTheSelectedTrickLoadsItAgain()
 {
-    WindowFixture f("*Arrow\r\n+Move one match\r\n 2 \r\n 40 , 20 , 0 \r\n 40 , 46 , 4 \r\n 1 \r\n 40 , 20 , 8 \r\n");
+    WindowFixture f("*Arrow\r\n+Move one match\r\n 2 \r\n 40 , 20 , 0 \r\n 40 , 46 , 4 \r\n 1 \r\n "
+                    "40 , 20 , 8 \r\n");
     Form1Probe &form = f.form();
     const QPoint entry = form.ListTricks->entryRect(0).center();
     QTest::mouseClick(form.ListTricks->viewport(), Qt::LeftButton, {}, entry);
@@ -862,7 +916,8 @@ void TestDesktop::aScrolledFocusedListPaintsAsAFreshPaint()
     QWidget *viewport = form.ListTricks->viewport();
     const QPoint corner = viewport->mapTo(&form.window, QPoint(0, 0));
     const QImage onScreen = form.window.screen()
-                                ->grabWindow(form.window.winId(), corner.x(), corner.y(), viewport->width(), viewport->height())
+                                ->grabWindow(form.window.winId(), corner.x(), corner.y(),
+                                             viewport->width(), viewport->height())
                                 .toImage()
                                 .convertToFormat(QImage::Format_RGB32);
     const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -873,7 +928,8 @@ void TestDesktop::aScrolledFocusedListPaintsAsAFreshPaint()
 
 void TestDesktop::theKeyboardAloneSolvesATrickAndAddsOne()
 {
-    WindowFixture f("*Shift\r\n+Move the match right\r\n 1 \r\n 40 , 20 , 0 \r\n 1 \r\n 50 , 20 , 0 \r\n");
+    WindowFixture f(
+        "*Shift\r\n+Move the match right\r\n 1 \r\n 40 , 20 , 0 \r\n 1 \r\n 50 , 20 , 0 \r\n");
     Form1Probe &form = f.form();
     form.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
@@ -889,7 +945,8 @@ void TestDesktop::theKeyboardAloneSolvesATrickAndAddsOne()
     Press(Qt::Key_Space);
     Press(Qt::Key_Right, Qt::NoModifier, 10);
     Press(Qt::Key_Space);
-    QCOMPARE(form.CaptureMatchesInBox(form.Shape1, form.CountMatchesInBox(form.Shape1)), form.SolMatches);
+    QCOMPARE(form.CaptureMatchesInBox(form.Shape1, form.CountMatchesInBox(form.Shape1)),
+             form.SolMatches);
     // A turn and its way back, as right clicks make them.
     Press(Qt::Key_R);
     QCOMPARE(form.Image2[1]->tag, QStringLiteral("1"));
@@ -950,18 +1007,24 @@ void TestDesktop::theFocusRingFramesTheChosenMatchBehindThePanels()
     QVERIFY(chosen());
     const int index = chosen()->index();
     const QColor ring = form.window.palette().color(QPalette::Highlight);
-    const auto shownAt = [&](QPoint p) { return form.surface->grab(QRect(p, QSize(1, 1))).toImage().pixelColor(0, 0); };
+    const auto shownAt = [&](QPoint p) {
+        return form.surface->grab(QRect(p, QSize(1, 1))).toImage().pixelColor(0, 0);
+    };
     // Whether every side of the ring's place shows `colour` (at a point of the surface).
     const auto framedBy = [&](const std::function<QColor(QPoint)> &colour) {
         const QRect match = form.Image2[index]->geometry();
-        for (const QPoint p : {QPoint(match.left() - 1, match.center().y()), QPoint(match.right() + 2, match.center().y()),
-                               QPoint(match.center().x(), match.top() - 2), QPoint(match.center().x(), match.bottom() + 1)}) {
+        for (const QPoint p : {QPoint(match.left() - 1, match.center().y()),
+                               QPoint(match.right() + 2, match.center().y()),
+                               QPoint(match.center().x(), match.top() - 2),
+                               QPoint(match.center().x(), match.bottom() + 1)}) {
             if (shownAt(p) != colour(p))
                 return false;
         }
         return true;
     };
-    const auto framed = [&](const QColor &colour) { return framedBy([&](QPoint) { return colour; }); };
+    const auto framed = [&](const QColor &colour) {
+        return framedBy([&](QPoint) { return colour; });
+    };
     QVERIFY(framed(ring));
     // Carried off the pile by the keyboard, and then by the mouse into the SOLUTION box.
     Press(Qt::Key_Space);

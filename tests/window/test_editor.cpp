@@ -13,6 +13,8 @@
 #include "library/trickreader.h"
 #include "library/trickwriter.h"
 
+#include "arrowtrick.h"
+#include "testlimits.h"
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -20,8 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include "arrowtrick.h"
-#include "testlimits.h"
 
 #include <QTest>
 
@@ -33,11 +33,13 @@ using namespace sparvel;
 
 namespace {
 
-const QByteArray Alpha = "*Alpha\r\n+Take one away\r\n+ \r\n 2 \r\n 10 , 10 , 0 \r\n 30 , 10 , 4 \r\n"
-                         " 1 \r\n 10 , 10 , 0 \r\n";
+const QByteArray Alpha =
+    "*Alpha\r\n+Take one away\r\n+ \r\n 2 \r\n 10 , 10 , 0 \r\n 30 , 10 , 4 \r\n"
+    " 1 \r\n 10 , 10 , 0 \r\n";
 const QByteArray Beta = "*Beta\r\n+Turn one\r\n+so it points up\r\n 1 \r\n 50 , 50 , 2 \r\n"
                         " 2 \r\n 50 , 50 , 0 \r\n 60 , 60 , 8 \r\n";
-const QByteArray Gamma = "*Gamma\r\n+Add one\r\n 1 \r\n 100 , 100 , 12 \r\n 1 \r\n 100 , 100 , 14 \r\n";
+const QByteArray Gamma =
+    "*Gamma\r\n+Add one\r\n 1 \r\n 100 , 100 , 12 \r\n 1 \r\n 100 , 100 , 14 \r\n";
 
 // The trick of the format's example, as the add command must write it.
 const QByteArray ArrowRecord = ArrowTrick();
@@ -165,7 +167,9 @@ QStringList Module(Form1Probe &w)
         QStringLiteral("SolMatches %1").arg(Numbers(w.SolMatches)),
         QStringLiteral("Text1 %1").arg(w.Text1->text()),
         QStringLiteral("Text2 %1").arg(w.Text2->toPlainText()),
-        QStringLiteral("list %1 row %2").arg(ListEntries(w).join(u'|')).arg(w.ListTricks->currentRow()),
+        QStringLiteral("list %1 row %2")
+            .arg(ListEntries(w).join(u'|'))
+            .arg(w.ListTricks->currentRow()),
     };
 }
 
@@ -193,8 +197,8 @@ void SetField(QStringList &module, const QString &name, const QString &value)
 
 QStringList FolderEntries(const WindowFixture &f)
 {
-    return QDir(f.path(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                             | QDir::NoDotAndDotDot);
+    return QDir(f.path(QString()))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 // The placements capture gives for one box, "x,y,o" each.
@@ -298,7 +302,8 @@ private slots:
     void addRefusesInstructionsNoClickCouldReadBack();
 };
 
-// --- Both editor commands --------------------------------------------------------------------------
+// --- Both editor commands
+// --------------------------------------------------------------------------
 
 void TestEditor::editorCommandsAskFirstAndNoChangesNothing_data()
 {
@@ -341,7 +346,8 @@ void TestEditor::editorCommandsAskFirstAndNoChangesNothing()
     QCOMPARE(ListEntries(w), entriesAfterYes);
 }
 
-// --- Capture --------------------------------------------------------------------------------------
+// --- Capture
+// --------------------------------------------------------------------------------------
 
 void TestEditor::captureTakesTheTopLeftCornerInTheInclusiveRectangle_data()
 {
@@ -353,30 +359,31 @@ void TestEditor::captureTakesTheTopLeftCornerInTheInclusiveRectangle_data()
 
     const QStringList none;
     QTest::newRow("TRICK top-left corner") << 5 << 150.f << 140.f << QStringList{"0,0,0"} << none;
-    QTest::newRow("TRICK bottom-right corner") << 5 << 339.f << 269.f << QStringList{"189,129,0"}
-                                               << none;
-    QTest::newRow("TRICK top-right corner") << 5 << 339.f << 140.f << QStringList{"189,0,0"} << none;
-    QTest::newRow("TRICK bottom-left corner") << 5 << 150.f << 269.f << QStringList{"0,129,0"}
-                                              << none;
+    QTest::newRow("TRICK bottom-right corner")
+        << 5 << 339.f << 269.f << QStringList{"189,129,0"} << none;
+    QTest::newRow("TRICK top-right corner")
+        << 5 << 339.f << 140.f << QStringList{"189,0,0"} << none;
+    QTest::newRow("TRICK bottom-left corner")
+        << 5 << 150.f << 269.f << QStringList{"0,129,0"} << none;
     QTest::newRow("right of the TRICK box") << 5 << 340.f << 200.f << none << none;
     QTest::newRow("below the TRICK box") << 5 << 200.f << 270.f << none << none;
     QTest::newRow("in the gap between the boxes") << 5 << 200.f << 275.f << none << none;
-    QTest::newRow("SOLUTION top-left corner") << 5 << 150.f << 280.f << none
-                                              << QStringList{"0,0,0"};
-    QTest::newRow("SOLUTION bottom-right corner") << 5 << 339.f << 409.f << none
-                                                  << QStringList{"189,129,0"};
+    QTest::newRow("SOLUTION top-left corner")
+        << 5 << 150.f << 280.f << none << QStringList{"0,0,0"};
+    QTest::newRow("SOLUTION bottom-right corner")
+        << 5 << 339.f << 409.f << none << QStringList{"189,129,0"};
     QTest::newRow("below the SOLUTION box") << 5 << 200.f << 410.f << none << none;
     // Most of a match may cover the box; only its top-left corner counts.
     QTest::newRow("crossing the left edge") << 40 << 149.5f << 200.f << none << none;
     QTest::newRow("crossing the top edge") << 5 << 200.f << 139.f << none << none;
-    QTest::newRow("sticking out past the bottom-right") << 40 << 330.f << 265.f
-                                                        << QStringList{"180,125,4"} << none;
-    QTest::newRow("half pixels round to even, down") << 5 << 150.5f << 142.5f
-                                                     << QStringList{"0,2,0"} << none;
-    QTest::newRow("half pixels round to even, up") << 5 << 151.5f << 143.5f
-                                                   << QStringList{"2,4,0"} << none;
-    QTest::newRow("a quarter inside the near edges") << 5 << 150.25f << 140.75f
-                                                     << QStringList{"0,1,0"} << none;
+    QTest::newRow("sticking out past the bottom-right")
+        << 40 << 330.f << 265.f << QStringList{"180,125,4"} << none;
+    QTest::newRow("half pixels round to even, down")
+        << 5 << 150.5f << 142.5f << QStringList{"0,2,0"} << none;
+    QTest::newRow("half pixels round to even, up")
+        << 5 << 151.5f << 143.5f << QStringList{"2,4,0"} << none;
+    QTest::newRow("a quarter inside the near edges")
+        << 5 << 150.25f << 140.75f << QStringList{"0,1,0"} << none;
     QTest::newRow("a quarter past the far edge") << 5 << 339.25f << 200.f << none << none;
     QTest::newRow("half past the far edge") << 5 << 339.5f << 200.f << none << none;
 }
@@ -446,7 +453,8 @@ void TestEditor::captureNeverWritesPastTheListsItWasGiven()
     QCOMPARE(captured, (QVector<Placement>{{10, 10, 0}, {20, 10, 0}}));
 }
 
-// --- Copy Trick to Solution -----------------------------------------------------------------------
+// --- Copy Trick to Solution
+// -----------------------------------------------------------------------
 
 void TestEditor::copyRebuildsTheTrickAndLaysItsCopyInTheSolution()
 {
@@ -476,7 +484,8 @@ void TestEditor::copyRebuildsTheTrickAndLaysItsCopyInTheSolution()
     const struct {
         float left, top;
         int code;
-    } laid[] = {{180, 180, 2}, {200, 200, 7}, {160, 160, 12}, {180, 320, 2}, {200, 340, 7}, {160, 300, 12}};
+    } laid[] = {{180, 180, 2}, {200, 200, 7}, {160, 160, 12},
+                {180, 320, 2}, {200, 340, 7}, {160, 300, 12}};
     for (int i = 0; i < NumSprites; ++i) {
         const SpritePlace home = HomePlace(i);
         const bool isLaid = i >= 1 && i <= 6;
@@ -520,7 +529,8 @@ void TestEditor::copyOfAnEmptyTrickBoxOnlySaysSo()
     QCOMPARE(f.prompter.notices(), QStringList{QStringLiteral("No Trick matches")});
     QCOMPARE(f.prompter.boxes.first().title, QString()); // under the program's title
     QCOMPARE(Board(w), board);
-    SetField(module, QStringLiteral("NumTrickMatches"), QStringLiteral("0")); // the count alone, to none
+    SetField(module, QStringLiteral("NumTrickMatches"),
+             QStringLiteral("0")); // the count alone, to none
     QCOMPARE(Module(w), module);
 }
 
@@ -602,8 +612,8 @@ void TestEditor::secondCopyStraightAfterChangesNothing()
     QCOMPARE(Module(w), module);
 }
 
-// --- Add && Save New Trick ------------------------------------------------------------------------
-
+// --- Add && Save New Trick
+// ------------------------------------------------------------------------
 
 void TestEditor::addChecksInOrderAndOnlyTakesTheInstructions_data()
 {
@@ -616,17 +626,21 @@ void TestEditor::addChecksInOrderAndOnlyTakesTheInstructions_data()
 
     const QString i = QStringLiteral("Do this\nthen that");
     QTest::newRow("no description") << "" << i << true << true << "No description" << false;
-    QTest::newRow("nothing at all") << "" << "" << false << false << "No description" << false;
-    QTest::newRow("no instructions") << "D" << "" << true << true << "No instructions" << true;
-    QTest::newRow("no instructions, no matches") << "D" << "" << false << false
-                                                 << "No instructions" << true;
+    QTest::newRow("nothing at all") << ""
+                                    << "" << false << false << "No description" << false;
+    QTest::newRow("no instructions") << "D"
+                                     << "" << true << true << "No instructions" << true;
+    QTest::newRow("no instructions, no matches")
+        << "D"
+        << "" << false << false << "No instructions" << true;
     QTest::newRow("no trick matches") << "D" << i << false << true << "No Trick matches" << true;
     QTest::newRow("no matches at all") << "D" << i << false << false << "No Trick matches" << true;
-    QTest::newRow("no solution matches") << "D" << i << true << false << "No Solution matches"
-                                         << true;
+    QTest::newRow("no solution matches")
+        << "D" << i << true << false << "No Solution matches" << true;
     // A line break in the description is no reason to skip the checks before it is looked at.
-    QTest::newRow("broken description, no instructions") << "D\nE" << "" << true << true
-                                                         << "No instructions" << true;
+    QTest::newRow("broken description, no instructions")
+        << "D\nE"
+        << "" << true << true << "No instructions" << true;
 }
 
 void TestEditor::addChecksInOrderAndOnlyTakesTheInstructions()
@@ -659,7 +673,8 @@ void TestEditor::addChecksInOrderAndOnlyTakesTheInstructions()
     QCOMPARE(f.libraryBytes(), Alpha + Beta);
     QCOMPARE(Board(w), board);
     if (instructionsTaken)
-        SetField(module, QStringLiteral("TrickInstr"), QString(instructions).replace(u'\n', "\r\n"));
+        SetField(module, QStringLiteral("TrickInstr"),
+                 QString(instructions).replace(u'\n', "\r\n"));
     QCOMPARE(Module(w), module);
 }
 
@@ -668,7 +683,8 @@ void TestEditor::addWritesTheArrowTrickDraggedOntoTheBoard()
     WindowFixture f("My tricks\r\n" + Alpha);
     Form1Probe &w = f.form();
 
-    // Home: sprite 1 upright at (176, 70), sprite 33 horizontal at (170, 76), sprite 2 at (192, 70).
+    // Home: sprite 1 upright at (176, 70), sprite 33 horizontal at (170, 76), sprite 2 at (192,
+    // 70).
     Drag(f, 1, 14, 90);
     Drag(f, 33, 20, 110);
     Turn(f, 2, 8);
@@ -727,8 +743,8 @@ void TestEditor::addAppendsAfterEverythingTheFileHolds_data()
     QTest::newRow("trailing remarks") << Alpha + "a remark\r\n\r\n" << Alpha + "a remark\r\n\r\n";
     QTest::newRow("no final line end") << Alpha + "a remark" << Alpha + "a remark\r\n";
     QTest::newRow("last placement without line end") << Alpha.chopped(2) << Alpha;
-    QTest::newRow("lone CR line ends") << QByteArray(Alpha).replace("\r\n", "\r")
-                                       << QByteArray(Alpha).replace("\r\n", "\r");
+    QTest::newRow("lone CR line ends")
+        << QByteArray(Alpha).replace("\r\n", "\r") << QByteArray(Alpha).replace("\r\n", "\r");
     QTest::newRow("empty file") << QByteArray() << QByteArray();
 }
 
@@ -746,8 +762,10 @@ void TestEditor::addAppendsAfterEverythingTheFileHolds()
     AddAnswering(f, true);
 
     QCOMPARE(f.prompter.notices(), QStringList());
-    QCOMPARE(f.libraryBytes(),
-             before + "*  Corner  \r\n+Two\r\n+lines\r\n 1 \r\n 0 , 0 , 0 \r\n 1 \r\n 189 , 129 , 4 \r\n");
+    QCOMPARE(
+        f.libraryBytes(),
+        before
+            + "*  Corner  \r\n+Two\r\n+lines\r\n 1 \r\n 0 , 0 , 0 \r\n 1 \r\n 189 , 129 , 4 \r\n");
     QCOMPARE(ListEntries(w).last(), QStringLiteral("  Corner"));
 }
 
@@ -805,8 +823,8 @@ void TestEditor::addStoresLatin1AsOneByteAndLoadsItBack()
     QCOMPARE(w.Text2->toPlainText(), QStringLiteral("\u00bfQu\u00e9?\n\n"));
 }
 
-// --- Delete Trick && Resave -----------------------------------------------------------------------
-
+// --- Delete Trick && Resave
+// -----------------------------------------------------------------------
 
 void TestEditor::deleteWithoutSelectionTouchesNothing()
 {
@@ -839,27 +857,26 @@ void TestEditor::deleteWritesTheOtherLinesBackWithCrLf_data()
     const QByteArray spacedBeta = QByteArray(Beta).replace("*Beta", "   *Beta  ");
 
     QTest::newRow("first, on line 1") << Alpha + Beta << 0 << Beta << QStringList{"Beta"};
-    QTest::newRow("first, after remarks") << remarks + Alpha + Beta << 0 << remarks + Beta
-                                          << QStringList{"Beta"};
+    QTest::newRow("first, after remarks")
+        << remarks + Alpha + Beta << 0 << remarks + Beta << QStringList{"Beta"};
     QTest::newRow("middle") << Alpha + Beta + Gamma << 1 << Alpha + Gamma
                             << QStringList{"Alpha", "Gamma"};
-    QTest::newRow("last, with trailing remarks") << Alpha + Beta + "the end\r\n" << 1 << Alpha
-                                                 << QStringList{"Alpha"};
-    QTest::newRow("lines between go with the trick") << Alpha + "between\r\n" + Beta << 0 << Beta
-                                                     << QStringList{"Beta"};
+    QTest::newRow("last, with trailing remarks") << Alpha + Beta + "the end\r\n"
+                                                 << 1 << Alpha << QStringList{"Alpha"};
+    QTest::newRow("lines between go with the trick")
+        << Alpha + "between\r\n" + Beta << 0 << Beta << QStringList{"Beta"};
     QTest::newRow("only trick") << remarks + Gamma << 0 << remarks << QStringList();
     QTest::newRow("only trick, on line 1") << Gamma << 0 << QByteArray() << QStringList();
-    QTest::newRow("lone CR line ends") << QByteArray(Alpha + Beta + Gamma).replace("\r\n", "\r") << 0
-                                       << Beta + Gamma << QStringList{"Beta", "Gamma"};
-    QTest::newRow("last line without line end") << Alpha + Beta.chopped(2) << 0 << Beta
-                                                << QStringList{"Beta"};
+    QTest::newRow("lone CR line ends") << QByteArray(Alpha + Beta + Gamma).replace("\r\n", "\r")
+                                       << 0 << Beta + Gamma << QStringList{"Beta", "Gamma"};
+    QTest::newRow("last line without line end")
+        << Alpha + Beta.chopped(2) << 0 << Beta << QStringList{"Beta"};
     QTest::newRow("next trick only its description, on the last line")
         << Alpha + "*Lone" << 0 << QByteArray("*Lone\r\n") << QStringList{"Lone"};
-    QTest::newRow("spaces before the star") << Alpha + spacedBeta + Gamma << 1 << Alpha + Gamma
-                                            << QStringList{"Alpha", "Gamma"};
-    QTest::newRow("spaced description kept as written") << Alpha + spacedBeta + Gamma << 2
-                                                        << Alpha + spacedBeta
-                                                        << QStringList{"Alpha", "Beta"};
+    QTest::newRow("spaces before the star")
+        << Alpha + spacedBeta + Gamma << 1 << Alpha + Gamma << QStringList{"Alpha", "Gamma"};
+    QTest::newRow("spaced description kept as written")
+        << Alpha + spacedBeta + Gamma << 2 << Alpha + spacedBeta << QStringList{"Alpha", "Beta"};
 }
 
 void TestEditor::deleteWritesTheOtherLinesBackWithCrLf()
@@ -908,7 +925,8 @@ void TestEditor::deleteWorksOnFilesOfMoreThan32767Lines()
     QCOMPARE(ListEntries(w), (QStringList{"Alpha", "Gamma"}));
 }
 
-// --- Nothing lost ---------------------------------------------------------------------------------
+// --- Nothing lost
+// ---------------------------------------------------------------------------------
 
 void TestEditor::folderInPlaceOfTheFileIsReportedAndChangesNothing_data()
 {
@@ -1013,7 +1031,8 @@ void TestEditor::fileKeepsItsPermissions()
     AddOrDeleteAnsweringYes(f, add);
 
     QCOMPARE(f.prompter.notices(), QStringList());
-    const QByteArray added = "*New\r\n+Go\r\n+ \r\n 1 \r\n 50 , 10 , 0 \r\n 1 \r\n 60 , 20 , 4 \r\n";
+    const QByteArray added =
+        "*New\r\n+Go\r\n+ \r\n 1 \r\n 50 , 10 , 0 \r\n 1 \r\n 60 , 20 , 4 \r\n";
     QCOMPARE(f.libraryBytes(), add ? Alpha + Beta + added : Beta);
     struct stat info {};
     QCOMPARE(::stat(path.constData(), &info), 0);
@@ -1026,12 +1045,22 @@ void TestEditor::textLatin1CannotHoldIsNotSaved_data()
     QTest::addColumn<QString>("instructions");
     QTest::addColumn<QString>("named"); // empty: saved
 
-    QTest::newRow("euro in the description") << "Five \u20ac" << "Go" << "description";
-    QTest::newRow("euro in the first instruction line") << "D" << "Pay \u20ac5\nthen" << "instructions";
-    QTest::newRow("euro in the second instruction line") << "D" << "Pay\n\u20ac5" << "instructions";
-    QTest::newRow("beyond the basic plane") << "Fire \U0001F525" << "Go" << "description";
+    QTest::newRow("euro in the description") << "Five \u20ac"
+                                             << "Go"
+                                             << "description";
+    QTest::newRow("euro in the first instruction line") << "D"
+                                                        << "Pay \u20ac5\nthen"
+                                                        << "instructions";
+    QTest::newRow("euro in the second instruction line") << "D"
+                                                         << "Pay\n\u20ac5"
+                                                         << "instructions";
+    QTest::newRow("beyond the basic plane") << "Fire \U0001F525"
+                                            << "Go"
+                                            << "description";
     // Only two lines are stored; a third is never written, so nothing in it is changed.
-    QTest::newRow("euro in an unstored third line") << "D" << "one\ntwo\n\u20ac" << "";
+    QTest::newRow("euro in an unstored third line") << "D"
+                                                    << "one\ntwo\n\u20ac"
+                                                    << "";
 }
 
 void TestEditor::textLatin1CannotHoldIsNotSaved()
@@ -1095,8 +1124,8 @@ void TestEditor::deleteRefusesWhenTheFileNoLongerHoldsTheTrick_data()
 
     QTest::newRow("fewer tricks") << 2 << Alpha + Beta << QStringList{"Alpha", "Beta"};
     QTest::newRow("no tricks at all") << 0 << QByteArray("only remarks now\r\n") << QStringList();
-    QTest::newRow("another trick in its place") << 1 << Alpha + Gamma + Beta
-                                                << QStringList{"Alpha", "Gamma", "Beta"};
+    QTest::newRow("another trick in its place")
+        << 1 << Alpha + Gamma + Beta << QStringList{"Alpha", "Gamma", "Beta"};
 }
 
 void TestEditor::deleteRefusesWhenTheFileNoLongerHoldsTheTrick()
@@ -1125,20 +1154,24 @@ void TestEditor::deleteRefusesWhenTheFileNoLongerHoldsTheTrick()
 // the board is no longer the one at its place in the file, so nothing is deleted.
 void TestEditor::deleteRefusesWhenTheSelectedTrickChanged_data()
 {
-    const QByteArray untitled50 = "*Untitled\r\n+Go\r\n+ \r\n 1 \r\n 50 , 10 , 0 \r\n 1 \r\n 50 , 10 , 4 \r\n";
-    const QByteArray untitled90 = "*Untitled\r\n+Go\r\n+ \r\n 1 \r\n 90 , 10 , 0 \r\n 1 \r\n 90 , 10 , 4 \r\n";
+    const QByteArray untitled50 =
+        "*Untitled\r\n+Go\r\n+ \r\n 1 \r\n 50 , 10 , 0 \r\n 1 \r\n 50 , 10 , 4 \r\n";
+    const QByteArray untitled90 =
+        "*Untitled\r\n+Go\r\n+ \r\n 1 \r\n 90 , 10 , 0 \r\n 1 \r\n 90 , 10 , 4 \r\n";
     const QByteArray omega = "*Omega\r\n+Go\r\n+ \r\n 1 \r\n 5 , 5 , 0 \r\n 1 \r\n 5 , 5 , 8 \r\n";
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<int>("row");
     QTest::addColumn<QByteArray>("after");
     QTest::newRow("the trick before it removed")
         << Alpha + untitled50 + untitled90 + omega << 1 << untitled50 + untitled90 + omega;
-    QTest::newRow("its matches edited") << Alpha + untitled50 + omega << 1
-                                        << Alpha + QByteArray(untitled50).replace(" 50 ,", " 51 ,") + omega;
-    QTest::newRow("a remark added after it") << Alpha + untitled50 + omega << 1
-                                             << Alpha + untitled50 + "remark\r\n" + omega;
-    QTest::newRow("its line ends changed") << Alpha + untitled50 + omega << 1
-                                           << Alpha + QByteArray(untitled50).replace("\r\n", "\n") + omega;
+    QTest::newRow("its matches edited")
+        << Alpha + untitled50 + omega << 1
+        << Alpha + QByteArray(untitled50).replace(" 50 ,", " 51 ,") + omega;
+    QTest::newRow("a remark added after it")
+        << Alpha + untitled50 + omega << 1 << Alpha + untitled50 + "remark\r\n" + omega;
+    QTest::newRow("its line ends changed")
+        << Alpha + untitled50 + omega << 1
+        << Alpha + QByteArray(untitled50).replace("\r\n", "\n") + omega;
 }
 
 void TestEditor::deleteRefusesWhenTheSelectedTrickChanged()
@@ -1189,8 +1222,9 @@ void TestEditor::saveWhileAnotherWindowHoldsTheLockWritesNothing()
 
     QCOMPARE(f.prompter.notices().size(), 1);
     const QString notice = f.prompter.notices().first();
-    QVERIFY2(notice.startsWith(add ? QStringLiteral("The trick was not saved: cannot lock 'Sparvel.txt': ")
-                                   : QStringLiteral("The trick was not deleted: cannot lock 'Sparvel.txt': ")),
+    QVERIFY2(notice.startsWith(
+                 add ? QStringLiteral("The trick was not saved: cannot lock 'Sparvel.txt': ")
+                     : QStringLiteral("The trick was not deleted: cannot lock 'Sparvel.txt': ")),
              qPrintable(notice));
     QVERIFY2(notice.contains(QStringLiteral("Sparvel.txt.lock")), qPrintable(notice));
     QVERIFY(notice.endsWith(QStringLiteral("\r\nThe file was left as it was.")));
@@ -1236,10 +1270,12 @@ void TestEditor::lockFileThatIsNoRegularFileIsReportedAtOnce()
 
     QCOMPARE(f.prompter.notices().size(), 1);
     const QString notice = f.prompter.notices().first();
-    QCOMPARE(notice, QStringLiteral("The trick was not %1: cannot lock 'Sparvel.txt': its lock file %2 is %3, "
-                                    "not a regular file; it can be removed\r\nThe file was left as it was.")
-                         .arg(add ? QStringLiteral("saved") : QStringLiteral("deleted"), lock,
-                              fifo ? QStringLiteral("a FIFO (named pipe)") : QStringLiteral("a folder")));
+    QCOMPARE(
+        notice,
+        QStringLiteral("The trick was not %1: cannot lock 'Sparvel.txt': its lock file %2 is %3, "
+                       "not a regular file; it can be removed\r\nThe file was left as it was.")
+            .arg(add ? QStringLiteral("saved") : QStringLiteral("deleted"), lock,
+                 fifo ? QStringLiteral("a FIFO (named pipe)") : QStringLiteral("a folder")));
     QCOMPARE(f.libraryBytes(), Alpha + Beta);
     QCOMPARE(Board(w), board);
     QVERIFY(!f.prompter.ended);
@@ -1271,12 +1307,14 @@ void TestEditor::linkThatAnotherUserPlantedIsNotFollowed()
 
     AddOrDeleteAnsweringYes(f, add);
 
-    QCOMPARE(f.prompter.notices(),
-             QStringList{QStringLiteral("The trick was not %1: cannot use 'Sparvel.txt': the symbolic link %2 "
-                                        "belongs to user nobody, who is neither you nor the owner of the "
-                                        "folder it stands in (user root), so it is not followed\r\n"
-                                        "The file was left as it was.")
-                             .arg(add ? QStringLiteral("saved") : QStringLiteral("deleted"), library)});
+    QCOMPARE(
+        f.prompter.notices(),
+        QStringList{
+            QStringLiteral("The trick was not %1: cannot use 'Sparvel.txt': the symbolic link %2 "
+                           "belongs to user nobody, who is neither you nor the owner of the "
+                           "folder it stands in (user root), so it is not followed\r\n"
+                           "The file was left as it was.")
+                .arg(add ? QStringLiteral("saved") : QStringLiteral("deleted"), library)});
     QFile kept(target);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), Alpha + Beta);
@@ -1295,7 +1333,8 @@ void TestEditor::addRefusesInstructionsNoClickCouldReadBack()
 
     AddAnswering(f, true);
     QCOMPARE(f.prompter.notices().size(), 1);
-    QVERIFY2(f.prompter.notices().first().contains(QStringLiteral("too long")), qPrintable(f.prompter.notices().first()));
+    QVERIFY2(f.prompter.notices().first().contains(QStringLiteral("too long")),
+             qPrintable(f.prompter.notices().first()));
     QCOMPARE(f.libraryBytes(), Alpha);
 
     // One character fewer fits: the two lines and a CR LF after each.

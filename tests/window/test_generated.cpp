@@ -4,17 +4,17 @@
 #include "window/windowfixture.h"
 
 #include "app/listbox.h"
-#include "art/matchart.h"
 #include "app/sprite.h"
-#include "library/libraryfile.h"
+#include "art/matchart.h"
 #include "board/orientation.h"
+#include "library/libraryfile.h"
 #include "library/trickreader.h"
+#include "programrun.h"
 #include "proof/equationlayout.h"
 #include "proof/equationreading.h"
+#include "proof/equationtricks.h"
 #include "proof/glyphslots.h"
 #include "proof/numerals.h"
-#include "proof/equationtricks.h"
-#include "programrun.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -133,7 +133,8 @@ void TestGenerated::generatedTricksShowAndSolveInTheWindow()
         QVERIFY(!EvaluateEquation(trick.text, trick.family).holds);
 
         form.cmdShowSolution->click();
-        const QVector<Placement> solved = Shown(form, 1 + n, form.NumSolMatches, SolutionBoxGeometry);
+        const QVector<Placement> solved =
+            Shown(form, 1 + n, form.NumSolMatches, SolutionBoxGeometry);
         QVERIFY2(InsideTheBorder(solved, SolutionBoxGeometry), qPrintable(description));
         const EquationReading solution = ReadEquation(solved);
         QVERIFY2(solution.ok, qPrintable(description));

@@ -5,10 +5,10 @@
 
 #include "window/windowfixture.h"
 
-#include "art/icofile.h"
-#include "art/matchart.h"
 #include "app/sprite.h"
 #include "app/windowicon.h"
+#include "art/icofile.h"
+#include "art/matchart.h"
 #include "board/orientation.h"
 
 #include <QBuffer>
@@ -69,7 +69,8 @@ private slots:
 void TestHighDpi::everyIconFileHoldsTheDrawingAtEverySize()
 {
     for (int code = 0; code < NumOrientations; ++code) {
-        const QString file = QStringLiteral(SPARVEL_ICON_DIR "/") + QLatin1String(Orientations[code].iconFile);
+        const QString file =
+            QStringLiteral(SPARVEL_ICON_DIR "/") + QLatin1String(Orientations[code].iconFile);
         QImageReader reader(file);
         QCOMPARE(reader.imageCount(), int(std::size(MatchPictureSides)));
         for (int i = 0; i < reader.imageCount(); ++i) {
@@ -82,7 +83,8 @@ void TestHighDpi::everyIconFileHoldsTheDrawingAtEverySize()
         }
         // Not a scaled copy: the 64-pixel entry differs from the 32-pixel one scaled up.
         QVERIFY(Argb(MatchPicture(code, 64))
-                != Argb(MatchPicture(code, 32).scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+                != Argb(MatchPicture(code, 32).scaled(64, 64, Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation)));
     }
 }
 
@@ -105,7 +107,8 @@ void TestHighDpi::iconFilesReadBackExactly()
         QImage image(side, side, QImage::Format_ARGB32);
         for (int y = 0; y < side; ++y) {
             for (int x = 0; x < side; ++x)
-                image.setPixel(x, y, qRgba(x * 7 % 256, y * 13 % 256, (x + y) % 256, (x * y + side) % 256));
+                image.setPixel(
+                    x, y, qRgba(x * 7 % 256, y * 13 % 256, (x + y) % 256, (x * y + side) % 256));
         }
         image.setPixel(0, 0, qRgba(0, 0, 0, 0));
         images.append(image);
@@ -142,7 +145,9 @@ void TestHighDpi::theWindowIconIsDrawnAtEachSize()
         QCOMPARE(shown.size(), QSize(side, side));
         QVERIFY2(Argb(shown) == Argb(IconPicture(side)), qPrintable(QString::number(side)));
     }
-    QVERIFY(Argb(IconPicture(128)) != Argb(IconPicture(32).scaled(128, 128, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    QVERIFY(
+        Argb(IconPicture(128))
+        != Argb(IconPicture(32).scaled(128, 128, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 // The pictures keep the layout's sizes and are drawn from the entry made for the ratio; at a whole
@@ -225,7 +230,8 @@ void TestHighDpi::aWindowMovedToAScreenOfAnotherRatioTakesItsArt()
         QCOMPARE(form.Image1[code]->picture().devicePixelRatio(), second->devicePixelRatio());
     }
     for (int i : {3, 35})
-        QCOMPARE(form.Image2[i]->picture().cacheKey(), form.Image1[form.Image2[i]->tag.toInt()]->picture().cacheKey());
+        QCOMPARE(form.Image2[i]->picture().cacheKey(),
+                 form.Image1[form.Image2[i]->tag.toInt()]->picture().cacheKey());
 }
 
 QTEST_MAIN(TestHighDpi)

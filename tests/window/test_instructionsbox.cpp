@@ -43,11 +43,13 @@ void TestInstructionsBox::theFirstLineStaysWhileTheTextFits_data()
     const QByteArray two = "to make a square";
     QTest::newRow("Ctrl+End") << one << two << QStringList{"Ctrl+End"} << 0;
     QTest::newRow("Down twice") << one << two << QStringList{"Down", "Down"} << 0;
-    QTest::newRow("Down past an empty second line") << one << QByteArray(" ") << QStringList{"Down", "Down"} << 0;
+    QTest::newRow("Down past an empty second line")
+        << one << QByteArray(" ") << QStringList{"Down", "Down"} << 0;
     QTest::newRow("Ctrl+End and back up") << one << two << QStringList{"Ctrl+End", "Up", "Up"} << 0;
     QTest::newRow("a new line typed after the second")
         << one << two << QStringList{"Ctrl+End", "Backspace", "Return"} << 0;
-    QTest::newRow("typing past the second line scrolls") << one << two << QStringList{"Ctrl+End", "X"} << 1;
+    QTest::newRow("typing past the second line scrolls")
+        << one << two << QStringList{"Ctrl+End", "X"} << 1;
     QTest::newRow("a deleted third line brings the first back")
         << one << two << QStringList{"Ctrl+End", "X", "Backspace"} << 0;
 }

@@ -11,11 +11,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "testlimits.h"
@@ -34,7 +34,10 @@ const QString ReadError = QStringLiteral("Error in 'Sparvel.txt' missing\r\nChec
 const BoxGeometry TrickBox = TrickBoxGeometry;
 const BoxGeometry SolutionBox = SolutionBoxGeometry;
 
-QByteArray Number(int n) { return " " + QByteArray::number(n) + " "; }
+QByteArray Number(int n)
+{
+    return " " + QByteArray::number(n) + " ";
+}
 
 // One trick as the program writes it, with counts taken from the lists unless given.
 QByteArray Trick(const QByteArray &description, const Placements &trick, const Placements &solution,
@@ -93,17 +96,18 @@ bool ShowsPlacement(Form1Probe &form, int s, const Placement &p, const BoxGeomet
     if (state == expected)
         return true;
     qWarning("sprite %d at %g, %g tag %s size %dx%d; expected %g, %g tag %s size %dx%d", s,
-             state.left, state.top, qPrintable(state.tag), state.size.width(),
-             state.size.height(), expected.left, expected.top, qPrintable(expected.tag),
-             expected.size.width(), expected.size.height());
+             state.left, state.top, qPrintable(state.tag), state.size.width(), state.size.height(),
+             expected.left, expected.top, qPrintable(expected.tag), expected.size.width(),
+             expected.size.height());
     return false;
 }
 
 bool AtHome(Form1Probe &form, int s)
 {
     const SpritePlace home = HomePlace(s);
-    const SpriteState expected{home.left, home.top, QString::number(home.code),
-                               QSize(Orientations[home.code].width, Orientations[home.code].height)};
+    const SpriteState expected{
+        home.left, home.top, QString::number(home.code),
+        QSize(Orientations[home.code].width, Orientations[home.code].height)};
     if (StateOf(form.Image2[s]) == expected)
         return true;
     qWarning("sprite %d is not in its home place", s);
@@ -256,7 +260,8 @@ void TestLibrary::reloadedListShowsFileAsItIsNowWithNothingSelected_data()
 
     QTest::newRow("one added") << QStringList{"A", "B", "C"} << QStringList{"A", "B", "C", "D"};
     QTest::newRow("middle one gone") << QStringList{"A", "B", "C"} << QStringList{"A", "C"};
-    QTest::newRow("one of two twins gone") << QStringList{"A", "B", "B", "C"} << QStringList{"A", "B", "C"};
+    QTest::newRow("one of two twins gone")
+        << QStringList{"A", "B", "B", "C"} << QStringList{"A", "B", "C"};
     QTest::newRow("one renamed") << QStringList{"A", "B", "C"} << QStringList{"A", "X", "C"};
     QTest::newRow("first gone") << QStringList{"A", "B", "C"} << QStringList{"B", "C"};
     QTest::newRow("unchanged") << QStringList{"A", "B"} << QStringList{"A", "B"};
@@ -306,10 +311,12 @@ void TestLibrary::saveCutShortIsFinishedBeforeTheListIsRead()
     QVERIFY(data.isValid());
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     const auto restore = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
-    const QByteArray old = Trick("Alpha", Spread(2), Spread(1)) + Trick("Bravo", Spread(2), Spread(1))
+    const QByteArray old =
+        Trick("Alpha", Spread(2), Spread(1)) + Trick("Bravo", Spread(2), Spread(1))
         + Trick("Gamma", Spread(2), Spread(1)) + Trick("Delta", Spread(2), Spread(1));
-    const QByteArray deleted = Trick("Alpha", Spread(2), Spread(1)) + Trick("Gamma", Spread(2), Spread(1))
-        + Trick("Delta", Spread(2), Spread(1));
+    const QByteArray deleted = Trick("Alpha", Spread(2), Spread(1))
+                               + Trick("Gamma", Spread(2), Spread(1))
+                               + Trick("Delta", Spread(2), Spread(1));
     const qsizetype cutAt = deleted.indexOf("*Delta");
     QString copy;
     WindowFixture f([&](const QString &folder) {
@@ -321,7 +328,8 @@ void TestLibrary::saveCutShortIsFinishedBeforeTheListIsRead()
         const std::optional<LibraryPlace> place = FindLibrary(library, &refusal);
         QVERIFY(place);
         QString reason;
-        QVERIFY(KeepUnfinishedWrite(*place, *IdentityAt(place->folder.get(), place->name), old, deleted, &reason));
+        QVERIFY(KeepUnfinishedWrite(*place, *IdentityAt(place->folder.get(), place->name), old,
+                                    deleted, &reason));
         copy = UnfinishedWritePath(*place);
         // What the kill left: the tricks after Bravo moved up as far as Gamma.
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -345,10 +353,10 @@ void TestLibrary::selectingTrickShowsItInTrickBox()
     QFETCH(bool, byMouse);
     const Placements trick{{40, 20, 0}, {0, 0, 5}, {-10, 200, 15}, {189, 129, 12}};
     const Placements solution{{40, 20, 8}, {3, 4, 9}};
-    WindowFixture f(Trick("First", Spread(3), Spread(2))
-                    + "*Second\r\n+line one\r\n+line two\r\n+ \r\n"
-                    + Trick("x", trick, solution).mid(int(qstrlen("*x\r\n+Move one match\r\n+ \r\n")))
-                    + Trick("Third", Spread(1), Spread(1)));
+    WindowFixture f(
+        Trick("First", Spread(3), Spread(2)) + "*Second\r\n+line one\r\n+line two\r\n+ \r\n"
+        + Trick("x", trick, solution).mid(int(qstrlen("*x\r\n+Move one match\r\n+ \r\n")))
+        + Trick("Third", Spread(1), Spread(1)));
     Form1Probe &form = f.form();
 
     if (byMouse)
@@ -379,8 +387,10 @@ void TestLibrary::selectionReadsFileAfresh_data()
     QTest::addColumn<QByteArray>("newFile");
     QTest::addColumn<bool>("loads");
     QTest::newRow("another trick now has the number")
-        << Trick("New one", Spread(1), Spread(1)) + Trick("New two", Spread(6, 3), Spread(2)) << true;
-    QTest::newRow("the file holds fewer tricks now") << Trick("Only", Spread(1), Spread(1)) << false;
+        << Trick("New one", Spread(1), Spread(1)) + Trick("New two", Spread(6, 3), Spread(2))
+        << true;
+    QTest::newRow("the file holds fewer tricks now")
+        << Trick("Only", Spread(1), Spread(1)) << false;
     QTest::newRow("the file is gone") << QByteArray() << false;
 }
 
@@ -418,22 +428,25 @@ void TestLibrary::brokenTrickEndsProgramWithReadError_data()
 
     Placements withCode16 = Spread(4);
     withCode16[2].o = 16;
-    QTest::newRow("orientation code 16") << Trick("Bad", withCode16, Spread(1)) << Spread(2) << true;
+    QTest::newRow("orientation code 16")
+        << Trick("Bad", withCode16, Spread(1)) << Spread(2) << true;
     Placements negativeCode = Spread(2);
     negativeCode[0].o = -1;
-    QTest::newRow("orientation code -1") << Trick("Bad", negativeCode, Spread(1)) << Placements()
-                                         << true;
+    QTest::newRow("orientation code -1")
+        << Trick("Bad", negativeCode, Spread(1)) << Placements() << true;
     QTest::newRow("64 trick matches") << Trick("Bad", Spread(64), Spread(1)) << Spread(63) << true;
     Placements farRight = Spread(3);
     farRight[1].x = 32618; // 150 + 32618 is one past 32767
-    QTest::newRow("position outside 16 bits") << Trick("Bad", farRight, Spread(1)) << Spread(1) << true;
+    QTest::newRow("position outside 16 bits")
+        << Trick("Bad", farRight, Spread(1)) << Spread(1) << true;
     Placements farDown = Spread(3);
     farDown[2].y = 32628; // 140 + 32628 is one past 32767
-    QTest::newRow("y position outside 16 bits") << Trick("Bad", farDown, Spread(1)) << Spread(2) << true;
+    QTest::newRow("y position outside 16 bits")
+        << Trick("Bad", farDown, Spread(1)) << Spread(2) << true;
     QTest::newRow("trick count 0") << Trick("Bad", {}, Spread(1)) << Placements() << false;
     QTest::newRow("solution count 0") << Trick("Bad", Spread(2), {}) << Placements() << false;
-    QTest::newRow("file ends early") << Trick("Bad", Spread(3), Spread(2)).chopped(12) << Placements()
-                                     << false;
+    QTest::newRow("file ends early")
+        << Trick("Bad", Spread(3), Spread(2)).chopped(12) << Placements() << false;
     QTest::newRow("fraction") << Trick("Bad", Spread(3), Spread(2)).replace(" 3 ", " 3.5 ")
                               << Placements() << false;
 }
@@ -615,10 +628,12 @@ void TestLibrary::fifoOrDeviceInPlaceOfTheLibraryGivesTheReadError()
         form.DeleteTrick->trigger();
     QCOMPARE(f->prompter.notices().size(), 1);
     const QString notice = f->prompter.notices().constFirst();
-    QVERIFY2(notice.startsWith(road == QLatin1String("add")
-                                   ? QStringLiteral("The trick was not saved: cannot read 'Sparvel.txt': it is a ")
-                                   : QStringLiteral("The trick was not deleted: cannot read 'Sparvel.txt': it is a ")),
-             qPrintable(notice));
+    QVERIFY2(
+        notice.startsWith(
+            road == QLatin1String("add")
+                ? QStringLiteral("The trick was not saved: cannot read 'Sparvel.txt': it is a ")
+                : QStringLiteral("The trick was not deleted: cannot read 'Sparvel.txt': it is a ")),
+        qPrintable(notice));
     QVERIFY(!f->prompter.ended);
     QVERIFY(!QFileInfo(f->path(QStringLiteral("Sparvel.txt"))).isFile());
     QCOMPARE(ListTexts(form.ListTricks), QStringList{"Arrow"});
@@ -637,15 +652,16 @@ void TestLibrary::giantTextsAreShownOrRefusedWithoutHanging_data()
     QByteArray shortLines;
     for (int i = 0; i < 2500000; ++i)
         shortLines += "+ab\r\n";
-    QTest::newRow("a description of 10 MB") << "*" + QByteArray(10000000, 'd') + "\r\n+Go\r\n" + numbers
-                                            << true;
+    QTest::newRow("a description of 10 MB")
+        << "*" + QByteArray(10000000, 'd') + "\r\n+Go\r\n" + numbers << true;
     QTest::newRow("an instruction word of 32,000 characters")
         << "*Word\r\n+" + QByteArray(32000, 'w') + "\r\n" + numbers << true;
-    QTest::newRow("an instruction word of 1 MB") << "*Word\r\n+" + QByteArray(1000000, 'w') + "\r\n" + numbers
-                                                 << false;
+    QTest::newRow("an instruction word of 1 MB")
+        << "*Word\r\n+" + QByteArray(1000000, 'w') + "\r\n" + numbers << false;
     QTest::newRow("an instruction line of 10 MB with spaces")
         << "*Line\r\n+" + QByteArray("w ").repeated(5000000) + "\r\n" + numbers << false;
-    QTest::newRow("10 MB of short instruction lines") << "*Lines\r\n" + shortLines + numbers << false;
+    QTest::newRow("10 MB of short instruction lines")
+        << "*Lines\r\n" + shortLines + numbers << false;
 }
 
 void TestLibrary::giantTextsAreShownOrRefusedWithoutHanging()
@@ -667,7 +683,8 @@ void TestLibrary::giantTextsAreShownOrRefusedWithoutHanging()
         QCOMPARE(f.prompter.notices(), QStringList());
         QVERIFY(ShowsPlacement(form, 1, {40, 20, 0}, TrickBox));
         QCOMPARE(form.Text1->text(), form.TrickDesc.value(0).left(form.Text1->maxLength()));
-        QCOMPARE(form.Text2->toPlainText(), QString(form.TrickInstr).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(form.Text2->toPlainText(),
+                 QString(form.TrickInstr).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     } else {
         QCOMPARE(f.prompter.notices(), QStringList{ReadError});
         QVERIFY(f.prompter.ended);
@@ -697,7 +714,8 @@ void TestLibrary::selectedTrickCannotBeDeselected()
     if (how == 0) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, second);
     } else if (how == 1) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, list->viewport()->height() - 5));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          QPoint(20, list->viewport()->height() - 5));
     } else {
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);

@@ -6,9 +6,9 @@
 #include "window/windowfixture.h"
 
 #include "app/programstart.h"
-#include "version.h"
 #include "arrowtrick.h"
 #include "programrun.h"
+#include "version.h"
 
 #include <QAction>
 #include <QDir>
@@ -94,8 +94,8 @@ void ProgramStartTest::libraryArgument_data()
     QTest::newRow("a file") << QStringList{"club.txt"} << QStringLiteral("club.txt");
     QTest::newRow("a path") << QStringList{"/srv/tricks/club.txt"}
                             << QStringLiteral("/srv/tricks/club.txt");
-    QTest::newRow("after --, a name with a dash") << QStringList{"--", "-odd.txt"}
-                                                  << QStringLiteral("-odd.txt");
+    QTest::newRow("after --, a name with a dash")
+        << QStringList{"--", "-odd.txt"} << QStringLiteral("-odd.txt");
     QTest::newRow("a lone dash is a name") << QStringList{"-"} << QStringLiteral("-");
 }
 
@@ -118,9 +118,11 @@ void ProgramStartTest::namedLibraryIsListedLoadedAddedToAndDeletedFrom()
     const QByteArray second = QByteArray(arrow).replace("*Arrow", "*Second arrow");
     Write(named, arrow + second);
 
-    WindowFixture f([](const QString &folder) {
-        Write(QDir(folder).filePath(QStringLiteral("Sparvel.txt")), WorkingLibrary);
-    }, LibraryNamedBy({named}));
+    WindowFixture f(
+        [](const QString &folder) {
+            Write(QDir(folder).filePath(QStringLiteral("Sparvel.txt")), WorkingLibrary);
+        },
+        LibraryNamedBy({named}));
     Form1Probe &form = f.form();
     QCOMPARE(Entries(form), (QStringList{"Arrow", "Second arrow"}));
 
@@ -166,9 +168,11 @@ void ProgramStartTest::namedFileThatIsNoLibraryEndsWithTheReadError()
     QTemporaryDir elsewhere;
     QVERIFY(elsewhere.isValid());
     QVERIFY(QDir(elsewhere.path()).mkdir(QStringLiteral("folder")));
-    WindowFixture f([](const QString &folder) {
-        Write(QDir(folder).filePath(QStringLiteral("Sparvel.txt")), WorkingLibrary);
-    }, LibraryNamedBy({elsewhere.filePath(name)}));
+    WindowFixture f(
+        [](const QString &folder) {
+            Write(QDir(folder).filePath(QStringLiteral("Sparvel.txt")), WorkingLibrary);
+        },
+        LibraryNamedBy({elsewhere.filePath(name)}));
     QCOMPARE(f.prompter.notices(), QStringList{ListError});
     QVERIFY(f.prompter.ended);
     QCOMPARE(f.form().ListTricks->count(), 0);
@@ -182,8 +186,8 @@ void ProgramStartTest::commandLineAnswers_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
     const QString usage = QStringLiteral("Usage: sparvel [FILE]\n");
-    QTest::newRow("--help, without a display") << QStringList{"--help"} << false << 0
-                                               << usage << QString();
+    QTest::newRow("--help, without a display")
+        << QStringList{"--help"} << false << 0 << usage << QString();
     QTest::newRow("-h") << QStringList{"-h"} << false << 0 << usage << QString();
     QTest::newRow("--version") << QStringList{"--version"} << false << 0
                                << QStringLiteral("sparvel " SPARVEL_VERSION "\n") << QString();
@@ -207,9 +211,9 @@ void ProgramStartTest::commandLineAnswers()
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    const ProgramRun run = display
-                               ? RunProgram(QStringLiteral(SPARVEL_EXE), QDir::tempPath(), arguments, 30)
-                               : RunWithoutDisplay(arguments);
+    const ProgramRun run =
+        display ? RunProgram(QStringLiteral(SPARVEL_EXE), QDir::tempPath(), arguments, 30)
+                : RunWithoutDisplay(arguments);
     QCOMPARE(run.exitCode, status);
     QVERIFY2(QString::fromUtf8(run.out).startsWith(out), run.out.constData());
     QVERIFY2(run.err.contains(err), qPrintable(run.err));
@@ -225,7 +229,8 @@ void ProgramStartTest::desktopEntryAndWindowNameEachOther()
     const QString entryPath = QStringLiteral(SPARVEL_DESKTOP_ENTRY);
     QCOMPARE(QFileInfo(entryPath).fileName(), QGuiApplication::desktopFileName() + ".desktop.in");
     const QStringList lines = QString::fromUtf8(Contents(entryPath)).split(u'\n');
-    QVERIFY(lines.contains(QStringLiteral("StartupWMClass=") + QCoreApplication::applicationName()));
+    QVERIFY(
+        lines.contains(QStringLiteral("StartupWMClass=") + QCoreApplication::applicationName()));
     QVERIFY(lines.contains(QStringLiteral("StartupNotify=true")));
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("sparvel"));
 }
@@ -236,12 +241,15 @@ void ProgramStartTest::coachArgument_data()
     QTest::addColumn<QString>("library");
     QTest::addColumn<bool>("coach");
     QTest::newRow("alone") << QStringList{"--coach"} << QStringLiteral("Sparvel.txt") << true;
-    QTest::newRow("before a file") << QStringList{"--coach", "club.txt"} << QStringLiteral("club.txt") << true;
-    QTest::newRow("after a file") << QStringList{"club.txt", "--coach"} << QStringLiteral("club.txt") << true;
-    QTest::newRow("twice") << QStringList{"--coach", "--coach"} << QStringLiteral("Sparvel.txt") << true;
+    QTest::newRow("before a file")
+        << QStringList{"--coach", "club.txt"} << QStringLiteral("club.txt") << true;
+    QTest::newRow("after a file") << QStringList{"club.txt", "--coach"}
+                                  << QStringLiteral("club.txt") << true;
+    QTest::newRow("twice") << QStringList{"--coach", "--coach"} << QStringLiteral("Sparvel.txt")
+                           << true;
     QTest::newRow("none") << QStringList{"club.txt"} << QStringLiteral("club.txt") << false;
-    QTest::newRow("after --, a file's name") << QStringList{"--", "--coach"} << QStringLiteral("--coach")
-                                             << false;
+    QTest::newRow("after --, a file's name")
+        << QStringList{"--", "--coach"} << QStringLiteral("--coach") << false;
 }
 
 // --coach is the program's own option, anywhere before "--", and takes no value.
@@ -263,15 +271,19 @@ void ProgramStartTest::coachArgument()
 // entry's second action starts the window with it.
 void ProgramStartTest::theCoachIsOfferedByTheUsageAndTheDesktopEntry()
 {
-    const ProgramRun help = RunWithoutDisplay({QStringLiteral("--coach"), QStringLiteral("--help")});
+    const ProgramRun help =
+        RunWithoutDisplay({QStringLiteral("--coach"), QStringLiteral("--help")});
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.startsWith("Usage: sparvel [FILE]\n       sparvel --coach [FILE]\n"));
     QVERIFY(help.out.contains("  --coach "));
-    const ProgramRun unknown = RunWithoutDisplay({QStringLiteral("--coach"), QStringLiteral("--open")});
+    const ProgramRun unknown =
+        RunWithoutDisplay({QStringLiteral("--coach"), QStringLiteral("--open")});
     QCOMPARE(unknown.exitCode, 2);
-    QVERIFY2(unknown.err.contains(QStringLiteral("unknown option --open")), qPrintable(unknown.err));
+    QVERIFY2(unknown.err.contains(QStringLiteral("unknown option --open")),
+             qPrintable(unknown.err));
 
-    const QStringList lines = QString::fromUtf8(Contents(QStringLiteral(SPARVEL_DESKTOP_ENTRY))).split(u'\n');
+    const QStringList lines =
+        QString::fromUtf8(Contents(QStringLiteral(SPARVEL_DESKTOP_ENTRY))).split(u'\n');
     QVERIFY(lines.contains(QStringLiteral("Actions=coach;")));
     const qsizetype action = lines.indexOf(QStringLiteral("[Desktop Action coach]"));
     QVERIFY(action > 0);

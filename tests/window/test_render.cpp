@@ -10,8 +10,8 @@
 #include "board/orientation.h"
 #include "library/trickreader.h"
 #include "library/trickwriter.h"
-#include "tools/booklet.h"
 #include "programrun.h"
+#include "tools/booklet.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,11 +86,14 @@ Placements OverTheEdges()
 {
     // Those over the bottom edge of the TRICK box stop short of the SOLUTION box 10 pixels
     // below it, and those over the top edge of the SOLUTION box short of the TRICK box.
-    return {{178, 60, 4}, {-10, 40, 4}, {90, -8, 0}, {100, 112, 8}, {176, 116, 6}, {-4, -4, 10},
-            {250, 50, 0}};
+    return {{178, 60, 4},  {-10, 40, 4}, {90, -8, 0}, {100, 112, 8},
+            {176, 116, 6}, {-4, -4, 10}, {250, 50, 0}};
 }
 
-QImage Argb(const QImage &image) { return image.convertToFormat(QImage::Format_ARGB32); }
+QImage Argb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
 
 QImage LoadImage(const QString &path)
 {
@@ -186,8 +189,9 @@ QPoint Find(const QImage &sheet, const QImage &figure)
     const QRgb corner = figure.pixel(0, 0);
     for (int y = 0; y + figure.height() <= sheet.height(); ++y) {
         for (int x = 0; x + figure.width() <= sheet.width(); ++x) {
-            if (sheet.pixel(x, y) != corner || sheet.pixel(x + figure.width() / 2, y + figure.height() / 2)
-                                                   != figure.pixel(figure.width() / 2, figure.height() / 2))
+            if (sheet.pixel(x, y) != corner
+                || sheet.pixel(x + figure.width() / 2, y + figure.height() / 2)
+                       != figure.pixel(figure.width() / 2, figure.height() / 2))
                 continue;
             if (sheet.copy(x, y, figure.width(), figure.height()) == figure)
                 return {x, y};
@@ -242,8 +246,10 @@ void TestRender::pngAtScaleOneIsTheWindowsBox_data()
 {
     QTest::addColumn<Placements>("trick");
     QTest::addColumn<Placements>("solution");
-    QTest::newRow("every direction, and an empty corner") << EveryDirection() << Placements{{0, 0, 4}};
-    QTest::newRow("overlapping: the first match in front") << Overlapping() << Placements{{60, 60, 3}};
+    QTest::newRow("every direction, and an empty corner")
+        << EveryDirection() << Placements{{0, 0, 4}};
+    QTest::newRow("overlapping: the first match in front")
+        << Overlapping() << Placements{{60, 60, 3}};
     QTest::newRow("over the edges: cut off at the box") << OverTheEdges() << OverTheEdges();
     QTest::newRow("solution of overlaps") << Placements{{10, 10, 0}} << Overlapping();
 }
@@ -266,9 +272,9 @@ void TestRender::pngAtScaleOneIsTheWindowsBox()
     QCOMPARE(form.NumTrickMatches, qint16(trick.size()));
     form.cmdShowSolution_Click();
 
-    const Run run = Render(f.path(QString()), {QStringLiteral("Sparvel.txt"), QStringLiteral("--png"),
-                                               QStringLiteral("pictures"), QStringLiteral("--scale"),
-                                               QStringLiteral("1")});
+    const Run run = Render(f.path(QString()), {QStringLiteral("Sparvel.txt"),
+                                               QStringLiteral("--png"), QStringLiteral("pictures"),
+                                               QStringLiteral("--scale"), QStringLiteral("1")});
     QCOMPARE(run.exitCode, 0);
     const QList<std::pair<QString, std::pair<const BoxShape *, Placements>>> figures{
         {QStringLiteral("001-trick.png"), {form.Shape1, trick}},
@@ -279,12 +285,11 @@ void TestRender::pngAtScaleOneIsTheWindowsBox()
         QCOMPARE(drawn.size(), QSize(190, 130));
         QCOMPARE(window.size(), drawn.size());
         const Difference d = Compare(drawn, window, Covered(shown.second, drawn.size()));
-        QVERIFY2(d.bare == 0, qPrintable(QStringLiteral("%1: %2 pixels of the bare box differ")
-                                             .arg(name)
-                                             .arg(d.bare)));
-        QVERIFY2(d.largest <= AntiAliasing, qPrintable(QStringLiteral("%1: a match differs by %2")
-                                                           .arg(name)
-                                                           .arg(d.largest)));
+        QVERIFY2(d.bare == 0,
+                 qPrintable(
+                     QStringLiteral("%1: %2 pixels of the bare box differ").arg(name).arg(d.bare)));
+        QVERIFY2(d.largest <= AntiAliasing,
+                 qPrintable(QStringLiteral("%1: a match differs by %2").arg(name).arg(d.largest)));
     }
 }
 
@@ -328,7 +333,8 @@ void TestRender::svgRendersAsThePngDoes()
     // The figure's place in the drawing is the box, its size on paper that of the PNG at 96
     // pixels per inch, the size a browser gives it.
     const QRegularExpressionMatch width =
-        QRegularExpression(QStringLiteral("<svg width=\"([0-9.]+)mm\"")).match(QString::fromUtf8(svgText));
+        QRegularExpression(QStringLiteral("<svg width=\"([0-9.]+)mm\""))
+            .match(QString::fromUtf8(svgText));
     QVERIFY(width.hasMatch());
     QVERIFY(std::abs(width.captured(1).toDouble() - png.width() * 25.4 / 96) < 0.01);
 
@@ -344,9 +350,9 @@ void TestRender::svgRendersAsThePngDoes()
 
     const int allowed = int(MismatchShare * png.width() * png.height());
     const int mismatches = Mismatches(png, rendered, Tolerance);
-    QVERIFY2(mismatches <= allowed, qPrintable(QStringLiteral("%1 pixels differ, %2 allowed")
-                                                   .arg(mismatches)
-                                                   .arg(allowed)));
+    QVERIFY2(
+        mismatches <= allowed,
+        qPrintable(QStringLiteral("%1 pixels differ, %2 allowed").arg(mismatches).arg(allowed)));
 
     if (scale.toDouble() > 1) {
         const Run small = Render(dir.path(), {QStringLiteral("tricks.txt"), QStringLiteral("--png"),
@@ -383,7 +389,8 @@ void TestRender::svgKeepsADescriptionAsText()
     QVERIFY(library.open(QIODevice::WriteOnly));
     library.write(Library({{description, {{{10, 10, 0}}, {{10, 10, 4}}}}}));
     library.close();
-    QCOMPARE(Render(dir.path(), {QStringLiteral("tricks.txt"), QStringLiteral("--svg"), QStringLiteral(".")})
+    QCOMPARE(Render(dir.path(),
+                    {QStringLiteral("tricks.txt"), QStringLiteral("--svg"), QStringLiteral(".")})
                  .exitCode,
              0);
 
@@ -423,7 +430,8 @@ void TestRender::pngSizeFollowsTheScale()
     QVERIFY(library.open(QIODevice::WriteOnly));
     library.write(Library({{QStringLiteral("Figure"), {EveryDirection(), Overlapping()}}}));
     library.close();
-    QStringList arguments{QStringLiteral("tricks.txt"), QStringLiteral("--png"), QStringLiteral("out")};
+    QStringList arguments{QStringLiteral("tricks.txt"), QStringLiteral("--png"),
+                          QStringLiteral("out")};
     if (!scale.isEmpty())
         arguments << QStringLiteral("--scale") << scale;
     QCOMPARE(Render(dir.path(), arguments).exitCode, 0);
@@ -484,10 +492,12 @@ void TestRender::bookletHoldsEveryTrickOnItsPuzzleAndSolutionPage_data()
     QTest::addColumn<QString>("pageSize");
     QTest::newRow("none, a4") << 0 << QStringLiteral("a4") << QStringLiteral("(A4)");
     QTest::newRow("one, letter") << 1 << QStringLiteral("letter") << QStringLiteral("(letter)");
-    QTest::newRow("a full page, a4") << TricksPerPage << QStringLiteral("a4") << QStringLiteral("(A4)");
-    QTest::newRow("one over a page, letter") << TricksPerPage + 1 << QStringLiteral("letter")
-                                             << QStringLiteral("(letter)");
-    QTest::newRow("the starter library, a4") << -1 << QStringLiteral("a4") << QStringLiteral("(A4)");
+    QTest::newRow("a full page, a4")
+        << TricksPerPage << QStringLiteral("a4") << QStringLiteral("(A4)");
+    QTest::newRow("one over a page, letter")
+        << TricksPerPage + 1 << QStringLiteral("letter") << QStringLiteral("(letter)");
+    QTest::newRow("the starter library, a4")
+        << -1 << QStringLiteral("a4") << QStringLiteral("(A4)");
 }
 
 // The title page, then the puzzles six to a page, then the solutions on as many pages: trick i
@@ -524,8 +534,9 @@ void TestRender::bookletHoldsEveryTrickOnItsPuzzleAndSolutionPage()
     QVERIFY(library.open(QIODevice::WriteOnly));
     library.write(bytes);
     library.close();
-    const Run run = Render(dir.path(), {QStringLiteral("Club tricks.txt"), QStringLiteral("--pdf"),
-                                        QStringLiteral("book.pdf"), QStringLiteral("--paper"), paper});
+    const Run run =
+        Render(dir.path(), {QStringLiteral("Club tricks.txt"), QStringLiteral("--pdf"),
+                            QStringLiteral("book.pdf"), QStringLiteral("--paper"), paper});
     QCOMPARE(run.exitCode, 0);
     const QString book = dir.filePath(QStringLiteral("book.pdf"));
 
@@ -533,7 +544,8 @@ void TestRender::bookletHoldsEveryTrickOnItsPuzzleAndSolutionPage()
     const int pages = 1 + 2 * puzzlePages;
     QCOMPARE(BookletPages(count), pages);
     const QString info = PdfInfo(book);
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))),
+             qPrintable(info));
     QVERIFY2(info.contains(pageSize), qPrintable(info));
 
     const QStringList text = PdfPages(book);
@@ -544,7 +556,8 @@ void TestRender::bookletHoldsEveryTrickOnItsPuzzleAndSolutionPage()
         QCOMPARE(lines.last().trimmed(), QString::number(page));
     }
     QVERIFY(text[0].contains(QStringLiteral("Club tricks")));
-    QVERIFY(text[0].contains(count == 1 ? QStringLiteral("1 trick") : QStringLiteral("%1 tricks").arg(count)));
+    QVERIFY(text[0].contains(count == 1 ? QStringLiteral("1 trick")
+                                        : QStringLiteral("%1 tricks").arg(count)));
     for (int i = 0; i < count; ++i) {
         const QString heading = QStringLiteral("%1. %2").arg(i + 1).arg(descriptions[i]);
         const int puzzlePage = 2 + i / TricksPerPage;
@@ -569,14 +582,16 @@ void TestRender::bookletPrintsNoGreyAndNoRedBox()
     QVERIFY(library.open(QIODevice::WriteOnly));
     library.write(StarterLibrary());
     library.close();
-    QCOMPARE(Render(dir.path(), {QStringLiteral("tricks.txt"), QStringLiteral("--pdf"),
-                                 QStringLiteral("book.pdf"), QStringLiteral("--trick"), QStringLiteral("1-6")})
+    QCOMPARE(Render(dir.path(),
+                    {QStringLiteral("tricks.txt"), QStringLiteral("--pdf"),
+                     QStringLiteral("book.pdf"), QStringLiteral("--trick"), QStringLiteral("1-6")})
                  .exitCode,
              0);
-    const Run raster = RunForText(QStringLiteral("pdftoppm"), dir.path(),
-                                  {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-f"),
-                                   QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"),
-                                   QStringLiteral("-png"), QStringLiteral("book.pdf"), QStringLiteral("page")});
+    const Run raster =
+        RunForText(QStringLiteral("pdftoppm"), dir.path(),
+                   {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-f"),
+                    QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"),
+                    QStringLiteral("-png"), QStringLiteral("book.pdf"), QStringLiteral("page")});
     QCOMPARE(raster.exitCode, 0);
     const QStringList pictures = QDir(dir.path()).entryList({QStringLiteral("page*.png")});
     QCOMPARE(pictures.size(), 1);
@@ -592,8 +607,10 @@ void TestRender::bookletPrintsNoGreyAndNoRedBox()
     }
     const int area = page.width() * page.height();
     // Six boxes in the window's style would cover about a third of the page in grey.
-    QVERIFY2(grey < area / 200, qPrintable(QStringLiteral("%1 grey pixels of %2").arg(grey).arg(area)));
-    QVERIFY2(red < area / 500, qPrintable(QStringLiteral("%1 red pixels of %2").arg(red).arg(area)));
+    QVERIFY2(grey < area / 200,
+             qPrintable(QStringLiteral("%1 grey pixels of %2").arg(grey).arg(area)));
+    QVERIFY2(red < area / 500,
+             qPrintable(QStringLiteral("%1 red pixels of %2").arg(red).arg(area)));
     QVERIFY(white > area * 3 / 4);
 }
 
@@ -606,10 +623,11 @@ void TestRender::contactSheetShowsEachTrickBesideItsSolution()
     QVERIFY(library.open(QIODevice::WriteOnly));
     library.write(StarterLibrary());
     library.close();
-    const Run run = Render(dir.path(), {QStringLiteral("tricks.txt"), QStringLiteral("--sheet"),
-                                        QStringLiteral("sheet.png"), QStringLiteral("--png"),
-                                        QStringLiteral("out"), QStringLiteral("--scale"), QStringLiteral("1"),
-                                        QStringLiteral("--trick"), QStringLiteral("30,1,11-12")});
+    const Run run =
+        Render(dir.path(), {QStringLiteral("tricks.txt"), QStringLiteral("--sheet"),
+                            QStringLiteral("sheet.png"), QStringLiteral("--png"),
+                            QStringLiteral("out"), QStringLiteral("--scale"), QStringLiteral("1"),
+                            QStringLiteral("--trick"), QStringLiteral("30,1,11-12")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files).size(), 8);
     const QImage sheet = LoadImage(dir.filePath(QStringLiteral("sheet.png")));
@@ -633,24 +651,27 @@ void TestRender::contactSheetShowsEachTrickBesideItsSolution()
 void TestRender::brokenTrickIsSkippedWithTheCheckersDiagnostic()
 {
     QTemporaryDir dir;
-    QByteArray bytes = Library({{QStringLiteral("First good"), {{{10, 10, 0}}, {{10, 10, 4}}}},
-                                {QStringLiteral("Code sixteen"), {{{10, 10, 0}, {20, 10, 16}}, {{10, 10, 4}}}},
-                                {QStringLiteral("Second good"), {{{30, 30, 2}}, {{30, 30, 6}}}},
-                                {QStringLiteral("Solution code sixteen"), {{{10, 10, 0}}, {{10, 10, 16}}}}});
+    QByteArray bytes =
+        Library({{QStringLiteral("First good"), {{{10, 10, 0}}, {{10, 10, 4}}}},
+                 {QStringLiteral("Code sixteen"), {{{10, 10, 0}, {20, 10, 16}}, {{10, 10, 4}}}},
+                 {QStringLiteral("Second good"), {{{30, 30, 2}}, {{30, 30, 6}}}},
+                 {QStringLiteral("Solution code sixteen"), {{{10, 10, 0}}, {{10, 10, 16}}}}});
     bytes += "*Broken count\r\n+Move\r\n x\r\n";
     QFile library(dir.filePath(QStringLiteral("tricks.txt")));
     QVERIFY(library.open(QIODevice::WriteOnly));
     library.write(bytes);
     library.close();
 
-    const Run check = RunForText(QStringLiteral(SPARVEL_CHECK_EXE), dir.path(), {QStringLiteral("tricks.txt")});
+    const Run check =
+        RunForText(QStringLiteral(SPARVEL_CHECK_EXE), dir.path(), {QStringLiteral("tricks.txt")});
     QCOMPARE(check.exitCode, 1);
     QStringList expected = check.out.split(u'\n', Qt::SkipEmptyParts);
     expected.removeLast(); // the checker's count of errors
     QCOMPARE(expected.size(), 3);
 
-    const Run run = Render(dir.path(), {QStringLiteral("tricks.txt"), QStringLiteral("--png"), QStringLiteral("out"),
-                                        QStringLiteral("--pdf"), QStringLiteral("book.pdf")});
+    const Run run = Render(dir.path(), {QStringLiteral("tricks.txt"), QStringLiteral("--png"),
+                                        QStringLiteral("out"), QStringLiteral("--pdf"),
+                                        QStringLiteral("book.pdf")});
     QCOMPARE(run.exitCode, 1);
     QStringList lines = DiagnosticLines(run.err);
     QCOMPARE(lines.size(), 4);
@@ -682,12 +703,14 @@ void TestRender::badCommandLineDrawsNothing_data()
     row("no output", "tricks.txt", "nothing to make");
     row("unknown option", "tricks.txt --png out --jpeg", "unknown option --jpeg");
     row("no value", "tricks.txt --png", "--png needs a value");
-    row("scale zero", "tricks.txt --png out --scale 0", "--scale takes a number from 0.25 to 16, not 0");
+    row("scale zero", "tricks.txt --png out --scale 0",
+        "--scale takes a number from 0.25 to 16, not 0");
     row("scale too large", "tricks.txt --png out --scale 17", "not 17");
     row("scale not a number", "tricks.txt --png out --scale big", "not big");
     row("trick zero", "tricks.txt --png out --trick 0", "--trick takes trick numbers and ranges");
     row("range backwards", "tricks.txt --png out --trick 3-1", "not 3-1");
-    row("no such trick", "tricks.txt --png out --trick 1,3", "there is no trick 3; tricks.txt holds 2 tricks");
+    row("no such trick", "tricks.txt --png out --trick 1,3",
+        "there is no trick 3; tricks.txt holds 2 tricks");
     row("range past the end", "tricks.txt --png out --trick 2-900000", "there is no trick 3;");
     row("paper", "tricks.txt --pdf b.pdf --paper a5", "--paper takes a4 or letter, not a5");
     row("missing file", "absent.txt --png out", "cannot read absent.txt");
@@ -707,7 +730,8 @@ void TestRender::badCommandLineDrawsNothing()
     QCOMPARE(run.exitCode, 2);
     const QStringList lines = DiagnosticLines(run.err);
     QVERIFY(!lines.isEmpty());
-    QVERIFY2(lines.first().startsWith(QStringLiteral("sparvel-render: ")) && lines.first().contains(message),
+    QVERIFY2(lines.first().startsWith(QStringLiteral("sparvel-render: "))
+                 && lines.first().contains(message),
              qPrintable(run.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("tricks.txt")});
@@ -716,7 +740,8 @@ void TestRender::badCommandLineDrawsNothing()
 void TestRender::unwritableOutputIsReported_data()
 {
     QTest::addColumn<QStringList>("output");
-    QTest::newRow("folder that is a file") << QStringList{QStringLiteral("--png"), QStringLiteral("tricks.txt")};
+    QTest::newRow("folder that is a file")
+        << QStringList{QStringLiteral("--png"), QStringLiteral("tricks.txt")};
     QTest::newRow("booklet in a missing folder")
         << QStringList{QStringLiteral("--pdf"), QStringLiteral("missing/book.pdf")};
     QTest::newRow("sheet in a missing folder")
@@ -733,7 +758,8 @@ void TestRender::unwritableOutputIsReported()
     library.close();
     const Run run = Render(dir.path(), QStringList{QStringLiteral("tricks.txt")} + output);
     QCOMPARE(run.exitCode, 3);
-    QVERIFY2(DiagnosticLines(run.err).value(0).startsWith(QStringLiteral("sparvel-render: cannot write ")),
+    QVERIFY2(DiagnosticLines(run.err).value(0).startsWith(
+                 QStringLiteral("sparvel-render: cannot write ")),
              qPrintable(run.err));
 }
 
@@ -761,15 +787,16 @@ void TestRender::theFirstFigureThatCannotBeWrittenIsReported()
     for (const QString &stem : {QStringLiteral("011-trick"), QStringLiteral("004-solution")})
         QVERIFY(out.mkpath(stem + u'.' + format));
 
-    const Run run = Render(dir.path(), {QStringLiteral("tricks.txt"), QStringLiteral("--") + format, QStringLiteral("out")});
+    const Run run = Render(dir.path(), {QStringLiteral("tricks.txt"), QStringLiteral("--") + format,
+                                        QStringLiteral("out")});
     QCOMPARE(run.exitCode, 3);
     QVERIFY2(DiagnosticLines(run.err).value(0).startsWith(
                  QStringLiteral("sparvel-render: cannot write out/004-solution.%1: ").arg(format)),
              qPrintable(run.err));
-    for (const QString &stem : {QStringLiteral("001-trick"), QStringLiteral("001-solution"),
-                                QStringLiteral("002-trick"), QStringLiteral("002-solution"),
-                                QStringLiteral("003-trick"), QStringLiteral("003-solution"),
-                                QStringLiteral("004-trick")}) {
+    for (const QString &stem :
+         {QStringLiteral("001-trick"), QStringLiteral("001-solution"), QStringLiteral("002-trick"),
+          QStringLiteral("002-solution"), QStringLiteral("003-trick"),
+          QStringLiteral("003-solution"), QStringLiteral("004-trick")}) {
         const QFileInfo figure(out.filePath(stem + u'.' + format));
         QVERIFY2(figure.isFile() && figure.size() > 0, qPrintable(stem));
     }
@@ -780,8 +807,8 @@ void TestRender::helpStatesTheExitStatuses()
     const Run run = Render(QDir::currentPath(), {QStringLiteral("--help")});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.startsWith(QStringLiteral("Usage: sparvel-render FILE")));
-    for (const char *part : {"--png DIR", "--svg DIR", "--pdf BOOK.pdf", "--sheet FILE.png", "--scale K",
-                             "--trick LIST", "--paper SIZE", "Exit status: 0"})
+    for (const char *part : {"--png DIR", "--svg DIR", "--pdf BOOK.pdf", "--sheet FILE.png",
+                             "--scale K", "--trick LIST", "--paper SIZE", "Exit status: 0"})
         QVERIFY2(run.out.contains(QLatin1StringView(part)), part);
 }
 

@@ -86,8 +86,8 @@ void ShowBothPanels(Form1Probe &form)
 struct PileRow {
     int uprightTop, uprightLeft, partnerTop, partnerLeft;
 };
-constexpr PileRow HomePileRows[4] = {{70, 160, 76, 154}, {78, 168, 84, 162}, {86, 179, 92, 173},
-                                     {94, 194, 100, 188}};
+constexpr PileRow HomePileRows[4] = {
+    {70, 160, 76, 154}, {78, 168, 84, 162}, {86, 179, 92, 173}, {94, 194, 100, 188}};
 
 void CheckHomePile(Form1Probe &form)
 {
@@ -96,15 +96,18 @@ void CheckHomePile(Form1Probe &form)
             const int upright = 8 * r + k;
             const int partner = upright + 32;
             for (const auto &[i, left, top, code] :
-                 {std::tuple{upright, HomePileRows[r].uprightLeft + 16 * k, HomePileRows[r].uprightTop, 0},
-                  std::tuple{partner, HomePileRows[r].partnerLeft + 16 * k, HomePileRows[r].partnerTop, 4}}) {
+                 {std::tuple{upright, HomePileRows[r].uprightLeft + 16 * k,
+                             HomePileRows[r].uprightTop, 0},
+                  std::tuple{partner, HomePileRows[r].partnerLeft + 16 * k,
+                             HomePileRows[r].partnerTop, 4}}) {
                 const ImageSprite *sprite = form.Image2[i];
                 const QByteArray where = "sprite " + QByteArray::number(i);
                 QVERIFY2(Corner(sprite) == QPointF(left, top), where);
                 QVERIFY2(sprite->pos() == QPoint(left, top), where);
                 QVERIFY2(sprite->size() == (code == 0 ? QSize(6, 26) : QSize(26, 6)), where);
                 QVERIFY2(sprite->tag == QString::number(code), where);
-                QVERIFY2(sprite->picture().cacheKey() == form.Image1[code]->picture().cacheKey(), where);
+                QVERIFY2(sprite->picture().cacheKey() == form.Image1[code]->picture().cacheKey(),
+                         where);
                 QVERIFY2(sprite->isVisible(), where);
             }
         }
@@ -216,8 +219,10 @@ void TestWindow::controlsShowTheirFixedColours_data()
     QTest::newRow("LabFormat") << "LabFormat" << window << QColor(0xFF, 0xFF, 0xC0);
     QTest::newRow("Text2") << "Text2" << int(QPalette::Base) << QColor(0xFF, 0xFF, 0x00);
     QTest::newRow("cmdCopy") << "cmdCopy" << int(QPalette::Button) << QColor(0xFF, 0xFF, 0x80);
-    QTest::newRow("cmdShowSolution") << "cmdShowSolution" << int(QPalette::Button) << QColor(0xFF, 0xFF, 0x80);
-    QTest::newRow("cmdResetMatches") << "cmdResetMatches" << int(QPalette::Button) << QColor(0xFF, 0xFF, 0x80);
+    QTest::newRow("cmdShowSolution")
+        << "cmdShowSolution" << int(QPalette::Button) << QColor(0xFF, 0xFF, 0x80);
+    QTest::newRow("cmdResetMatches")
+        << "cmdResetMatches" << int(QPalette::Button) << QColor(0xFF, 0xFF, 0x80);
 }
 
 void TestWindow::controlsShowTheirFixedColours()
@@ -235,7 +240,8 @@ void TestWindow::controlsShowTheirFixedColours()
 void TestWindow::theBoxesAreRedFramedGreyRectangles()
 {
     WindowFixture f;
-    for (QWidget *box : {static_cast<QWidget *>(f.form().Shape1), static_cast<QWidget *>(f.form().Shape2)}) {
+    for (QWidget *box :
+         {static_cast<QWidget *>(f.form().Shape1), static_cast<QWidget *>(f.form().Shape2)}) {
         const QImage image = box->grab().toImage();
         const int midY = image.height() / 2;
         const int midX = image.width() / 2;
@@ -340,11 +346,12 @@ void TestWindow::sprite1IsInFrontAndSprite0Hindmost()
     WindowFixture f;
     Form1Probe &form = f.form();
     for (int i = 1; i < 63; ++i)
-        QVERIFY2(StackPlace(form.Image2[i]) > StackPlace(form.Image2[i + 1]), qPrintable(QString::number(i)));
+        QVERIFY2(StackPlace(form.Image2[i]) > StackPlace(form.Image2[i + 1]),
+                 qPrintable(QString::number(i)));
     QVERIFY(StackPlace(form.Image2[63]) > StackPlace(form.Image2[0]));
-    for (QWidget *design : std::initializer_list<QWidget *>{form.Shape1, form.Shape2, form.LabTrick,
-                                                            form.LabSolution, form.LabListTricks,
-                                                            form.LabCoords}) {
+    for (QWidget *design :
+         std::initializer_list<QWidget *>{form.Shape1, form.Shape2, form.LabTrick, form.LabSolution,
+                                          form.LabListTricks, form.LabCoords}) {
         QVERIFY(StackPlace(form.Image2[63]) > StackPlace(design));
         QVERIFY(StackPlace(form.Image2[0]) > StackPlace(design));
     }
@@ -398,8 +405,9 @@ void TestWindow::focusStartsOnResetAndTabFollowsTheFocusOrder()
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
     QCOMPARE(QApplication::focusWidget(), form.cmdResetMatches);
     // The board comes after the buttons, so that the keyboard can play too.
-    const QList<QWidget *> order{form.cmdShowSolution, form.Text1, form.Text2, form.ListTricks,
-                                 form.cmdCopy, form.surface, form.cmdResetMatches};
+    const QList<QWidget *> order{form.cmdShowSolution, form.Text1,   form.Text2,
+                                 form.ListTricks,      form.cmdCopy, form.surface,
+                                 form.cmdResetMatches};
     for (QWidget *expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), expected);
@@ -559,8 +567,10 @@ void TestWindow::aMatchPictureLetsTheBoxShowThroughItsTransparentPart()
         for (int x = 0; x < 23; ++x)
             (ShownAt(form, QPoint(200 + x, 200 + y)) == BoxFill ? fill : other) += 1;
     }
-    QVERIFY2(fill > 0 && other > 0, qPrintable(QStringLiteral("%1 box, %2 match").arg(fill).arg(other)));
-    QCOMPARE(ShownAt(form, QPoint(200, 200)), BoxFill); // a NE match leaves its top-left corner free
+    QVERIFY2(fill > 0 && other > 0,
+             qPrintable(QStringLiteral("%1 box, %2 match").arg(fill).arg(other)));
+    QCOMPARE(ShownAt(form, QPoint(200, 200)),
+             BoxFill); // a NE match leaves its top-left corner free
 }
 
 void TestWindow::aDragMovesTheMatchByThePointersDisplacement_data()
@@ -605,7 +615,7 @@ void TestWindow::aDragMovesTheMatchByThePointersDisplacement()
     QVERIFY(form.LabHelp->isVisible()); // moves and the release leave the panels alone
     QVERIFY(form.LabFormat->isVisible());
     QCOMPARE(form.LabCoords->text(), QStringLiteral("LabCoordsa"));
-    QCOMPARE(form.GrabX, qint16(grab.x() * 15)); // kept after the release
+    QCOMPARE(form.GrabX, qint16(grab.x() * 15));             // kept after the release
     QVERIFY(StackPlace(match) < StackPlace(form.Image2[4])); // not raised
 }
 
@@ -777,7 +787,8 @@ void TestWindow::aMatchDraggedOverTheListLiesInFrontOfIt()
     QWindow *window = form.window.windowHandle();
     const auto at = [&](QPoint onSurface) { return form.surface->mapTo(&form.window, onSurface); };
     const auto entry = [&](int row) {
-        return form.ListTricks->viewport()->mapTo(form.surface, form.ListTricks->entryRect(row).center());
+        return form.ListTricks->viewport()->mapTo(form.surface,
+                                                  form.ListTricks->entryRect(row).center());
     };
     const QRect list = form.ListTricks->geometry();
     QVERIFY(!form.layer->geometry().intersects(list));
@@ -997,7 +1008,8 @@ void TestWindow::aMoveOverAControlLeavesTheReadOutAlone()
 
     // Handed straight to the widget under the pointer, a move goes no further than the control,
     // also one with a button held (the pointer went down on the control and moves on it).
-    for (const Qt::MouseButtons held : {Qt::MouseButtons(Qt::NoButton), Qt::MouseButtons(Qt::LeftButton)}) {
+    for (const Qt::MouseButtons held :
+         {Qt::MouseButtons(Qt::NoButton), Qt::MouseButtons(Qt::LeftButton)}) {
         QMouseEvent move(QEvent::MouseMove, hit->mapFrom(form.surface, onSurface),
                          form.surface->mapToGlobal(onSurface), Qt::NoButton, held, Qt::NoModifier);
         QApplication::sendEvent(hit, &move);
@@ -1014,10 +1026,12 @@ void TestWindow::shownPanelsAndCaptionsShowTheirWholeText()
     Form1Probe &form = f.form();
     form.HelpMatch_Click();
     form.MatchFormat_Click();
-    for (QLabel *panel : {static_cast<QLabel *>(form.LabHelp), static_cast<QLabel *>(form.LabFormat)}) {
-        const QRect needed = QFontMetrics(panel->font())
-                                 .boundingRect(QRect(0, 0, panel->contentsRect().width(), 100000),
-                                               Qt::TextWordWrap | int(panel->alignment()), panel->text());
+    for (QLabel *panel :
+         {static_cast<QLabel *>(form.LabHelp), static_cast<QLabel *>(form.LabFormat)}) {
+        const QRect needed =
+            QFontMetrics(panel->font())
+                .boundingRect(QRect(0, 0, panel->contentsRect().width(), 100000),
+                              Qt::TextWordWrap | int(panel->alignment()), panel->text());
         QVERIFY2(needed.height() <= panel->contentsRect().height(), qPrintable(panel->text()));
     }
     for (QLabel *caption : {form.LabListTricks, form.LabTrick, form.LabSolution, form.LabCoords}) {

@@ -8,17 +8,17 @@
 #include "app/sprite.h"
 #include "board/boxes.h"
 
-#include <QFile>
 #include <QCursor>
+#include <QFile>
 
 #include <cmath>
 
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
-#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -28,7 +28,10 @@ namespace {
 // The desktop's font for the lifetime of the guard.
 class DesktopFont {
 public:
-    explicit DesktopFont(const QFont &font) : previous(QApplication::font()) { QApplication::setFont(font); }
+    explicit DesktopFont(const QFont &font) : previous(QApplication::font())
+    {
+        QApplication::setFont(font);
+    }
     ~DesktopFont() { QApplication::setFont(previous); }
 
 private:
@@ -37,7 +40,8 @@ private:
 
 QImage Reference(const char *name)
 {
-    const QImage image(QStringLiteral(SPARVEL_FIXTURE_DIR "/window-dejavu9-%1.png").arg(QLatin1String(name)));
+    const QImage image(
+        QStringLiteral(SPARVEL_FIXTURE_DIR "/window-dejavu9-%1.png").arg(QLatin1String(name)));
     if (image.isNull())
         qFatal("no reference picture %s", name);
     return image.convertToFormat(QImage::Format_RGB32);
@@ -122,16 +126,18 @@ void TestZoom::theDesktopsFontChoosesTheZoom()
     WindowFixture f(StarterLibrary());
     Form1Probe &form = f.form();
     const auto at = [&](int length) { return int(std::lround(length * zoom)); };
-    QCOMPARE(form.Shape1->geometry(), QRect(QPoint(at(150), at(140)), QPoint(at(340) - 1, at(270) - 1)));
-    QCOMPARE(form.ListTricks->geometry(), QRect(QPoint(at(4), at(22)), QPoint(at(144) - 1, at(390) - 1)));
+    QCOMPARE(form.Shape1->geometry(),
+             QRect(QPoint(at(150), at(140)), QPoint(at(340) - 1, at(270) - 1)));
+    QCOMPARE(form.ListTricks->geometry(),
+             QRect(QPoint(at(4), at(22)), QPoint(at(144) - 1, at(390) - 1)));
     QVERIFY(form.window.screen()->availableGeometry().contains(form.window.frameGeometry()));
     const QSize area = form.window.screen()->availableGeometry().size();
     if (screenFull) {
         QVERIFY(at(493) + 0.25 * 493 > area.height() || at(353) + 0.25 * 353 > area.width());
         return;
     }
-    const QList<QWidget *> shown{form.ListTricks, form.Text1, form.Text2, form.cmdCopy, form.cmdShowSolution,
-                                 form.cmdResetMatches};
+    const QList<QWidget *> shown{form.ListTricks, form.Text1,           form.Text2,
+                                 form.cmdCopy,    form.cmdShowSolution, form.cmdResetMatches};
     for (QWidget *control : shown)
         QVERIFY2(control->font().pointSizeF() >= points - 0.5, qPrintable(control->objectName()));
 }
@@ -145,8 +151,10 @@ void TestZoom::aZoomedWindowKeepsTheFilesPixels()
         QFile file(folder + QStringLiteral("/Sparvel.txt"));
         if (!file.open(QIODevice::WriteOnly))
             qFatal("no library");
-        file.write("*Arrow\r\n+Move one match\r\n 2 \r\n 40 , 20 , 0 \r\n 40 , 46 , 4 \r\n 1 \r\n 40 , 20 , 8 \r\n");
-        QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/sparvel/sparvel.conf"),
+        file.write("*Arrow\r\n+Move one match\r\n 2 \r\n 40 , 20 , 0 \r\n 40 , 46 , 4 \r\n 1 \r\n "
+                   "40 , 20 , 8 \r\n");
+        QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME")
+                               + QStringLiteral("/sparvel/sparvel.conf"),
                            QSettings::IniFormat);
         settings.setValue(QStringLiteral("window/zoom"), 1.5);
     });
@@ -157,7 +165,8 @@ void TestZoom::aZoomedWindowKeepsTheFilesPixels()
     QCOMPARE(match->pos(), QPoint(285, 240));
     QCOMPARE(match->size(), QSize(9, 39));
     QCOMPARE(match->picture().deviceIndependentSize(), QSizeF(48, 48));
-    QCOMPARE(form.CaptureMatchesInBox(form.Shape1, 2), (QVector<sparvel::Placement>{{40, 20, 0}, {40, 46, 4}}));
+    QCOMPARE(form.CaptureMatchesInBox(form.Shape1, 2),
+             (QVector<sparvel::Placement>{{40, 20, 0}, {40, 46, 4}}));
     // A drag of 15 screen pixels is 10 of the file's.
     SpritePress(match, Qt::LeftButton, {}, QPoint(4, 4));
     SpriteMove(match, QPoint(19, 4));
@@ -179,11 +188,14 @@ void TestZoom::zoomKeysChangeAndRememberTheZoom()
     Form1Probe &form = f.form();
     form.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
-    const QString settings = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/sparvel/sparvel.conf");
+    const QString settings =
+        qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/sparvel/sparvel.conf");
     QCOMPARE(form.Shape1->width(), 190);
     QTest::keyClick(form.cmdResetMatches, Qt::Key_Plus, Qt::ControlModifier);
     QCOMPARE(form.Shape1->width(), 237); // from 188 to 425
-    QCOMPARE(QSettings(settings, QSettings::IniFormat).value(QStringLiteral("window/zoom")).toDouble(), 1.25);
+    QCOMPARE(
+        QSettings(settings, QSettings::IniFormat).value(QStringLiteral("window/zoom")).toDouble(),
+        1.25);
     QTest::keyClick(form.cmdResetMatches, Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(form.Shape1->width(), 190);
     QTest::keyClick(form.cmdResetMatches, Qt::Key_Plus, Qt::ControlModifier);

@@ -13,8 +13,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 void UseConfigFolder(const QString &folder, std::optional<double> zoom)
@@ -108,7 +108,9 @@ void WindowFixture::makeWindow()
                                         : std::make_unique<Form1>(prompter, namedLibrary);
     else
         window = std::make_unique<Form1>(
-            prompter, namedLibrary.isEmpty() ? QString::fromLatin1(sparvel::LibraryFileName) : namedLibrary, mode);
+            prompter,
+            namedLibrary.isEmpty() ? QString::fromLatin1(sparvel::LibraryFileName) : namedLibrary,
+            mode);
     probe = std::make_unique<Form1Probe>(*window);
     window->Form_Load();
 }
@@ -157,14 +159,23 @@ void WindowFixture::putSprite(int i, float left, float top)
 QWidget *Control(Form1Probe &form, const QString &name)
 {
     const QHash<QString, QWidget *> controls{
-        {"LabListTricks", form.LabListTricks}, {"ListTricks", form.ListTricks},
-        {"Text1", form.Text1}, {"Text2", form.Text2},
-        {"LabTrick", form.LabTrick}, {"Shape1", form.Shape1},
-        {"LabSolution", form.LabSolution}, {"Shape2", form.Shape2},
-        {"cmdCopy", form.cmdCopy}, {"cmdShowSolution", form.cmdShowSolution},
-        {"cmdResetMatches", form.cmdResetMatches}, {"LabCoords", form.LabCoords},
-        {"LabHelp", form.LabHelp}, {"LabFormat", form.LabFormat},
-        {"surface", form.surface}, {"MenuRow1", form.MenuRow1}, {"Form1", &form.window},
+        {"LabListTricks", form.LabListTricks},
+        {"ListTricks", form.ListTricks},
+        {"Text1", form.Text1},
+        {"Text2", form.Text2},
+        {"LabTrick", form.LabTrick},
+        {"Shape1", form.Shape1},
+        {"LabSolution", form.LabSolution},
+        {"Shape2", form.Shape2},
+        {"cmdCopy", form.cmdCopy},
+        {"cmdShowSolution", form.cmdShowSolution},
+        {"cmdResetMatches", form.cmdResetMatches},
+        {"LabCoords", form.LabCoords},
+        {"LabHelp", form.LabHelp},
+        {"LabFormat", form.LabFormat},
+        {"surface", form.surface},
+        {"MenuRow1", form.MenuRow1},
+        {"Form1", &form.window},
     };
     if (!controls.contains(name))
         qFatal("no control %s", qPrintable(name));
@@ -196,7 +207,8 @@ QAccessibleInterface *AccessibleOf(const ImageSprite *sprite)
     QAccessibleInterface *layer = QAccessible::queryAccessibleInterface(sprite->layer());
     if (!layer)
         return nullptr;
-    return layer->child(int(sprite->layer()->readingOrder().indexOf(const_cast<ImageSprite *>(sprite))));
+    return layer->child(
+        int(sprite->layer()->readingOrder().indexOf(const_cast<ImageSprite *>(sprite))));
 }
 
 QAccessibleInterface *AccessibleOf(Form1Probe &form, const QString &name)
@@ -217,11 +229,13 @@ PointerTarget PointerTargetOf(Form1Probe &form, const QString &name)
 char *toString(const Frontmost &shown)
 {
     if (shown.sprite) {
-        return qstrdup(QStringLiteral("%1(%2)")
-                           .arg(QLatin1String(shown.sprite->kind() == ImageSprite::Kind::Match ? "Image2" : "Image1"))
-                           .arg(shown.sprite->index())
-                           .toLatin1()
-                           .constData());
+        return qstrdup(
+            QStringLiteral("%1(%2)")
+                .arg(QLatin1String(shown.sprite->kind() == ImageSprite::Kind::Match ? "Image2"
+                                                                                    : "Image1"))
+                .arg(shown.sprite->index())
+                .toLatin1()
+                .constData());
     }
     if (shown.widget)
         return qstrdup(shown.widget->objectName().toLatin1().constData());
@@ -244,19 +258,22 @@ QWidget *ReceiverAt(Form1Probe &form, QPoint onSurface)
 int StackPlace(const QWidget *widget)
 {
     constexpr int PerWidget = 1000; // more than any layer's sprites
-    return PerWidget * int(widget->parentWidget()->children().indexOf(const_cast<QWidget *>(widget)));
+    return PerWidget
+           * int(widget->parentWidget()->children().indexOf(const_cast<QWidget *>(widget)));
 }
 
 int StackPlace(const ImageSprite *sprite)
 {
-    return StackPlace(sprite->layer())
-        + 1 + int(sprite->layer()->stackingOrder().indexOf(const_cast<ImageSprite *>(sprite)));
+    return StackPlace(sprite->layer()) + 1
+           + int(sprite->layer()->stackingOrder().indexOf(const_cast<ImageSprite *>(sprite)));
 }
 
 QPoint FrontPointOf(const ImageSprite *sprite)
 {
     const QRect area(QPoint(), sprite->size());
-    const auto inFront = [&](QPoint at) { return sprite->layer()->spriteAt(sprite->pos() + at) == sprite; };
+    const auto inFront = [&](QPoint at) {
+        return sprite->layer()->spriteAt(sprite->pos() + at) == sprite;
+    };
     if (inFront(area.center()))
         return area.center();
     for (int y = 0; y < area.height(); ++y) {
@@ -307,18 +324,21 @@ QPoint PressPoint(const ImageSprite *sprite, QPoint at)
 
 } // namespace
 
-void SpritePress(const ImageSprite *sprite, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at)
+void SpritePress(const ImageSprite *sprite, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                 QPoint at)
 {
     if (const QPoint point = PressPoint(sprite, at); !point.isNull())
         QTest::mousePress(sprite->layer(), button, modifiers, point);
 }
 
-void SpriteRelease(const ImageSprite *sprite, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at)
+void SpriteRelease(const ImageSprite *sprite, Qt::MouseButton button,
+                   Qt::KeyboardModifiers modifiers, QPoint at)
 {
     QTest::mouseRelease(sprite->layer(), button, modifiers, OnLayer(sprite, at));
 }
 
-void SpriteClick(const ImageSprite *sprite, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at)
+void SpriteClick(const ImageSprite *sprite, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                 QPoint at)
 {
     // Released where it was pressed, as QTest's click: a turn on the press leaves the match's
     // corner where it was.
@@ -348,7 +368,8 @@ QImage RenderedSprite(const ImageSprite *sprite)
     QImage image(sprite->size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
-    layer->render(&image, QPoint(), QRegion(sprite->geometry().translated(-layer->pos())), QWidget::RenderFlags());
+    layer->render(&image, QPoint(), QRegion(sprite->geometry().translated(-layer->pos())),
+                  QWidget::RenderFlags());
     image.setDevicePixelRatio(1);
     for (ImageSprite *other : others)
         other->show();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "window/form1probe.h"
 #include "app/prompter.h"
 #include "app/spritelayer.h"
+#include "window/form1probe.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -68,7 +68,10 @@ struct Frontmost {
     Frontmost() = default;
     Frontmost(const QWidget *control) : widget(control) {}
     Frontmost(const ImageSprite *shown) : sprite(shown) {}
-    bool operator==(const Frontmost &other) const { return widget == other.widget && sprite == other.sprite; }
+    bool operator==(const Frontmost &other) const
+    {
+        return widget == other.widget && sprite == other.sprite;
+    }
     const QWidget *widget = nullptr;
     const ImageSprite *sprite = nullptr;
 };
@@ -114,7 +117,8 @@ void UseConfigFolder(const QString &folder, std::optional<double> zoom);
 class WindowFixture {
 public:
     // Starts the window on a library file with these bytes; no file at all when `library` is null.
-    explicit WindowFixture(const QByteArray &library = QByteArray("\r\n"), bool writeLibrary = true);
+    explicit WindowFixture(const QByteArray &library = QByteArray("\r\n"),
+                           bool writeLibrary = true);
     // The same, played as `mode` asks (with the coach of sparvel --coach, say).
     WindowFixture(const QByteArray &library, PlayMode playMode);
     // Starts the window once `prepare` has laid out the working folder (its path is given), on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's match board: templates and sprites, the home pile, dragging and turning, capture,
 // and laying out a trick and its solution.
 

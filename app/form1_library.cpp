@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's trick library: the list, loading a trick, adding and deleting one. The library
 // file is opened, read or written and closed within each handler.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What sparvel-check costs on library files of 32,767 tricks, the most the list can hold,
 // against the floor of reading the same bytes and counting the tricks and their matches with the
 // program's reader. Two files: random figures (most tricks then draw warnings) and the starter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the window takes to start, and to list and to load tricks from a library file of
 // 32,767 tricks, the most its list can hold, against the time of an empty window and of merely
 // reading the file's bytes.

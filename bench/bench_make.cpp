@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What sparvel-make costs: listing every puzzle of one family at one move count (the false
 // equations, the answer search of each, the layout and read-back of each puzzle), against the
 // floor of only making the false equations, and the search alone, run to the end, over the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What `sparvel-render --png` costs per trick against the plain QPainter program of the same files
 // (bench/plainrender.h): both pictures of one trick of the starter library a run, the next trick
 // the next run, each written to a file as the program writes it, synced before it is renamed over

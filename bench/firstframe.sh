@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times start-up to the first painted frame as whole processes, the window against the plain
 # window of the same controls, in turn, in a working folder with the icon files and the starter
 # library: offscreen, and on X11 where xvfb-run is installed. Needs hyperfine.

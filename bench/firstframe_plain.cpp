@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the window's start-up as a whole process: the plain window of the same controls
 // (bench/plainwindow.h) built from the working folder, shown, ended after its first frame.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window started as the program starts it, in the working folder, ended after its first frame.
 // The whole process is timed from outside against firstframe_plain.cpp (bench/firstframe.sh).
 

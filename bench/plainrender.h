@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The floor of sparvel-render's pictures: what a plain QPainter program does to make the same PNG

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times `sparvel-render FILE --png DIR --scale K` as a whole process against the plain program of
 # the same files (sparvel-render-plain), in turn, over the starter library, and checks that the
 # two wrote the same bytes. Needs hyperfine.

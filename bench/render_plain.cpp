@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain program of the same work as `sparvel-render FILE --png DIR --scale K`, the floor of
 // its whole-process time: reads the library, draws and writes both pictures of every trick.
 // It draws no text, so it needs no application object. With "unsynced" after the scale, the

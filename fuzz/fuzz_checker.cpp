@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the checker's run on a library file: the list, the diagnosis of every
 // trick on it (library/trickcheck.h) and the warning about a byte order mark. Besides the
 // sanitizers' own checks it stops on a report that contradicts the window: a trick called good

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the operations that change a library file: removing a trick and
 // appending one, first on the bytes alone and then on a real file through the lock and the
 // replace, as the window's commands do, and finishing a write in place that was cut short.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the checker's whole report as sparvel-check --json writes it: every
 // trick's proof with the search for its answers, and the JSON document that holds them. Besides
 // the sanitizers' own checks it stops on a document that does not parse back with QJsonDocument,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the library reader as a library file. Besides the sanitizers' own
 // checks, it stops on any answer that contradicts another: the list, a trick read by its number
 // and the same trick read from its list entry, the line numbers against a plain count of the

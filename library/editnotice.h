@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The words in which a change to the library that was not made, or went wrong, is told: the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // An open POSIX file descriptor with one owner, and the few system calls on descriptors that the

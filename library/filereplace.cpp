@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file by writing a whole new one beside it and renaming it over the old one.
 
 #include "library/filereplace.h"

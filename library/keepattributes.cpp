@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Carrying a file's owner, group, ACL, extended attributes and permissions over to the file that
 // replaces it, through descriptors of both.
 

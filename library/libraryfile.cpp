@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the library file. Built on the POSIX file interface, since a read that never waits (a
 // FIFO) and a read relative to a folder held open are not within reach of Qt's file classes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Reading a library file: whole, or only its start, never waiting on a FIFO and never more than a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every C++ source of the tree is laid out as .clang-format says. The layout a clang-format
 # gives depends on its version, so another version than the one the tree was laid out with
 # skips the check (exit status 77).

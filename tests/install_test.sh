@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks what a user gets: the launcher on the
 # PATH, the program, its files, the desktop entry, and the seeding of the user's data folder,
 # which copies the starter library only when the user has none; the launcher hands a library file

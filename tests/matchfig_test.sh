@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tools/matchfig.py lays out tricks that the checker proves: a grid drawing, matches laid head to
 # tail, digit and Roman equations and words whose solutions keep the trick's glyph places; its
 # figures are centred in the box and its lines end with CR LF.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as `cpack -G DEB` builds it from the build folder: its control fields and its
 # files, lintian at its most pedantic finding nothing, the manual pages rendered without a warning,
 # the translations complete and merged into a desktop entry and metadata that validate, the

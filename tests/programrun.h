@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Running one of the project's programs (or a helper such as pdftotext) from a test: its exit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Limits for tests that hand a program a file meant to make it hang or fill the memory (a FIFO,

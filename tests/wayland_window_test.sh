@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window under a real Wayland compositor: a headless weston of this test's own, the window
 # with the toolkit's own title bar (weston draws none), and the requests that bar's buttons make.
 #   bash tests/wayland_window_test.sh TEST_WAYLAND_EXE

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a real X server (Xvfb) under a real window manager (openbox):
 #   - the window's frame lies inside the screen, also at a desktop scale of 2.5 on a small screen;
 #   - a request to maximize it or show it full screen neither ends the program nor leaves the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sparvel-check: reads a library file with the window's own reader and layout rules and tells the
 // author, trick by trick, what the window would make of it. The window can only say "Check
 // file"; this says which trick, which line and why, and proves what each trick claims.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // sparvel-render's pictures of single figures: one file per trick and one per solution, as PNG

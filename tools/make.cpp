@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sparvel-make: writes tricks in the library format, each with exactly one answer as the
 // checker's search finds the answers, and that answer as its solution: false equations in
 // matches that moving the stated number of matches makes true, and grids of squares and figures

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the pictures of the 16 match directions into their icon files, each file holding the
 // drawing at every side of MatchPictureSides, and the program's icon at the sizes of the desktop's
 // icon theme as PNG files and once as SVG, into the folder given on the command line.

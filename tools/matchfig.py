@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Lays out match figures for a Sparvel library file.
 
 Writing a figure as placements by hand means working out, for every match, the top-left corner

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages named that are not installed yet (with sudo unless root).
 # Sourced by the project's scripts. On a machine without apt-get it names the packages, with
 # their Fedora and Arch names where they differ, and goes on: the build then finds them or says

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sparvel-render: draws the tricks of a library file as pictures (PNG and SVG, one per trick and
 // per solution), as a printable booklet (PDF) and as one contact sheet, with the window's own
 // drawing of the box and the matches. A trick that the window could not show is skipped with the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # start_virtual_display [SIZE [NUMBER]]: starts a virtual X server and exports DISPLAY for it;
 # XVFB_PID is its process. Without a number Xvfb itself picks one that is free on this machine
 # (-displayfd), so a display another session uses is never taken over; with one, a display of

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a file of FOLDER includes what the folder's rule forbids:
 # - a header of one of the Qt MODULES, in any spelling: <QWidget>, <QtWidgets/QWidget>,
 #   <QtWidgets>, "qpixmap.h", # include <QtGui/qimage.h>. The include paths of Qt Core and Qt Gui

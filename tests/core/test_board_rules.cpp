@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board's rules over plain numbers: the 16 directions, turning, orientation tags, the 16-bit
 // rounding, the home pile, the box test and where a placement lands.
 

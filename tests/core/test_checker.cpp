@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sparvel-check run as an author runs it, on small library files in a working folder.
 
 #include <QDir>

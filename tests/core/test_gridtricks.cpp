@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The square and triangle figures sparvel-make makes tricks of, and the walk that finds their
 // claims of one answer: on small figures the walk finds exactly what a brute force over every way
 // of making the change finds, judged by the checker's own squares and triangles.

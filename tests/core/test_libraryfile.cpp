@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading, locking and replacing the library file with real files, real writers and real users:
 // other processes racing on one file, a holder of the lock that is killed, lock files of every
 // kind, an editor that writes the file in place while it is saved, links that another user plants,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line-end scans of the reader: the fast SSE2 count and the portable one agree with a plain
 // byte-by-byte count wherever a range may begin and end.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sparvel-make and the listing of equation puzzles behind it: the puzzles are the ones a brute
 // force finds, every trick written (equations, squares and triangles) is proven by sparvel-check
 // with its one answer, and the tricks are appended to a library as the window appends a trick.

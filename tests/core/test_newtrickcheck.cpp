@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The add command's checks of a new trick, without a window: which check a trick fails first and
 // what the notice says. The window's own tests show that it makes them in this order too.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules behind the checker's proofs, over plain placements: where a match lies, squares and
 // triangles, equations, the turns of a figure, the judging of one arrangement and the search for
 // answers.

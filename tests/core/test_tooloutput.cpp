@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the command-line tools write, and where: every write to standard output checked (a full
 // disk is a failure with a message, never a success with half a report), sparvel-render never
 // writing over its own library nor through a link that someone left in its output folder, and the

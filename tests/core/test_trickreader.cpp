@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the library file: the list of description lines and one trick with its numbers.
 
 #include "library/linescan.h"

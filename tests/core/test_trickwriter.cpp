@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program writes into the library file: the lines of a new trick, and the file without
 // a deleted trick. Every expectation is the exact bytes of the file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window under a Wayland compositor, with the toolkit's own title bar: the requests its
 // maximize button makes, and a full screen request, neither end the program nor leave the window
 // in that state or of another size. Run by wayland_window_test.sh inside a headless weston.

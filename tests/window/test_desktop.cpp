@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on the desktops people use: the common desktop fonts at every ordinary size, a dark
 // theme, a screen reader, and the keyboard.
 

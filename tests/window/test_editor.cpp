@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor in the window: capture of the two boxes, "Copy Trick to Solution", adding a trick and
 // deleting one, with real files in a temporary folder. Faults are ones that stop root too (a folder
 // in the file's place, a file size limit, a file changed behind the program's back), so the tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tricks that sparvel-make appends to the starter library, in the window: they list, show and
 // solve, and their texts fit the boxes made for the starter's texts.
 

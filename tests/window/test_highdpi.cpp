@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures for the screen's pixel ratio: every icon file holds the drawing at each size, and a
 // match shows the entry made for its screen's device pixel ratio at the size the layout gives it.
 // The test runs once at each ratio (QT_SCALE_FACTOR) and once on two screens of different

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trick list, loading a trick with a click, and laying out the trick and its solution.
 
 #include "window/windowfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sparvel-render: its pictures agree with the window, its SVG with its PNG, its booklet holds
 // every trick twice on the pages the layout gives, and a broken trick is skipped with the
 // checker's own diagnostic.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the user meets it: its layout after start-up, the home pile, dragging and turning
 // matches with the real mouse, the two panels and the coordinates read-out.
 

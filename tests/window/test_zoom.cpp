@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's zoom: chosen from the desktop's font so that the trick texts and the buttons get
 // the desktop's size, every length of the layout times it, the file's pixels kept; and at the
 // desktop's 9 point DejaVu Sans and a scale of 1 the window that the fixture pictures show, pixel

@@ -181,14 +181,11 @@ void TestChecker::reportNamesEachProblemAtItsLine_data()
     QTest::newRow("each kind of broken trick")
         << "checker-broken.txt"
         << QStringList{"checker-broken.txt:13: error: trick 2 \"Code sixteen\": " + CodeSixteen,
-                       // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): a long line split in
-                       // two
+                       // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line split
                        "checker-broken.txt:17: error: trick 3 \"Sixty-four\": 64 trick matches; "
-                       "sprites 1 "
-                       "to 63 carry at most 63",
+                       "sprites 1 to 63 carry at most 63",
                        "checker-broken.txt:23: error: trick 4 \"Far right\": trick match 1 at x "
-                       "32618 lies "
-                       "outside the 16-bit screen range",
+                       "32618 lies outside the 16-bit screen range",
                        "checker-broken.txt:27: error: trick 5 \"No matches\": trick count 0 is "
                        "below 1",
                        "checker-broken.txt:30: error: trick 6 \"Fraction\": \"1.5\" is not a whole "

@@ -321,10 +321,11 @@ public:
     }
 
 private:
+    // A step of the work, growing or choosing; the ways tried are the choices counted whole.
     bool tick()
     {
-        ++result.tried;
-        if ((result.tried & 255) == 0 && limits.deadline.hasExpired()) {
+        ++steps;
+        if ((steps & 255) == 0 && limits.deadline.hasExpired()) {
             result.stoppedIn = doing;
             return false;
         }
@@ -470,8 +471,10 @@ private:
     // matches and `shapes` more shapes, only where the rest can still be made.
     bool choose(int from, int matches, int shapes, QVector<int> &chosen)
     {
-        if (matches == 0)
+        if (matches == 0) {
+            ++result.tried;
             return !fitsGoal(chosen) || offer(chosen);
+        }
         for (int k = from; k < pieces.size() && pieces[k].form.edges.size() <= matches; ++k) {
             if (!(reachOf(k, matches) >> shapes & 1))
                 break;
@@ -693,6 +696,7 @@ private:
     const SearchLimits &limits;
     SearchResult &result;
     QString doing;
+    qint64 steps = 0; // of growing and choosing, for the deadline
     QVector<Piece> pieces;
     QVector<QVector<int>> knownKeys;
     std::vector<quint64> reach; // per piece and count of matches, the counts of shapes (bits)

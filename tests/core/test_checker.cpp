@@ -880,6 +880,14 @@ void TestChecker::searchCutByItsBudgetSaysSo()
         text.out.contains(": note: trick 1 \"Cut short\": other answers not searched to the end"),
         qPrintable(text.out));
     QCOMPARE(Check(dir->path(), {"--budget", "soon", "checker-budget.txt"}).exitCode, 2);
+    // Of the ways there are, a cut search has tried some: never more than there are.
+    for (const QJsonValue value : JsonOf(run).value("tricks").toArray()) {
+        const QJsonObject search =
+            value.toObject().value("proof").toObject().value("search").toObject();
+        QCOMPARE(search.value("complete"), QJsonValue(false));
+        QVERIFY2(search.value("tried").toDouble() <= search.value("ways").toDouble(),
+                 qPrintable(value.toObject().value("description").toString()));
+    }
 }
 
 // checker-difficulty.txt holds tricks whose order of difficulty is plain, easiest first: a trick

@@ -2,6 +2,7 @@
 #include "proof/construction.h"
 
 #include "board/orientation.h"
+#include "proof/glyphs.h"
 #include "proof/judge.h"
 #include "proof/shapes.h"
 
@@ -83,26 +84,6 @@ struct Form {
     Key key;
     EdgeList edges;
 };
-
-// How far the pictures of the placements reach: left, top, right, bottom.
-struct Extent {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-};
-
-Extent PictureExtent(const QVector<Placement> &placements)
-{
-    Extent e{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    for (const Placement &p : placements) {
-        const Orientation &o = Orientations[size_t(p.o) % NumOrientations];
-        e.left = std::min(e.left, int(p.x));
-        e.top = std::min(e.top, int(p.y));
-        e.right = std::max(e.right, p.x + o.width);
-        e.bottom = std::max(e.bottom, p.y + o.height);
-    }
-    return e;
-}
 
 class MatchLattice {
 public:
@@ -273,7 +254,7 @@ QVector<Template> TemplatesOf(GoalKind kind, const MatchLattice &lattice, int mo
                         t.nodes.append(node);
                 }
             }
-            const Extent x = PictureExtent(placements);
+            const GlyphExtent x = ExtentOf(placements);
             fits = fits && x.width() <= std::max(width, height) && x.height() <= height
                    && int(t.edges.size()) <= mostEdges;
         }
@@ -334,7 +315,7 @@ private:
 
     bool fitsBox(const EdgeList &edges) const
     {
-        const Extent x = PictureExtent(lattice.placementsOf(edges));
+        const GlyphExtent x = ExtentOf(lattice.placementsOf(edges));
         const int width = int(TrickBoxGeometry.width);
         const int height = int(TrickBoxGeometry.height);
         return (x.width() <= width && x.height() <= height)
@@ -518,7 +499,7 @@ private:
             QVector<QVector<Placement>> laid;
             for (int k : chosen) {
                 QVector<Placement> piece = lattice.placementsOf(pieces[k].form.edges);
-                const Extent x = PictureExtent(piece);
+                const GlyphExtent x = ExtentOf(piece);
                 if ((x.width() > width - 2 * margin || x.height() > height - 2 * margin)
                     && goal.kind == GoalKind::Squares) {
                     // Turned a quarter: the same piece, upright.
@@ -531,13 +512,13 @@ private:
             }
             std::stable_sort(laid.begin(), laid.end(),
                              [](const QVector<Placement> &a, const QVector<Placement> &b) {
-                                 return PictureExtent(a).height() > PictureExtent(b).height();
+                                 return ExtentOf(a).height() > ExtentOf(b).height();
                              });
             QVector<Placement> figure;
             int x = margin, y = margin, row = 0;
             bool fits = true;
             for (const QVector<Placement> &piece : laid) {
-                const Extent e = PictureExtent(piece);
+                const GlyphExtent e = ExtentOf(piece);
                 if (x + e.width() > width - margin && x > margin) {
                     x = margin;
                     y += row + Apart;

@@ -63,6 +63,7 @@ struct GlyphExtent {
     int bottom;
 
     int width() const { return right - left; }
+    int height() const { return bottom - top; }
 };
 
 GlyphExtent ExtentOf(const QVector<Placement> &strokes);
